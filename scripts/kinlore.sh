@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Kinlore set-up: installs what is missing on Debian 12, builds, and then
+#   run [ARGS...]   starts Kinlore (ARGS are passed on)
+#   test            runs the whole test suite
+#   build           only builds
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+ROOT=$(pwd)
+BUILD_DIR=${KINLORE_BUILD_DIR:-$ROOT/build}
+
+PACKAGES=(
+    cmake ninja-build g++ ccache pkg-config
+    qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-svg-dev qt6-multimedia-dev
+    qt6-image-formats-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
+    libsqlite3-dev sqlite3 libzip-dev libexpected-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils
+    gstreamer1.0-plugins-base libxkbcommon-dev
+)
+
+install_missing() {
+    local missing=()
+    for p in "${PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+            missing+=("$p")
+        fi
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Es fehlen Pakete. Bitte einmal als Administrator ausführen:" >&2
+        echo "  sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+        echo "oder: sudo $0 ${1:-run}" >&2
+        exit 1
+    fi
+    echo "Installiere: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=300 update -qq
+    apt-get -o DPkg::Lock::Timeout=300 install -y --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    if [ ! -f "$BUILD_DIR/build.ninja" ]; then
+        cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    fi
+    cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+cmd=${1:-run}
+[ $# -gt 0 ] && shift
+case "$cmd" in
+    run)
+        install_missing run
+        build
+        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            echo "Kein Bildschirm gefunden (DISPLAY ist leer); starte Kinlore unter xvfb-run." >&2
+            exec xvfb-run -a "$BUILD_DIR/kinlore" "$@"
+        fi
+        exec "$BUILD_DIR/kinlore" "$@"
+        ;;
+    test)
+        install_missing test
+        build
+        cd "$BUILD_DIR"
+        ctest --output-on-failure -j "$(nproc)"
+        ;;
+    build)
+        install_missing build
+        build
+        ;;
+    *)
+        echo "Aufruf: $0 run [DATEI] | test | build" >&2
+        exit 2
+        ;;
+esac

@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <stdexcept>
+
+// The one exception the table engine raises. message() is a finished German
+// sentence for the user; engineText() carries what the storage layer said
+// underneath (SQLite's text), empty when the engine itself refused.
+class EDBEngineError : public std::runtime_error
+{
+public:
+    explicit EDBEngineError(const QString &message, const QString &engineText = QString());
+    QString message() const { return m_message; }
+    QString engineText() const { return m_engineText; }
+    // message and, when present, the engine text on a second line
+    QString fullText() const;
+
+private:
+    QString m_message;
+    QString m_engineText;
+};

@@ -1,0 +1,1082 @@
+#include "store/engine/Table.h"
+#include "store/engine/Collation.h"
+#include "store/engine/Connection.h"
+#include "store/engine/EngineError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <limits>
+
+namespace {
+
+constexpr int kMaxChunk = 512;
+const QString kParadox = QStringLiteral("PARADOX");
+
+QString quoted(const QString &name)
+{
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+bool isTextType(TFieldType t)
+{
+    return t == TFieldType::Alpha || t == TFieldType::Memo;
+}
+
+bool isIntegerType(TFieldType t)
+{
+    return t == TFieldType::Short || t == TFieldType::Long || t == TFieldType::AutoInc;
+}
+
+TFieldType fieldTypeFromName(const QString &name)
+{
+    static const TFieldType all[] = {TFieldType::Alpha,   TFieldType::Short,   TFieldType::Long,
+                                     TFieldType::Logical, TFieldType::AutoInc, TFieldType::Memo};
+    for (TFieldType t : all)
+        if (fieldTypeName(t) == name)
+            return t;
+    throw EDBEngineError(QStringLiteral("Unbekannter Feldtyp %1 in der Tabellendefinition.").arg(name));
+}
+
+QStringList splitFields(const QString &fields)
+{
+    QStringList out;
+    for (const QString &f : fields.split(u';', Qt::SkipEmptyParts))
+        out << f.trimmed();
+    return out;
+}
+
+int g_defaultBlockSize = 0;   // 0: read the engine configuration
+int g_batchDepth = 0;
+
+QString engineConfigPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Kinlore/engine.ini"));
+}
+
+// Cuts a text to `size` characters without splitting a surrogate pair.
+QString cutToSize(QString text, int size)
+{
+    if (size > 0 && text.size() > size) {
+        text.truncate(size);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    }
+    return text;
+}
+
+} // namespace
+
+QString fieldTypeName(TFieldType type)
+{
+    switch (type) {
+    case TFieldType::Alpha: return QStringLiteral("Alpha");
+    case TFieldType::Short: return QStringLiteral("Short");
+    case TFieldType::Long: return QStringLiteral("Long");
+    case TFieldType::Logical: return QStringLiteral("Logical");
+    case TFieldType::AutoInc: return QStringLiteral("AutoInc");
+    case TFieldType::Memo: return QStringLiteral("Memo");
+    }
+    return QString();
+}
+
+TTable::TTable() = default;
+
+TTable::~TTable()
+{
+    close();
+}
+
+// ---------------------------------------------------------------- naming
+
+void TTable::setDatabaseName(const QString &directory)
+{
+    if (active())
+        throw EDBEngineError(QStringLiteral("Der Verzeichnisname einer geöffneten Tabelle kann nicht geändert werden."));
+    m_directory = directory;
+}
+
+void TTable::setTableName(const QString &fileName)
+{
+    if (active())
+        throw EDBEngineError(QStringLiteral("Der Name einer geöffneten Tabelle kann nicht geändert werden."));
+    m_tableName = fileName;
+}
+
+void TTable::setTableType(const QString &type)
+{
+    m_tableType = type;
+}
+
+void TTable::setExclusive(bool exclusive)
+{
+    if (active())
+        throw EDBEngineError(QStringLiteral("Der Zugriffsmodus einer geöffneten Tabelle kann nicht geändert werden."));
+    m_exclusive = exclusive;
+}
+
+QString TTable::filePath() const
+{
+    const QDir dir(m_directory);
+    const QString exact = dir.filePath(m_tableName);
+    if (QFileInfo::exists(exact))
+        return exact;
+    const QStringList entries = dir.entryList(QDir::Files);
+    for (const QString &entry : entries)
+        if (entry.compare(m_tableName, Qt::CaseInsensitive) == 0)
+            return dir.filePath(entry);
+    return exact;
+}
+
+bool TTable::exists() const
+{
+    return QFileInfo::exists(filePath());
+}
+
+// ---------------------------------------------------------------- creation
+
+void TTable::createTable()
+{
+    if (active())
+        throw EDBEngineError(QStringLiteral("Eine geöffnete Tabelle kann nicht neu angelegt werden."));
+    if (m_tableName.isEmpty())
+        throw EDBEngineError(QStringLiteral("Die Tabelle hat keinen Namen."));
+    if (!QFileInfo(m_directory).isDir())
+        throw EDBEngineError(QStringLiteral("Das Verzeichnis %1 existiert nicht.").arg(m_directory));
+
+    // Check the definitions before anything on disk changes.
+    QStringList seen;
+    for (const TFieldDef &f : std::as_const(m_fieldDefs)) {
+        if (f.name.isEmpty() || seen.contains(f.name, Qt::CaseInsensitive))
+            throw EDBEngineError(QStringLiteral("Ungültiger oder doppelter Feldname „%1“.").arg(f.name));
+        if (f.type == TFieldType::Alpha && (f.size < 1 || f.size > 255))
+            throw EDBEngineError(QStringLiteral("Ungültige Feldgröße %1 für Feld %2.").arg(f.size).arg(f.name));
+        seen << f.name;
+    }
+    int primaryCount = 0;
+    for (const TIndexDef &ix : std::as_const(m_indexDefs)) {
+        if (ix.options & ixPrimary)
+            ++primaryCount;
+        const QStringList fields = splitFields(ix.fields);
+        if (fields.isEmpty())
+            throw EDBEngineError(QStringLiteral("Der Index %1 hat keine Felder.").arg(ix.name));
+        for (const QString &f : fields)
+            if (!seen.contains(f, Qt::CaseInsensitive))
+                throw EDBEngineError(QStringLiteral("Das Feld %1 des Index %2 existiert nicht.").arg(f, ix.name));
+    }
+    if (primaryCount > 1)
+        throw EDBEngineError(QStringLiteral("Eine Tabelle kann nur einen Primärindex haben."));
+
+    const QString target = QDir(m_directory).filePath(m_tableName);
+    const QString existing = filePath();
+    TTableLock lock(target, true);
+    std::unique_ptr<TTableLock> oldLock;
+    if (existing != target)
+        oldLock = std::make_unique<TTableLock>(existing, true);
+    for (const QString &base : {existing, target}) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            if (QFileInfo::exists(base + suffix) && !QFile::remove(base + suffix))
+                throw EDBEngineError(QStringLiteral("Die bestehende Tabelle %1 kann nicht ersetzt werden.")
+                                         .arg(QFileInfo(base).fileName()));
+        }
+    }
+    if (oldLock) {
+        oldLock.reset();
+        QFile::remove(TTableLock::lockPath(existing));
+    }
+
+    // Which column is the row id: a single Long or AutoInc primary field.
+    int rowidColumn = -1;
+    for (const TIndexDef &ix : std::as_const(m_indexDefs)) {
+        const QStringList fields = splitFields(ix.fields);
+        if ((ix.options & ixPrimary) && fields.size() == 1) {
+            for (int c = 0; c < m_fieldDefs.size(); ++c)
+                if (m_fieldDefs[c].name.compare(fields[0], Qt::CaseInsensitive) == 0
+                    && (m_fieldDefs[c].type == TFieldType::Long || m_fieldDefs[c].type == TFieldType::AutoInc))
+                    rowidColumn = c;
+        }
+    }
+
+    QStringList columns;
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        const TFieldDef &f = m_fieldDefs[c];
+        if (c == rowidColumn) {
+            columns << quoted(f.name) + (f.type == TFieldType::AutoInc
+                                             ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
+                                             : QStringLiteral(" INTEGER PRIMARY KEY"));
+        } else if (isTextType(f.type)) {
+            columns << quoted(f.name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+        } else {
+            columns << quoted(f.name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+        }
+    }
+
+    try {
+        std::unique_ptr<TConnection> conn = TConnection::createFile(target, defaultBlockSize());
+        conn->exec(QStringLiteral("BEGIN"));
+        conn->exec(QStringLiteral("CREATE TABLE kl_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
+        conn->exec(QStringLiteral("CREATE TABLE kl_columns(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                                  "type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL)"));
+        conn->exec(QStringLiteral("CREATE TABLE kl_indexes(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                                  "fields TEXT NOT NULL, options INTEGER NOT NULL)"));
+        conn->exec(QStringLiteral("CREATE TABLE data(%1)").arg(columns.join(QStringLiteral(", "))));
+        for (int c = 0; c < m_fieldDefs.size(); ++c) {
+            TStatement st(conn->db(), QStringLiteral("INSERT INTO kl_columns VALUES (?1, ?2, ?3, ?4, ?5)"));
+            st.bindInt64(1, c);
+            st.bindText(2, m_fieldDefs[c].name);
+            st.bindText(3, fieldTypeName(m_fieldDefs[c].type));
+            st.bindInt64(4, m_fieldDefs[c].size);
+            st.bindInt64(5, m_fieldDefs[c].required ? 1 : 0);
+            st.step();
+        }
+        for (int i = 0; i < m_indexDefs.size(); ++i) {
+            const TIndexDef &ix = m_indexDefs[i];
+            TStatement st(conn->db(), QStringLiteral("INSERT INTO kl_indexes VALUES (?1, ?2, ?3, ?4)"));
+            st.bindInt64(1, i);
+            st.bindText(2, ix.name);
+            st.bindText(3, ix.fields);
+            st.bindInt64(4, ix.options);
+            st.step();
+            const QStringList fields = splitFields(ix.fields);
+            if ((ix.options & ixPrimary) && rowidColumn >= 0 && fields.size() == 1)
+                continue;   // the row id itself
+            QStringList parts;
+            for (const QString &f : fields) {
+                int c = 0;
+                while (m_fieldDefs[c].name.compare(f, Qt::CaseInsensitive) != 0)
+                    ++c;
+                QString part = quoted(m_fieldDefs[c].name);
+                if (isTextType(m_fieldDefs[c].type))
+                    part += (ix.options & ixCaseInsensitive)
+                                ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName)
+                                : QStringLiteral(" COLLATE BINARY");
+                parts << part;
+            }
+            const bool unique = ix.options & (ixPrimary | ixUnique);
+            conn->exec(QStringLiteral("CREATE %1INDEX ix_%2 ON data(%3)")
+                           .arg(unique ? QStringLiteral("UNIQUE ") : QString())
+                           .arg(i)
+                           .arg(parts.join(QStringLiteral(", "))));
+        }
+        conn->setMeta(QStringLiteral("TableType"), m_tableType.isEmpty() ? kParadox : m_tableType);
+        conn->setMeta(QStringLiteral("TableLevel"), QStringLiteral("7"));
+        conn->setMeta(QStringLiteral("StrictIntegrity"), QStringLiteral("FALSE"));
+        conn->setMeta(QStringLiteral("Collation"), QLatin1String(kCollationName));
+        conn->exec(QStringLiteral("COMMIT"));
+    } catch (const EDBEngineError &) {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(target + suffix);
+        throw;
+    }
+}
+
+// ---------------------------------------------------------------- opening
+
+void TTable::open()
+{
+    if (active())
+        return;
+    const QString path = filePath();
+    if (!QFileInfo::exists(path))
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 wurde nicht gefunden.").arg(m_tableName), path);
+    auto lock = std::make_unique<TTableLock>(path, m_exclusive);
+    m_conn = TConnection::acquire(path);
+    m_lock = std::move(lock);
+    try {
+        loadDefinitions();
+    } catch (...) {
+        m_conn.reset();
+        m_lock.reset();
+        throw;
+    }
+    m_state = TState::Browse;
+    selectIndex(0);
+    first();
+}
+
+void TTable::close()
+{
+    m_statements.clear();
+    m_conn.reset();
+    m_lock.reset();
+    m_state = TState::Inactive;
+    m_eof = true;
+    m_hasCurrent = false;
+    m_chunk.clear();
+    m_chunkValid = false;
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    m_prefixMode = false;
+}
+
+void TTable::loadDefinitions()
+{
+    m_fieldDefs.clear();
+    m_indexDefs.clear();
+    {
+        TStatement st(m_conn->db(), QStringLiteral("SELECT name, type, size, required FROM kl_columns ORDER BY pos"));
+        while (st.step())
+            m_fieldDefs.append({st.text(0), fieldTypeFromName(st.text(1)), int(st.int64(2)), st.int64(3) != 0});
+    }
+    {
+        TStatement st(m_conn->db(), QStringLiteral("SELECT name, fields, options FROM kl_indexes ORDER BY pos"));
+        while (st.step())
+            m_indexDefs.append({st.text(0), st.text(1), int(st.int64(2))});
+    }
+    m_tableType = m_conn->meta(QStringLiteral("TableType"), kParadox);
+    m_rowidColumn = -1;
+    m_autoIncColumn = -1;
+    for (int c = 0; c < m_fieldDefs.size(); ++c)
+        if (m_fieldDefs[c].type == TFieldType::AutoInc)
+            m_autoIncColumn = c;
+    for (const TIndexDef &ix : std::as_const(m_indexDefs)) {
+        const QStringList fields = splitFields(ix.fields);
+        if ((ix.options & ixPrimary) && fields.size() == 1) {
+            const int c = fieldIndex(fields[0]);
+            if (c >= 0 && (m_fieldDefs[c].type == TFieldType::Long || m_fieldDefs[c].type == TFieldType::AutoInc))
+                m_rowidColumn = c;
+        }
+    }
+    QStringList cols{QStringLiteral("rowid")};
+    for (const TFieldDef &f : std::as_const(m_fieldDefs))
+        cols << quoted(f.name);
+    m_selectColumns = cols.join(QStringLiteral(", "));
+}
+
+void TTable::emptyTable()
+{
+    requireBrowse("emptyTable");
+    m_conn->beforeWrite();
+    m_conn->exec(QStringLiteral("DELETE FROM data"));
+    m_conn->afterWrite();
+    m_hasCurrent = false;
+    m_eof = true;
+    invalidateChunk();
+}
+
+void TTable::requireActive(const char *operation) const
+{
+    if (!active())
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht geöffnet (%2).")
+                                 .arg(m_tableName, QLatin1String(operation)));
+}
+
+void TTable::requireBrowse(const char *operation) const
+{
+    requireActive(operation);
+    if (m_state != TState::Browse)
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 wird gerade bearbeitet (%2).")
+                                 .arg(m_tableName, QLatin1String(operation)));
+}
+
+TStatement &TTable::statement(const QString &sql)
+{
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end())
+        it = m_statements.insert(sql, std::make_shared<TStatement>(m_conn->db(), sql));
+    it.value()->reset();
+    return *it.value();
+}
+
+// ---------------------------------------------------------------- ordering
+
+int TTable::fieldIndex(const QString &name) const
+{
+    for (int c = 0; c < m_fieldDefs.size(); ++c)
+        if (m_fieldDefs[c].name.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+int TTable::columnOrThrow(const QString &name) const
+{
+    const int c = fieldIndex(name);
+    if (c < 0)
+        throw EDBEngineError(QStringLiteral("Das Feld %1 existiert nicht in Tabelle %2.").arg(name, m_tableName));
+    return c;
+}
+
+void TTable::setIndexFieldNames(const QString &fields)
+{
+    requireBrowse("setIndexFieldNames");
+    const QStringList wanted = splitFields(fields);
+    int found = -1;
+    if (wanted.isEmpty()) {
+        for (int i = 0; i < m_indexDefs.size() && found < 0; ++i)
+            if (m_indexDefs[i].options & ixPrimary)
+                found = i;
+        if (found < 0)
+            found = 0;
+    } else {
+        // Prefer the primary index, then the first index in definition order.
+        for (int pass = 0; pass < 2 && found < 0; ++pass) {
+            for (int i = 0; i < m_indexDefs.size() && found < 0; ++i) {
+                const bool primary = m_indexDefs[i].options & ixPrimary;
+                if ((pass == 0) != primary)
+                    continue;
+                const QStringList have = splitFields(m_indexDefs[i].fields);
+                if (have.size() < wanted.size())
+                    continue;
+                bool match = true;
+                for (int k = 0; k < wanted.size() && match; ++k)
+                    match = have[k].compare(wanted[k], Qt::CaseInsensitive) == 0;
+                if (match)
+                    found = i;
+            }
+        }
+        if (found < 0)
+            throw EDBEngineError(QStringLiteral("Für die Felder „%1“ der Tabelle %2 gibt es keinen Index.")
+                                     .arg(fields, m_tableName));
+    }
+    m_indexFieldNames = fields;
+    selectIndex(found);
+    first();
+}
+
+QString TTable::indexName() const
+{
+    if (m_indexPos < 0 || m_indexPos >= m_indexDefs.size())
+        return QString();
+    return m_indexDefs[m_indexPos].name;
+}
+
+void TTable::selectIndex(int indexPos)
+{
+    m_indexPos = indexPos;
+    m_keyParts.clear();
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    m_prefixMode = false;
+    if (!m_indexDefs.isEmpty()) {
+        const TIndexDef &ix = m_indexDefs[indexPos];
+        const QStringList fields = splitFields(ix.fields);
+        const bool rowidIndex = (ix.options & ixPrimary) && fields.size() == 1
+                                && m_rowidColumn == fieldIndex(fields[0]);
+        if (!rowidIndex) {
+            for (const QString &f : fields) {
+                const int c = columnOrThrow(f);
+                TKeyPart part;
+                part.column = c;
+                part.sql = quoted(m_fieldDefs[c].name);
+                if (isTextType(m_fieldDefs[c].type)) {
+                    part.caseInsensitive = ix.options & ixCaseInsensitive;
+                    part.sql += part.caseInsensitive
+                                    ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName)
+                                    : QStringLiteral(" COLLATE BINARY");
+                }
+                m_keyParts.append(part);
+            }
+        }
+    }
+    TKeyPart rowid;
+    rowid.column = m_rowidColumn >= 0 && m_keyParts.isEmpty() ? m_rowidColumn : -1;
+    rowid.sql = QStringLiteral("rowid");
+    m_keyParts.append(rowid);
+    buildQueries();
+}
+
+QString TTable::tupleSql(int firstPart, int count) const
+{
+    QStringList parts;
+    for (int k = firstPart; k < firstPart + count; ++k)
+        parts << m_keyParts[k].sql;
+    return count == 1 ? parts[0] : u'(' + parts.join(QStringLiteral(", ")) + u')';
+}
+
+static QString placeholders(int count)
+{
+    QStringList q;
+    for (int i = 0; i < count; ++i)
+        q << QStringLiteral("?");
+    return count == 1 ? q[0] : u'(' + q.join(QStringLiteral(", ")) + u')';
+}
+
+void TTable::buildQueries()
+{
+    QStringList asc, desc;
+    for (const TKeyPart &p : std::as_const(m_keyParts)) {
+        asc << p.sql;
+        desc << p.sql + QStringLiteral(" DESC");
+    }
+    m_orderAsc = asc.join(QStringLiteral(", "));
+    m_orderDesc = desc.join(QStringLiteral(", "));
+    m_keyTuple = tupleSql(0, int(m_keyParts.size()));
+
+    m_rangeSql.clear();
+    const int n = int(m_rangeStart.size());
+    if (m_prefixMode) {
+        m_rangeSql = QStringLiteral(" AND %1 >= %2").arg(tupleSql(0, n + 1), placeholders(n + 1));
+        if (n > 0)
+            m_rangeSql += QStringLiteral(" AND %1 <= %2").arg(tupleSql(0, n), placeholders(n));
+    } else if (n > 0) {
+        m_rangeSql = QStringLiteral(" AND %1 >= %2").arg(tupleSql(0, n), placeholders(n));
+        const int e = int(m_rangeEnd.size());
+        if (e > 0)
+            m_rangeSql += QStringLiteral(" AND %1 <= %2").arg(tupleSql(0, e), placeholders(e));
+    }
+}
+
+// Binds `values` for the key parts starting at firstPart, converted to the
+// column's type so that comparisons never mix text and numbers.
+void TTable::bindKeyValues(TStatement &st, int &pos, const QVariantList &values, int firstPart) const
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const TKeyPart &part = m_keyParts[firstPart + i];
+        const QVariant &v = values[i];
+        if (part.column < 0 || isIntegerType(m_fieldDefs[part.column].type)
+            || m_fieldDefs[part.column].type == TFieldType::Logical) {
+            bool ok = true;
+            const qint64 n = v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong(&ok);
+            st.bindInt64(pos++, ok ? n : 0);
+        } else {
+            st.bindText(pos++, v.toString());
+        }
+    }
+}
+
+void TTable::bindRange(TStatement &st, int &pos) const
+{
+    if (m_prefixMode) {
+        QVariantList lower = m_rangeStart;
+        lower << m_prefixFolded;
+        bindKeyValues(st, pos, lower, 0);
+        bindKeyValues(st, pos, m_rangeStart, 0);
+    } else if (!m_rangeStart.isEmpty()) {
+        bindKeyValues(st, pos, m_rangeStart, 0);
+        bindKeyValues(st, pos, m_rangeEnd, 0);
+    }
+}
+
+// ---------------------------------------------------------------- ranges
+
+void TTable::setRange(const QVariantList &start, const QVariantList &end)
+{
+    requireBrowse("setRange");
+    const int fields = int(m_keyParts.size()) - 1;
+    if (start.isEmpty() || start.size() > qMax(fields, 1) || end.size() > qMax(fields, 1))
+        throw EDBEngineError(QStringLiteral("Der Bereich passt nicht zum Index der Tabelle %1.").arg(m_tableName));
+    m_prefixMode = false;
+    m_rangeStart = start;
+    m_rangeEnd = end;
+    buildQueries();
+    first();
+}
+
+void TTable::setPrefixRange(const QVariantList &leading, const QString &prefix)
+{
+    requireBrowse("setPrefixRange");
+    const int fields = int(m_keyParts.size()) - 1;
+    if (leading.size() >= qMax(fields, 1))
+        throw EDBEngineError(QStringLiteral("Der Bereich passt nicht zum Index der Tabelle %1.").arg(m_tableName));
+    m_prefixMode = true;
+    m_rangeStart = leading;
+    m_rangeEnd = leading;
+    m_prefixField = int(leading.size());
+    m_prefixFolded = m_keyParts[m_prefixField].caseInsensitive ? foldForCollation(prefix) : prefix;
+    buildQueries();
+    first();
+}
+
+void TTable::cancelRange()
+{
+    requireBrowse("cancelRange");
+    m_rangeStart.clear();
+    m_rangeEnd.clear();
+    m_prefixMode = false;
+    buildQueries();
+    first();
+}
+
+bool TTable::inPrefix(const TRow &row) const
+{
+    if (!m_prefixMode)
+        return true;
+    const TKeyPart &part = m_keyParts[m_prefixField];
+    const QString value = part.column < 0 ? QString::number(row.rowid) : row.values[part.column].toString();
+    return part.caseInsensitive ? foldForCollation(value).startsWith(m_prefixFolded)
+                                : value.startsWith(m_prefixFolded);
+}
+
+// ---------------------------------------------------------------- navigation
+
+TTable::TRow TTable::readRow(const TStatement &st) const
+{
+    TRow row;
+    row.rowid = st.int64(0);
+    row.values.resize(m_fieldDefs.size());
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        switch (m_fieldDefs[c].type) {
+        case TFieldType::Alpha:
+        case TFieldType::Memo:
+            row.values[c] = st.text(c + 1);
+            break;
+        case TFieldType::Logical:
+            row.values[c] = st.int64(c + 1) != 0;
+            break;
+        default:
+            row.values[c] = int(st.int64(c + 1));
+        }
+    }
+    return row;
+}
+
+QVector<QVariant> TTable::keyOf(const TRow &row) const
+{
+    QVector<QVariant> key;
+    key.reserve(m_keyParts.size());
+    for (const TKeyPart &p : m_keyParts)
+        key.append(p.column < 0 || p.sql == QLatin1String("rowid") ? QVariant(row.rowid) : row.values[p.column]);
+    return key;
+}
+
+void TTable::setCurrent(const TRow &row)
+{
+    m_current = row;
+    m_currentKey = keyOf(row);
+    m_hasCurrent = true;
+}
+
+bool TTable::fetchChunk(bool fromStart)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM data WHERE 1").arg(m_selectColumns);
+    if (!fromStart)
+        sql += QStringLiteral(" AND %1 > %2").arg(m_keyTuple, placeholders(int(m_keyParts.size())));
+    sql += m_rangeSql + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(m_orderAsc).arg(m_chunkSize);
+    TStatement &st = statement(sql);
+    int pos = 1;
+    if (!fromStart)
+        bindKeyValues(st, pos, QVariantList(m_currentKey.begin(), m_currentKey.end()), 0);
+    bindRange(st, pos);
+    m_chunk.clear();
+    while (st.step())
+        m_chunk.append(readRow(st));
+    st.reset();
+    m_chunkExhausted = m_chunk.size() < m_chunkSize;
+    m_chunkPos = 0;
+    m_chunkGeneration = m_conn->generation();
+    m_chunkValid = true;
+    m_chunkSize = qMin(m_chunkSize * 4, kMaxChunk);
+    return !m_chunk.isEmpty();
+}
+
+// Moves to the row after the current key. The key invariant: every row taken
+// sorts strictly after the one before it, whatever was written in between.
+bool TTable::stepCursor()
+{
+    if (!m_chunkValid || m_chunkGeneration != m_conn->generation()) {
+        if (!fetchChunk(!m_hasCurrent))
+            return false;
+    } else if (m_chunkPos >= m_chunk.size()) {
+        if (m_chunkExhausted || !fetchChunk(false))
+            return false;
+    }
+    const TRow &row = m_chunk[m_chunkPos++];
+    if (!inPrefix(row))
+        return false;
+    setCurrent(row);
+    return true;
+}
+
+void TTable::first()
+{
+    requireBrowse("first");
+    m_hasCurrent = false;
+    m_chunkSize = 16;
+    invalidateChunk();
+    m_eof = !stepCursor();
+    if (m_eof)
+        m_hasCurrent = false;
+}
+
+void TTable::next()
+{
+    requireBrowse("next");
+    if (m_eof)
+        return;
+    if (!m_hasCurrent) {
+        m_eof = true;
+        return;
+    }
+    if (!stepCursor())
+        m_eof = true;
+}
+
+void TTable::last()
+{
+    requireBrowse("last");
+    invalidateChunk();
+    if (m_prefixMode) {
+        first();
+        TRow lastRow = m_current;
+        bool any = !m_eof;
+        while (!m_eof) {
+            lastRow = m_current;
+            next();
+        }
+        m_eof = !any;
+        if (any)
+            setCurrent(lastRow);
+        return;
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM data WHERE 1%2 ORDER BY %3 LIMIT 1")
+                            .arg(m_selectColumns, m_rangeSql, m_orderDesc);
+    TStatement &st = statement(sql);
+    int pos = 1;
+    bindRange(st, pos);
+    if (st.step()) {
+        setCurrent(readRow(st));
+        m_eof = false;
+    } else {
+        m_hasCurrent = false;
+        m_eof = true;
+    }
+    st.reset();
+}
+
+bool TTable::findKey(const QVariantList &key)
+{
+    requireBrowse("findKey");
+    const int fields = qMax(int(m_keyParts.size()) - 1, 1);
+    if (key.isEmpty() || key.size() > fields)
+        throw EDBEngineError(QStringLiteral("Der Suchschlüssel passt nicht zum Index der Tabelle %1.").arg(m_tableName));
+    const int n = int(key.size());
+    const QString sql = QStringLiteral("SELECT %1 FROM data WHERE %2 = %3%4 ORDER BY %5 LIMIT 1")
+                            .arg(m_selectColumns, tupleSql(0, n), placeholders(n), m_rangeSql, m_orderAsc);
+    TStatement &st = statement(sql);
+    int pos = 1;
+    bindKeyValues(st, pos, key, 0);
+    bindRange(st, pos);
+    if (!st.step())
+        return false;
+    const TRow row = readRow(st);
+    st.reset();
+    if (!inPrefix(row))
+        return false;
+    setCurrent(row);
+    m_eof = false;
+    invalidateChunk();
+    return true;
+}
+
+int TTable::recordCount()
+{
+    requireActive("recordCount");
+    if (m_prefixMode) {
+        int count = 0;
+        for (first(); !eof(); next())
+            ++count;
+        first();
+        return count;
+    }
+    TStatement &st = statement(QStringLiteral("SELECT COUNT(*) FROM data WHERE 1") + m_rangeSql);
+    int pos = 1;
+    bindRange(st, pos);
+    st.step();
+    const int count = int(st.int64(0));
+    st.reset();
+    return count;
+}
+
+// ---------------------------------------------------------------- editing
+
+TTable::TRow TTable::defaultRow() const
+{
+    TRow row;
+    row.values.resize(m_fieldDefs.size());
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        const TFieldType t = m_fieldDefs[c].type;
+        row.values[c] = isTextType(t) ? QVariant(QString()) : t == TFieldType::Logical ? QVariant(false) : QVariant(0);
+    }
+    return row;
+}
+
+void TTable::insert()
+{
+    requireBrowse("insert");
+    m_buffer = defaultRow();
+    m_state = TState::Insert;
+}
+
+void TTable::edit()
+{
+    requireBrowse("edit");
+    if (!m_hasCurrent)
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 hat keinen aktuellen Datensatz zum Bearbeiten.").arg(m_tableName));
+    m_buffer = m_current;
+    m_state = TState::Edit;
+}
+
+void TTable::cancel()
+{
+    if (m_state == TState::Edit || m_state == TState::Insert)
+        m_state = TState::Browse;
+}
+
+QVariant TTable::normalised(int column, const QVariant &value) const
+{
+    const TFieldDef &f = m_fieldDefs[column];
+    switch (f.type) {
+    case TFieldType::Alpha:
+        return cutToSize(value.toString(), f.size);
+    case TFieldType::Memo:
+        return value.toString();
+    case TFieldType::Logical:
+        return value.toBool();
+    default: {
+        if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+            return 0;
+        bool ok = false;
+        const qint64 n = value.toLongLong(&ok);
+        const qint64 lo = f.type == TFieldType::Short ? std::numeric_limits<qint16>::min()
+                                                      : std::numeric_limits<qint32>::min();
+        const qint64 hi = f.type == TFieldType::Short ? std::numeric_limits<qint16>::max()
+                                                      : std::numeric_limits<qint32>::max();
+        if (!ok)
+            throw EDBEngineError(QStringLiteral("„%1“ ist keine gültige Zahl für das Feld %2.")
+                                     .arg(value.toString(), f.name));
+        if (n < lo || n > hi)
+            throw EDBEngineError(QStringLiteral("Der Wert %1 liegt außerhalb des Bereichs des Feldes %2.")
+                                     .arg(n).arg(f.name));
+        return int(n);
+    }
+    }
+}
+
+void TTable::setFieldValue(const QString &name, const QVariant &value)
+{
+    requireActive("setFieldValue");
+    if (m_state != TState::Edit && m_state != TState::Insert)
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_tableName));
+    const int c = columnOrThrow(name);
+    m_buffer.values[c] = normalised(c, value);
+}
+
+QVariant TTable::fieldValue(const QString &name) const
+{
+    requireActive("fieldValue");
+    const int c = columnOrThrow(name);
+    if (m_state == TState::Edit || m_state == TState::Insert)
+        return m_buffer.values[c];
+    if (!m_hasCurrent)
+        return defaultRow().values[c];
+    return m_current.values[c];
+}
+
+QString TTable::asString(const QString &name) const
+{
+    return fieldValue(name).toString();
+}
+
+int TTable::asInteger(const QString &name) const
+{
+    return fieldValue(name).toInt();
+}
+
+bool TTable::asBoolean(const QString &name) const
+{
+    return fieldValue(name).toBool();
+}
+
+QStringList TTable::memoLines(const QString &name) const
+{
+    QString text = asString(name);
+    if (text.isEmpty())
+        return {};
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.split(u'\n');
+}
+
+void TTable::setMemoLines(const QString &name, const QStringList &lines)
+{
+    setFieldValue(name, lines.join(u'\n'));
+}
+
+void TTable::rereadCurrent(qint64 rowid)
+{
+    TStatement &st = statement(QStringLiteral("SELECT %1 FROM data WHERE rowid = ?").arg(m_selectColumns));
+    st.bindInt64(1, rowid);
+    if (st.step()) {
+        setCurrent(readRow(st));
+        m_eof = false;
+    }
+    st.reset();
+    invalidateChunk();
+}
+
+void TTable::post()
+{
+    requireActive("post");
+    if (m_state != TState::Edit && m_state != TState::Insert)
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_tableName));
+    QStringList names;
+    QVector<int> columns;
+    const bool inserting = m_state == TState::Insert;
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        // The engine assigns an AutoInc key on insert; it is never written.
+        if (m_fieldDefs[c].type == TFieldType::AutoInc && (inserting || c == m_rowidColumn))
+            continue;
+        names << quoted(m_fieldDefs[c].name);
+        columns << c;
+    }
+    QString sql;
+    if (inserting) {
+        QStringList q;
+        for (int i = 0; i < names.size(); ++i)
+            q << QStringLiteral("?");
+        sql = QStringLiteral("INSERT INTO data(%1) VALUES (%2)").arg(names.join(u','), q.join(u','));
+    } else {
+        sql = QStringLiteral("UPDATE data SET %1 = ? WHERE rowid = ?").arg(names.join(QStringLiteral(" = ?, ")));
+    }
+    TStatement &st = statement(sql);
+    for (int i = 0; i < columns.size(); ++i) {
+        const QVariant &v = m_buffer.values[columns[i]];
+        if (isTextType(m_fieldDefs[columns[i]].type))
+            st.bindText(i + 1, v.toString());
+        else
+            st.bindInt64(i + 1, v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong());
+    }
+    if (!inserting)
+        st.bindInt64(int(columns.size()) + 1, m_buffer.rowid);
+    m_conn->beforeWrite();
+    st.step();
+    st.reset();
+    m_conn->afterWrite();
+    qint64 rowid = m_buffer.rowid;
+    if (inserting)
+        rowid = m_conn->lastInsertRowId();
+    else if (m_rowidColumn >= 0)
+        rowid = m_buffer.values[m_rowidColumn].toLongLong();
+    m_state = TState::Browse;
+    rereadCurrent(rowid);
+}
+
+void TTable::deleteRecord()
+{
+    requireBrowse("deleteRecord");
+    if (!m_hasCurrent || m_eof)
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 hat keinen aktuellen Datensatz zum Löschen.").arg(m_tableName));
+    TStatement &st = statement(QStringLiteral("DELETE FROM data WHERE rowid = ?"));
+    st.bindInt64(1, m_current.rowid);
+    m_conn->beforeWrite();
+    st.step();
+    st.reset();
+    m_conn->afterWrite();
+    // The key of the deleted row still marks the place: the row after it
+    // becomes current.
+    invalidateChunk();
+    if (!stepCursor()) {
+        m_eof = true;
+        m_hasCurrent = false;
+    }
+}
+
+void TTable::flushBuffers()
+{
+    requireActive("flushBuffers");
+    // Outside a batch every write is committed already; inside one the batch
+    // decides when to commit.
+}
+
+// ---------------------------------------------------------------- options
+
+int TTable::blockSize() const
+{
+    requireActive("blockSize");
+    return m_conn->pageSize();
+}
+
+int TTable::tableLevel() const
+{
+    requireActive("tableLevel");
+    return m_conn->meta(QStringLiteral("TableLevel"), QStringLiteral("7")).toInt();
+}
+
+bool TTable::strictIntegrity() const
+{
+    requireActive("strictIntegrity");
+    return m_conn->meta(QStringLiteral("StrictIntegrity")) == QLatin1String("TRUE");
+}
+
+QString TTable::defaultLanguageDriver()
+{
+    return QLatin1String(kCollationName);
+}
+
+int TTable::defaultBlockSize()
+{
+    if (g_defaultBlockSize > 0)
+        return g_defaultBlockSize;
+    const QSettings settings(engineConfigPath(), QSettings::IniFormat);
+    const int size = settings.value(QStringLiteral("PARADOX/BLOCK SIZE"), 4096).toInt();
+    return (size >= 1024 && size <= 32768 && (size & (size - 1)) == 0) ? size : 4096;
+}
+
+void TTable::setDefaultBlockSize(int bytes)
+{
+    g_defaultBlockSize = bytes;
+}
+
+void TTable::restructure(const QString &filePath, const QString &optionName, const QString &value)
+{
+    const QString name = QFileInfo(filePath).fileName();
+    if (!QFileInfo::exists(filePath))
+        throw EDBEngineError(QStringLiteral("Die Tabelle %1 wurde nicht gefunden.").arg(name), filePath);
+    TTableLock lock(filePath, true);
+    std::shared_ptr<TConnection> conn = TConnection::acquire(filePath);
+    const QString option = optionName.toUpper();
+    if (option == QLatin1String("BLOCK SIZE")) {
+        bool ok = false;
+        const int size = value.toInt(&ok);
+        if (!ok || size < 1024 || size > 32768 || (size & (size - 1)) != 0)
+            throw EDBEngineError(QStringLiteral("Ungültige Blockgröße %1 für Tabelle %2.").arg(value, name));
+        // The page size of a WAL database can only change outside WAL mode.
+        conn->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        conn->exec(QStringLiteral("PRAGMA page_size=%1").arg(size));
+        conn->exec(QStringLiteral("VACUUM"));
+        conn->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    } else if (option == QLatin1String("LEVEL")) {
+        bool ok = false;
+        const int level = value.toInt(&ok);
+        if (!ok || !(level == 3 || level == 4 || level == 5 || level == 7))
+            throw EDBEngineError(QStringLiteral("Ungültige Tabellenstufe %1 für Tabelle %2.").arg(value, name));
+        conn->setMeta(QStringLiteral("TableLevel"), QString::number(level));
+        conn->exec(QStringLiteral("VACUUM"));
+    } else if (option == QLatin1String("STRICTINTEGRTY")) {
+        const QString v = value.toUpper();
+        if (v != QLatin1String("TRUE") && v != QLatin1String("FALSE"))
+            throw EDBEngineError(QStringLiteral("Ungültiger Wert %1 für STRICTINTEGRTY.").arg(value));
+        conn->setMeta(QStringLiteral("StrictIntegrity"), v);
+        conn->exec(QStringLiteral("VACUUM"));
+    } else {
+        throw EDBEngineError(QStringLiteral("Unbekannte Tabellenoption %1.").arg(optionName));
+    }
+}
+
+// ---------------------------------------------------------------- batch
+
+TEngineBatch::TEngineBatch()
+{
+    ++g_batchDepth;
+}
+
+TEngineBatch::~TEngineBatch()
+{
+    if (--g_batchDepth == 0) {
+        try {
+            TConnection::commitAllBatches();
+        } catch (const EDBEngineError &e) {
+            qWarning("Engine batch commit failed: %s", e.what());
+        }
+    }
+}
+
+bool TEngineBatch::active()
+{
+    return g_batchDepth > 0;
+}

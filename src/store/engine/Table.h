@@ -1,0 +1,254 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+
+class TConnection;
+class TStatement;
+class TTableLock;
+
+// Column types as the table definitions name them.
+enum class TFieldType { Alpha, Short, Long, Logical, AutoInc, Memo };
+
+struct TFieldDef
+{
+    QString name;
+    TFieldType type = TFieldType::Alpha;
+    int size = 0;           // characters for Alpha; the row part (10) for Memo; 0 otherwise
+    bool required = false;
+};
+
+enum TIndexOption : int {
+    ixPrimary = 1,
+    ixUnique = 2,
+    ixCaseInsensitive = 4,
+};
+
+struct TIndexDef
+{
+    QString name;           // empty for the primary index
+    QString fields;         // "Nachname;Vorname;Geburt"
+    int options = 0;        // TIndexOption flags
+};
+
+QString fieldTypeName(TFieldType type);
+
+// A table of the engine: one file in a database directory, reached through a
+// cursor. The cursor walks the rows in the order of one index, optionally
+// restricted to an inclusive range of its leading fields.
+//
+// State:
+//   Inactive  closed; only naming, definitions and createTable() are allowed.
+//   Browse    open; the current row (if !eof()) can be read, edited, deleted.
+//   Edit      edit() was called; setFieldValue() changes the buffer, post()
+//             writes it, cancel() drops it.
+//   Insert    insert()/append() was called; the buffer holds a new row with
+//             every column at its default (empty text, 0, false).
+//
+// Walking: the cursor remembers the index key of its current row and fetches
+// the rows strictly after that key in small chunks. A write through any
+// cursor on the same file invalidates the chunk, and the next step seeks
+// again from the remembered key, so a walk may edit or delete rows as it goes
+// and never sees a row twice.
+//
+// Every failure raises EDBEngineError. Without an engine batch each post()
+// and deleteRecord() is committed at once.
+class TTable
+{
+public:
+    enum class TState { Inactive, Browse, Edit, Insert };
+
+    TTable();
+    ~TTable();
+    TTable(const TTable &) = delete;
+    TTable &operator=(const TTable &) = delete;
+
+    // --- naming (only while closed)
+    void setDatabaseName(const QString &directory);
+    QString databaseName() const { return m_directory; }
+    void setTableName(const QString &fileName);
+    QString tableName() const { return m_tableName; }
+    // The type a new table is created with; "PARADOX" unless set. After
+    // open() it reports the type recorded in the file.
+    void setTableType(const QString &type);
+    QString tableType() const { return m_tableType; }
+    void setExclusive(bool exclusive);
+    bool exclusive() const { return m_exclusive; }
+    // The file this table names; a file that differs only in the case of its
+    // name is found as well.
+    QString filePath() const;
+    bool exists() const;
+
+    // --- definitions; after open() they describe the file
+    QList<TFieldDef> &fieldDefs() { return m_fieldDefs; }
+    QList<TIndexDef> &indexDefs() { return m_indexDefs; }
+    const QList<TFieldDef> &fieldDefs() const { return m_fieldDefs; }
+    const QList<TIndexDef> &indexDefs() const { return m_indexDefs; }
+
+    // Creates the file from the definitions. An existing file of that name is
+    // replaced; fails while anybody has it open.
+    void createTable();
+
+    // --- opening
+    void open();
+    void close();
+    bool active() const { return m_state != TState::Inactive; }
+    TState state() const { return m_state; }
+    void emptyTable();
+
+    // --- ordering: the index whose leading fields are exactly this list
+    // (names case-insensitive); an empty list means the primary index.
+    void setIndexFieldNames(const QString &fields);
+    QString indexFieldNames() const { return m_indexFieldNames; }
+    QString indexName() const;
+
+    // --- ranges on the leading fields of the current index, inclusive.
+    void setRange(const QVariantList &start, const QVariantList &end);
+    // Rows whose leading fields equal `leading` and whose next field starts
+    // with `prefix` (under the index's collation).
+    void setPrefixRange(const QVariantList &leading, const QString &prefix);
+    void cancelRange();
+
+    // --- navigation
+    void first();
+    void next();
+    void last();
+    bool eof() const { return m_eof; }
+    // Positions on the first row whose leading index fields equal `key`
+    // (within the range); false leaves the cursor where it was.
+    bool findKey(const QVariantList &key);
+
+    // --- editing
+    void insert();
+    void append() { insert(); }
+    void edit();
+    void post();
+    void cancel();
+    // Deletes the current row; the row after it becomes current.
+    void deleteRecord();
+
+    QVariant fieldValue(const QString &name) const;
+    void setFieldValue(const QString &name, const QVariant &value);
+    QString asString(const QString &name) const;
+    int asInteger(const QString &name) const;
+    bool asBoolean(const QString &name) const;
+    QStringList memoLines(const QString &name) const;
+    void setMemoLines(const QString &name, const QStringList &lines);
+    int fieldIndex(const QString &name) const;   // -1 when unknown
+
+    // Commits what was posted (inside an engine batch: the open batch part).
+    void flushBuffers();
+    // Rows in the current range, or in the whole table without one.
+    int recordCount();
+    QList<TFieldDef> columnDescriptors() const { return m_fieldDefs; }
+
+    // --- physical options, as recorded in the file
+    int blockSize() const;
+    int tableLevel() const;
+    bool strictIntegrity() const;
+
+    // The name of the collation of case-insensitive indexes.
+    static QString defaultLanguageDriver();
+    // Rewrites a closed table with one changed option: "BLOCK SIZE", "LEVEL"
+    // or "STRICTINTEGRTY". Fails while anybody has the table open.
+    static void restructure(const QString &filePath, const QString &optionName,
+                            const QString &value);
+    // Block size of newly created tables (engine configuration).
+    static int defaultBlockSize();
+    static void setDefaultBlockSize(int bytes);
+
+    struct TKeyPart
+    {
+        int column = -1;            // -1: the row id
+        QString sql;                // column expression with its collation
+        bool caseInsensitive = false;
+    };
+    struct TRow
+    {
+        qint64 rowid = 0;
+        QVector<QVariant> values;
+    };
+
+private:
+    void requireActive(const char *operation) const;
+    void requireBrowse(const char *operation) const;
+    void loadDefinitions();
+    void selectIndex(int indexPos);
+    void buildQueries();
+    int columnOrThrow(const QString &name) const;
+    QVariant normalised(int column, const QVariant &value) const;
+    QVector<QVariant> keyOf(const TRow &row) const;
+    bool fetchChunk(bool fromStart);
+    bool stepCursor();
+    void setCurrent(const TRow &row);
+    bool inPrefix(const TRow &row) const;
+    void rereadCurrent(qint64 rowid);
+    TRow defaultRow() const;
+    TStatement &statement(const QString &sql);
+    TRow readRow(const TStatement &st) const;
+    void bindKeyValues(TStatement &st, int &pos, const QVariantList &values, int firstPart) const;
+    void bindRange(TStatement &st, int &pos) const;
+    QString tupleSql(int firstPart, int count) const;
+    void invalidateChunk() { m_chunkValid = false; }
+
+    QString m_directory;
+    QString m_tableName;
+    QString m_tableType = QStringLiteral("PARADOX");
+    bool m_exclusive = false;
+    QList<TFieldDef> m_fieldDefs;
+    QList<TIndexDef> m_indexDefs;
+
+    TState m_state = TState::Inactive;
+    std::shared_ptr<TConnection> m_conn;
+    std::unique_ptr<TTableLock> m_lock;
+    int m_rowidColumn = -1;     // column that is the row id (integer primary key), or -1
+    int m_autoIncColumn = -1;
+
+    // ordering and range
+    int m_indexPos = 0;
+    QString m_indexFieldNames;
+    QVector<TKeyPart> m_keyParts;   // index fields, then the row id as tie-break
+    QVariantList m_rangeStart;
+    QVariantList m_rangeEnd;
+    bool m_prefixMode = false;
+    int m_prefixField = -1;     // key part index the prefix applies to
+    QString m_prefixFolded;
+    QString m_rangeSql;         // " AND (...)" or empty
+    QString m_selectColumns;
+    QString m_orderAsc;
+    QString m_orderDesc;
+    QString m_keyTuple;
+
+    // cursor
+    bool m_eof = true;
+    bool m_hasCurrent = false;
+    TRow m_current;
+    QVector<QVariant> m_currentKey;
+    QVector<TRow> m_chunk;
+    int m_chunkPos = 0;
+    int m_chunkSize = 16;
+    bool m_chunkExhausted = false;   // the last fetch returned fewer rows than asked
+    quint64 m_chunkGeneration = 0;
+    bool m_chunkValid = false;
+    QHash<QString, std::shared_ptr<TStatement>> m_statements;
+    TRow m_buffer;                   // Edit/Insert buffer
+};
+
+// Groups bulk writes into few commits: while one exists, every connection of
+// the process keeps a transaction open and commits every few thousand writes
+// and when the outermost batch ends (also when it ends by an exception; what
+// was posted stays posted).
+class TEngineBatch
+{
+public:
+    TEngineBatch();
+    ~TEngineBatch();
+    TEngineBatch(const TEngineBatch &) = delete;
+    TEngineBatch &operator=(const TEngineBatch &) = delete;
+    static bool active();
+};

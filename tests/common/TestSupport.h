@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <ostream>
+
+// Lets GoogleTest print Qt values as text instead of bytes.
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
+}
+
+inline void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << "QVariant(" << v.toString().toStdString() << ')';
+}
+
+// The directory of the running test executable (for helper programs).
+QString testExecutableDir();
