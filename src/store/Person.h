@@ -1,0 +1,281 @@
+#pragma once
+#include "store/GenDate.h"
+#include "store/RecordList.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class TPerson;
+class TPersonDetail;
+class TPartner;
+class TLink;
+class TMedia;
+class TDiverses;
+class TPersons;
+class TChildren;
+class TPartners;
+class TLinks;
+class TMediae;
+class TDiverse;
+
+// Where records load their relatives from and store themselves to: the
+// access layer of the open database implements it. Every read returns a new
+// record or collection that the caller owns.
+class TRecordStore
+{
+public:
+    virtual ~TRecordStore();
+
+    virtual std::unique_ptr<TPerson> getPerson(int id) = 0;
+    // Re-reads only the parent numbers of person `id` (for reloadFather/Mother).
+    virtual void readParents(int id, int &vater, int &mutter) = 0;
+    virtual std::unique_ptr<TChildren> getChildren(const TPerson &person) = 0;
+    virtual std::unique_ptr<TPartners> getPartners(const TPerson &person) = 0;
+    virtual std::unique_ptr<TLinks> getLinks(const TPerson &person) = 0;
+    virtual std::unique_ptr<TMediae> getMedia(const TPerson &person) = 0;
+    virtual std::unique_ptr<TDiverse> getDiverses(const TPerson &person) = 0;
+
+    virtual void insert(TPerson &person) = 0;
+    virtual void update(TPerson &person) = 0;
+    virtual void deletePerson(TPerson &person) = 0;
+    virtual void insertMarriage(TPartner &partner) = 0;
+    virtual void updateMarriage(TPartner &partner) = 0;
+    virtual void deleteMarriage(TPartner &partner) = 0;
+    virtual void insertLink(TLink &link) = 0;
+    virtual void updateLink(TLink &link) = 0;
+    virtual void deleteLink(TLink &link) = 0;
+    virtual void insertMedia(TMedia &media) = 0;
+    virtual void updateMedia(TMedia &media) = 0;
+    virtual void deleteMedia(TMedia &media) = 0;
+    virtual void insertDiverses(TDiverses &diverses) = 0;
+    virtual void updateDiverses(TDiverses &diverses) = 0;
+    virtual void deleteDiverses(TDiverses &diverses) = 0;
+};
+
+// The store records use; the open database installs itself, tests install
+// a double. nullptr while no database is open.
+TRecordStore *recordStore();
+void setRecordStore(TRecordStore *store);
+
+// The columns of a person that every list needs.
+class TPerson
+{
+public:
+    TPerson() = default;
+    virtual ~TPerson();
+    TPerson(const TPerson &) = default;
+    TPerson &operator=(const TPerson &) = default;
+
+    // Store the record through recordStore(); insert assigns Id.
+    virtual void insert();
+    virtual void update();
+    virtual void deletePerson();
+
+    QString Nachname;                  // 40
+    QString Vorname;                   // 40
+    int Id = 0;                        // 0: not stored, or not found
+    quint8 Geschlecht = 2;             // 0 male, 1 female, 2 unknown
+    int Vater = 0;
+    int Mutter = 0;
+    GenDate Geburt = kNoDate;
+    GenDate Tod = kNoDate;
+    QString Ort;                       // 80, residence
+    QString Famname;                   // 40
+    GenDate Taufe = kNoDate;
+    GenDate Bestattung = kNoDate;
+    DateQualifier GeburtZusatz = 0;
+    DateQualifier TodZusatz = 0;
+    DateQualifier TaufeZusatz = 0;
+    DateQualifier BestattungZusatz = 0;
+};
+
+// The full person. The five relative collections and the two parents load
+// on first use through recordStore() and stay loaded; the record owns all
+// it loaded.
+class TPersonDetail : public TPerson
+{
+public:
+    TPersonDetail();
+    ~TPersonDetail() override;
+    TPersonDetail(const TPersonDetail &) = delete;
+    TPersonDetail &operator=(const TPersonDetail &) = delete;
+
+    TPartners &partners();
+    TChildren &children();
+    TLinks &links();
+    TMediae &media();
+    TDiverse &diverses();
+    TPerson &father();
+    TPerson &mother();
+
+    bool hasPartnersLoaded() const { return bool(m_partners); }
+    bool hasChildrenLoaded() const { return bool(m_children); }
+    bool hasLinksLoaded() const { return bool(m_links); }
+    bool hasMediaLoaded() const { return bool(m_media); }
+    bool hasDiversesLoaded() const { return bool(m_diverses); }
+
+    void reloadChildren();
+    void reloadLinks();
+    void reloadFather();
+    void reloadMother();
+
+    bool Modified = false;
+    QString BuergerOrt;                // 80
+    QString GeburtOrt;                 // 30
+    QString GeburtQuelle;              // 30
+    QString TodOrt;                    // 30
+    QString TodQuelle;                 // 30
+    QString TaufeOrt;                  // 30
+    QString TaufeQuelle;               // 30
+    QString BestattungOrt;             // 30
+    QString BestattungQuelle;          // 30
+    QString KarteiNr;                  // 20
+    QString Ausbildung;                // 70
+    QString Beruf;                     // 70
+    QStringList Kommentar;             // lines of the memo
+    QString Strasse;                   // 60
+    QString PLZ;                       // 10
+    QString AdressOrt;                 // 30
+    QString Land;                      // 20
+    QString Telefon;                   // 20
+    bool Korrespondenz = false;
+    QString Religion;                  // 20
+    QString Quelle;                    // 100
+    QString Todesursache;              // 30
+    QString Neu;                       // 10
+    QString Geaendert;                 // 10
+
+private:
+    std::unique_ptr<TPartners> m_partners;
+    std::unique_ptr<TChildren> m_children;
+    std::unique_ptr<TLinks> m_links;
+    std::unique_ptr<TMediae> m_media;
+    std::unique_ptr<TDiverse> m_diverses;
+    std::unique_ptr<TPerson> m_father;
+    std::unique_ptr<TPerson> m_mother;
+};
+
+// One row of "Ehe.DB" seen from one spouse; Partner is the other spouse.
+class TPartner
+{
+public:
+    TPartner() = default;
+    virtual ~TPartner();
+    TPartner(const TPartner &) = delete;
+    TPartner &operator=(const TPartner &) = delete;
+
+    virtual void insertMarriage();
+    virtual void updateMarriage();
+    virtual void deleteMarriage();
+
+    int Id = 0;
+    int Mann = 0;
+    int Frau = 0;
+    GenDate Heirat = kNoDate;
+    bool Verheiratet = true;
+    QString HeiratOrt;                 // 30
+    DateQualifier HeiratZusatz = 0;
+    QString HeiratQuelle;              // 30
+    GenDate Scheidung = kNoDate;
+    bool Geschieden = false;
+    QString ScheidungOrt;              // 30
+    DateQualifier ScheidungZusatz = 0;
+    QString ScheidungQuelle;           // 30
+    QStringList Kommentar;
+    QString Neu;                       // 10
+    QString Geaendert;                 // 10
+    std::unique_ptr<TPerson> Partner;  // the other spouse, owned
+    bool Modified = false;
+};
+
+// One row of "Link.DB": a relation from Id1 to Id2 in the user's words.
+class TLink
+{
+public:
+    TLink() = default;
+    virtual ~TLink();
+    TLink(const TLink &) = delete;
+    TLink &operator=(const TLink &) = delete;
+
+    virtual void insertLink();
+    virtual void updateLink();
+    virtual void deleteLink();
+
+    int Id1 = 0;
+    int Id2 = 0;
+    QString Text;                      // 40
+    int AutoInc = 0;
+    std::unique_ptr<TPerson> Person;   // person Id2 when read from Id1's side
+    bool Modified = false;
+};
+
+// One row of "Media.DB".
+class TMedia
+{
+public:
+    TMedia() = default;
+    virtual ~TMedia();
+    TMedia(const TMedia &) = delete;
+    TMedia &operator=(const TMedia &) = delete;
+
+    virtual void insertMedia();
+    virtual void updateMedia();
+    virtual void deleteMedia();
+
+    int Id = 0;                        // owner
+    QString Title;                     // 255 in memory, 40 in the table
+    QString File;                      // any length in memory, 60 in the table
+    int AutoInc = 0;
+    bool Modified = false;
+};
+
+// One row of "Divers.DB": a further dated fact under a title.
+class TDiverses
+{
+public:
+    TDiverses() = default;
+    virtual ~TDiverses();
+    TDiverses(const TDiverses &) = delete;
+    TDiverses &operator=(const TDiverses &) = delete;
+
+    virtual void insertDiverses();
+    virtual void updateDiverses();
+    virtual void deleteDiverses();
+
+    int Id = 0;                        // owner
+    QString Title;                     // 255 in memory, 40 in the table
+    QString Text;                      // any length in memory, 250 in the table
+    GenDate Datum = kNoDate;
+    DateQualifier DatumZusatz = 0;
+    QString Quelle;                    // 30
+    int AutoInc = 0;
+    bool Modified = false;
+};
+
+class TPersons : public TRecordList<TPerson>
+{
+};
+
+// Children in children order (ascending childSortKey, dateless first, equal
+// keys in arrival order).
+class TChildren : public TPersons
+{
+};
+
+class TPartners : public TRecordList<TPartner>
+{
+};
+
+class TLinks : public TRecordList<TLink>
+{
+};
+
+class TMediae : public TRecordList<TMedia>
+{
+};
+
+class TDiverse : public TRecordList<TDiverses>
+{
+};
