@@ -11,3 +11,6 @@ using GenDate = QString;
 using DateQualifier = int;
 
 inline const QString kNoDate = QStringLiteral("0000.00.00");
+
+// Today as a GenDate ("2026.12.15").
+GenDate todayGenDate();

@@ -41,6 +41,24 @@ void TPerson::deletePerson()
     store().deletePerson(*this);
 }
 
+GenDate TPerson::childSortKey() const
+{
+    if (Geburt != kNoDate)
+        return Geburt;
+    if (Taufe != kNoDate)
+        return Taufe;
+    return QString();
+}
+
+void TChildren::InsertInOrder(std::unique_ptr<TPerson> child)
+{
+    const GenDate key = child->childSortKey();
+    int pos = count();
+    while (pos > 0 && at(pos - 1)->childSortKey() > key)
+        --pos;
+    AtInsert(pos, child.release());
+}
+
 // ---------------------------------------------------------------- TPersonDetail
 
 TPersonDetail::TPersonDetail() = default;

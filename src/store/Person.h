@@ -73,6 +73,9 @@ public:
     virtual void update();
     virtual void deletePerson();
 
+    // Geburt if known, else Taufe if known, else empty; qualifiers ignored.
+    GenDate childSortKey() const;
+
     QString Nachname;                  // 40
     QString Vorname;                   // 40
     int Id = 0;                        // 0: not stored, or not found
@@ -262,6 +265,10 @@ class TPersons : public TRecordList<TPerson>
 // keys in arrival order).
 class TChildren : public TPersons
 {
+public:
+    // Places `child` after the last child whose childSortKey is not greater
+    // than its own (scanning from the end), or at the front.
+    void InsertInOrder(std::unique_ptr<TPerson> child);
 };
 
 class TPartners : public TRecordList<TPartner>
