@@ -1,1 +1,117 @@
-int main() { return 0; }
+// Engine figures, run by hand:  bench_engine [rows=1000000] [dir] [block size]
+// Prints rows/s for single commits and for a batch, the time of an ordered
+// walk over all rows and of a range look-up on the father index.
+#include "store/TableDefinitions.h"
+#include "store/engine/Table.h"
+#include "tools/restruct.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+
+const QString kSurnames[] = {QStringLiteral("Müller"), QStringLiteral("Meier"), QStringLiteral("Schmid"),
+                             QStringLiteral("Keller"), QStringLiteral("Weiß"), QStringLiteral("Huber"),
+                             QStringLiteral("Brunner"), QStringLiteral("Zürcher"), QStringLiteral("Bühler"),
+                             QStringLiteral("Gämperle")};
+const QString kGiven[] = {QStringLiteral("Hans"), QStringLiteral("Anna"), QStringLiteral("Jörg"),
+                          QStringLiteral("Verena"), QStringLiteral("Ulrich"), QStringLiteral("Régula"),
+                          QStringLiteral("Jakob"), QStringLiteral("Barbara")};
+
+void addPerson(TTable &t, int id, QRandomGenerator &rng)
+{
+    t.insert();
+    t.setFieldValue(QStringLiteral("Id"), id);
+    t.setFieldValue(QStringLiteral("Nachname"), QString(kSurnames[rng.bounded(10)] + QString::number(rng.bounded(5000))));
+    t.setFieldValue(QStringLiteral("Vorname"), kGiven[rng.bounded(8)]);
+    t.setFieldValue(QStringLiteral("Vater"), id > 10 ? int(rng.bounded(id - 1)) + 1 : 0);
+    t.setFieldValue(QStringLiteral("Geburt"), QStringLiteral("%1.%2.%3")
+                                                  .arg(1600 + rng.bounded(400))
+                                                  .arg(1 + rng.bounded(12), 2, 10, QLatin1Char('0'))
+                                                  .arg(1 + rng.bounded(28), 2, 10, QLatin1Char('0')));
+    t.setFieldValue(QStringLiteral("GeburtOrt"), QStringLiteral("Winterthur"));
+    t.setFieldValue(QStringLiteral("Beruf"), QStringLiteral("Landwirt und Gemeindeschreiber"));
+    t.setFieldValue(QStringLiteral("Geschlecht"), rng.bounded(2) ? QStringLiteral("M") : QStringLiteral("F"));
+    t.post();
+}
+
+double rate(int rows, qint64 ms)
+{
+    return ms > 0 ? rows * 1000.0 / double(ms) : 0.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    QTemporaryDir tmp;
+    const QString dir = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    QRandomGenerator rng(4711);
+    QElapsedTimer timer;
+
+    TTable t;
+    t.setDatabaseName(dir);
+    createPersonTable(t);
+    if (argc > 3) {   // optional block size instead of the tables' own
+        t.setExclusive(true);
+        t.open();
+        SetTableBlockSize(t, QString::fromLocal8Bit(argv[3]).toInt());
+        t.close();
+        t.setExclusive(false);
+    }
+    t.open();
+    std::printf("block size %d\n", t.blockSize());
+
+    const int single = qMin(total, 100000);
+    timer.start();
+    for (int id = 1; id <= single; ++id)
+        addPerson(t, id, rng);
+    std::printf("insert, one commit per row:  %8.0f rows/s (%d rows)\n", rate(single, timer.elapsed()), single);
+
+    t.emptyTable();
+    timer.restart();
+    {
+        TEngineBatch batch;
+        for (int id = 1; id <= single; ++id)
+            addPerson(t, id, rng);
+    }
+    std::printf("insert, engine batch:        %8.0f rows/s (%d rows)\n", rate(single, timer.elapsed()), single);
+
+    {
+        TEngineBatch batch;
+        for (int id = single + 1; id <= total; ++id)
+            addPerson(t, id, rng);
+    }
+    t.close();
+    t.open();
+
+    timer.restart();
+    t.setIndexFieldNames(QStringLiteral("Nachname;Vorname;Geburt"));
+    int walked = 0;
+    QString previous;
+    for (t.first(); !t.eof(); t.next()) {
+        previous = t.asString(QStringLiteral("Nachname"));
+        ++walked;
+    }
+    std::printf("ordered walk (Nachname1):    %8.3f s for %d rows\n", timer.elapsed() / 1000.0, walked);
+
+    t.setIndexFieldNames(QStringLiteral("Vater;Geburt"));
+    const int lookups = 2000;
+    int found = 0;
+    timer.restart();
+    for (int i = 0; i < lookups; ++i) {
+        const int father = int(rng.bounded(total)) + 1;
+        t.setRange({father}, {father});
+        for (t.first(); !t.eof(); t.next())
+            ++found;
+    }
+    const double perLookup = double(timer.nsecsElapsed()) / lookups / 1e6;
+    std::printf("range look-up (Vater1):      %8.3f ms each (%d look-ups, %d rows)\n", perLookup, lookups, found);
+    return 0;
+}

@@ -156,6 +156,25 @@ int compareCollated(const char *a, int aLen, const char *b, int bLen)
 {
     const auto *ua = reinterpret_cast<const unsigned char *>(a);
     const auto *ub = reinterpret_cast<const unsigned char *>(b);
+    // Fast path over the common ASCII start of both texts. Only a difference
+    // between two ASCII characters is decided here; anything else (a non-ASCII
+    // character, or equal texts that may still differ in case) goes through
+    // the full comparison.
+    const int n = aLen < bLen ? aLen : bLen;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ca = ua[i], cb = ub[i];
+        if ((ca | cb) & 0x80)
+            break;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 32;
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 32;
+        if (ca != cb) {
+            // Both are ASCII and fold to different letters: level 1 decides,
+            // unless an expansion could follow (it cannot: ASCII never expands).
+            return ca < cb ? -1 : 1;
+        }
+    }
     const int first = compareLevel(ua, ua + aLen, ub, ub + bLen, 1);
     if (first != 0)
         return first;

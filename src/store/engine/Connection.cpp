@@ -162,6 +162,14 @@ TConnection::~TConnection()
 
 void TConnection::openHandle(int flags)
 {
+    // Each connection is used by one thread only; skip SQLite's mutexes and
+    // its memory statistics, which cost a lock on every allocation.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    flags |= SQLITE_OPEN_NOMUTEX;
     const QByteArray path = m_path.toUtf8();
     const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -317,6 +317,7 @@ void TTable::close()
 
 void TTable::loadDefinitions()
 {
+    m_columnCache.clear();
     m_fieldDefs.clear();
     m_indexDefs.clear();
     {
@@ -343,6 +344,7 @@ void TTable::loadDefinitions()
                 m_rowidColumn = c;
         }
     }
+    m_writeColumns.clear();
     QStringList cols{QStringLiteral("rowid")};
     for (const TFieldDef &f : std::as_const(m_fieldDefs))
         cols << quoted(f.name);
@@ -388,9 +390,16 @@ TStatement &TTable::statement(const QString &sql)
 
 int TTable::fieldIndex(const QString &name) const
 {
+    // Callers name columns with the same few literals over and over; remember
+    // each spelling once instead of comparing against every column each time.
+    const auto hit = m_columnCache.constFind(name);
+    if (hit != m_columnCache.constEnd())
+        return hit.value();
     for (int c = 0; c < m_fieldDefs.size(); ++c)
-        if (m_fieldDefs[c].name.compare(name, Qt::CaseInsensitive) == 0)
+        if (m_fieldDefs[c].name.compare(name, Qt::CaseInsensitive) == 0) {
+            m_columnCache.insert(name, c);
             return c;
+        }
     return -1;
 }
 
@@ -435,6 +444,10 @@ void TTable::setIndexFieldNames(const QString &fields)
                                      .arg(fields, m_tableName));
     }
     m_indexFieldNames = fields;
+    // Choosing the index already in use without a range keeps the cursor
+    // where it is; callers position it themselves (findKey, setRange, first).
+    if (found == m_indexPos && m_rangeStart.isEmpty() && !m_prefixMode && !m_keyParts.isEmpty())
+        return;
     selectIndex(found);
     first();
 }
@@ -897,43 +910,29 @@ void TTable::setMemoLines(const QString &name, const QStringList &lines)
     setFieldValue(name, lines.join(u'\n'));
 }
 
-void TTable::rereadCurrent(qint64 rowid)
-{
-    TStatement &st = statement(QStringLiteral("SELECT %1 FROM data WHERE rowid = ?").arg(m_selectColumns));
-    st.bindInt64(1, rowid);
-    if (st.step()) {
-        setCurrent(readRow(st));
-        m_eof = false;
-    }
-    st.reset();
-    invalidateChunk();
-}
-
 void TTable::post()
 {
     requireActive("post");
     if (m_state != TState::Edit && m_state != TState::Insert)
         throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_tableName));
-    QStringList names;
-    QVector<int> columns;
     const bool inserting = m_state == TState::Insert;
-    for (int c = 0; c < m_fieldDefs.size(); ++c) {
-        // The engine assigns an AutoInc key on insert; it is never written.
-        if (m_fieldDefs[c].type == TFieldType::AutoInc && (inserting || c == m_rowidColumn))
-            continue;
-        names << quoted(m_fieldDefs[c].name);
-        columns << c;
-    }
-    QString sql;
-    if (inserting) {
+    if (m_writeColumns.isEmpty()) {
+        QStringList names;
+        for (int c = 0; c < m_fieldDefs.size(); ++c) {
+            // The engine assigns an AutoInc key on insert; it is never written.
+            if (m_fieldDefs[c].type == TFieldType::AutoInc)
+                continue;
+            names << quoted(m_fieldDefs[c].name);
+            m_writeColumns << c;
+        }
         QStringList q;
         for (int i = 0; i < names.size(); ++i)
             q << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO data(%1) VALUES (%2)").arg(names.join(u','), q.join(u','));
-    } else {
-        sql = QStringLiteral("UPDATE data SET %1 = ? WHERE rowid = ?").arg(names.join(QStringLiteral(" = ?, ")));
+        m_insertSql = QStringLiteral("INSERT INTO data(%1) VALUES (%2)").arg(names.join(u','), q.join(u','));
+        m_updateSql = QStringLiteral("UPDATE data SET %1 = ? WHERE rowid = ?").arg(names.join(QStringLiteral(" = ?, ")));
     }
-    TStatement &st = statement(sql);
+    const QVector<int> &columns = m_writeColumns;
+    TStatement &st = statement(inserting ? m_insertSql : m_updateSql);
     for (int i = 0; i < columns.size(); ++i) {
         const QVariant &v = m_buffer.values[columns[i]];
         if (isTextType(m_fieldDefs[columns[i]].type))
@@ -947,13 +946,19 @@ void TTable::post()
     st.step();
     st.reset();
     m_conn->afterWrite();
-    qint64 rowid = m_buffer.rowid;
+    // The buffer is now the stored row; only the row id may be new.
     if (inserting)
-        rowid = m_conn->lastInsertRowId();
+        m_buffer.rowid = m_conn->lastInsertRowId();
     else if (m_rowidColumn >= 0)
-        rowid = m_buffer.values[m_rowidColumn].toLongLong();
+        m_buffer.rowid = m_buffer.values[m_rowidColumn].toLongLong();
+    if (m_rowidColumn >= 0)
+        m_buffer.values[m_rowidColumn] = int(m_buffer.rowid);
+    if (m_autoIncColumn >= 0 && m_autoIncColumn != m_rowidColumn && inserting)
+        m_buffer.values[m_autoIncColumn] = int(m_buffer.rowid);
     m_state = TState::Browse;
-    rereadCurrent(rowid);
+    setCurrent(m_buffer);
+    m_eof = false;
+    invalidateChunk();
 }
 
 void TTable::deleteRecord()

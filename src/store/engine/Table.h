@@ -187,7 +187,6 @@ private:
     bool stepCursor();
     void setCurrent(const TRow &row);
     bool inPrefix(const TRow &row) const;
-    void rereadCurrent(qint64 rowid);
     TRow defaultRow() const;
     TStatement &statement(const QString &sql);
     TRow readRow(const TStatement &st) const;
@@ -236,6 +235,10 @@ private:
     quint64 m_chunkGeneration = 0;
     bool m_chunkValid = false;
     QHash<QString, std::shared_ptr<TStatement>> m_statements;
+    mutable QHash<QString, int> m_columnCache;   // spelling of a column name -> column
+    QVector<int> m_writeColumns;                 // columns post() writes (all but AutoInc)
+    QString m_insertSql;
+    QString m_updateSql;
     TRow m_buffer;                   // Edit/Insert buffer
 };
 

@@ -1,0 +1,1118 @@
+#include "store/AhnenDB.h"
+#include "store/EConfiguration.h"
+#include "store/KeywordIndex.h"
+#include "store/SexCode.h"
+#include "store/StoreSettings.h"
+#include "store/TableDefinitions.h"
+#include "store/UserInterface.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/Table.h"
+
+#include <QElapsedTimer>
+
+TAhnenDB *TheDatabase = nullptr;
+
+TPersonWindowObserver::~TPersonWindowObserver() = default;
+
+namespace {
+
+const QString kPending = QStringLiteral("] (Aenderung folgt implizit...)");
+
+QString dateOrNone(const QString &stored)
+{
+    return stored.isEmpty() ? kNoDate : stored;
+}
+
+QString cut(const QString &text, int capacity)
+{
+    return text.size() > capacity ? text.left(capacity) : text;
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Collects the " Label=value" parts of a change-log line for the fields
+// whose stored value differs from the new one.
+class TChangedFields
+{
+public:
+    explicit TChangedFields(TTable &table) : m_table(table) {}
+    void text(const char16_t *column, const char16_t *label, const QString &value)
+    {
+        if (m_table.asString(QString::fromUtf16(column)) != value)
+            m_out += QString::fromUtf16(label) + value;
+    }
+    void date(const char16_t *column, const char16_t *label, const QString &value)
+    {
+        if (dateOrNone(m_table.asString(QString::fromUtf16(column))) != value)
+            m_out += QString::fromUtf16(label) + value;
+    }
+    void number(const char16_t *column, const char16_t *label, int value)
+    {
+        if (m_table.asInteger(QString::fromUtf16(column)) != value)
+            m_out += QString::fromUtf16(label) + QString::number(value);
+    }
+    void boolean(const char16_t *column, const char16_t *label, bool value)
+    {
+        if (m_table.asBoolean(QString::fromUtf16(column)) != value)
+            m_out += QString::fromUtf16(label) + flag(value);
+    }
+    QString result() const { return m_out; }
+
+private:
+    TTable &m_table;
+    QString m_out;
+};
+
+bool isPictureFile(const QString &file)
+{
+    static const char *const extensions[] = {".BMP", ".JPG", ".JIF", ".DIB", ".RLE", ".TGA", ".PCX", ".GIF"};
+    const QString upper = file.toUpper();
+    for (const char *ext : extensions)
+        if (upper.endsWith(QLatin1String(ext)))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- opening
+
+TAhnenDB::TAhnenDB(const QString &directory) : m_directory(directory)
+{
+    try {
+        openTables();
+    } catch (const EDBEngineError &e) {
+        closeTables();
+        userInterface().errorBox(e.fullText());
+        throw EConfiguration(QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
+    }
+    TheDatabase = this;
+    setRecordStore(this);
+}
+
+TAhnenDB::~TAhnenDB()
+{
+    closeTables();
+    m_log.closeLog();
+    if (TheDatabase == this)
+        TheDatabase = nullptr;
+    if (recordStore() == this)
+        setRecordStore(nullptr);
+}
+
+std::unique_ptr<TTable> TAhnenDB::openTable(const QString &fileName, const QString &ordering)
+{
+    auto table = std::make_unique<TTable>();
+    table->setDatabaseName(m_directory);
+    table->setTableName(fileName);
+    table->open();
+    if (!ordering.isEmpty())
+        table->setIndexFieldNames(ordering);
+    return table;
+}
+
+void TAhnenDB::openTables()
+{
+    QElapsedTimer timer;
+    timer.start();
+    {
+        // A moment of exclusive access: a database is used by one program
+        // instance at a time.
+        TTable probe;
+        probe.setDatabaseName(m_directory);
+        probe.setTableName(QStringLiteral("person.DB"));
+        probe.setExclusive(true);
+        probe.open();
+        const auto width = [&probe](const QString &column) {
+            const int c = probe.fieldIndex(column);
+            return c < 0 ? -1 : probe.columnDescriptors().at(c).size;
+        };
+        m_widthGeburtQuelle = width(QStringLiteral("GeburtQuelle"));
+        m_widthOrt = width(QStringLiteral("Ort"));
+        m_widthNachname = width(QStringLiteral("Nachname"));
+        probe.close();
+    }
+    TUserInterface &ui = userInterface();
+    ui.logMessage(QStringLiteral("Time needed: %1").arg(timer.elapsed()));
+    ui.logMessage(QStringLiteral("GeburtQuelle has length %1").arg(m_widthGeburtQuelle));
+    ui.logMessage(QStringLiteral("Ort has length %1").arg(m_widthOrt));
+    ui.logMessage(QStringLiteral("Name has length %1").arg(m_widthNachname));
+
+    m_person = openTable(QStringLiteral("person.DB"));
+    ui.logMessage(QStringLiteral("Current Default Language driver is ") + TTable::defaultLanguageDriver());
+    m_ehe = openTable(QStringLiteral("ehe.DB"));
+    m_media = openTable(QStringLiteral("media.DB"), QStringLiteral("Id"));
+    m_divers = openTable(QStringLiteral("divers.DB"), QStringLiteral("Id"));
+    m_link = openTable(QStringLiteral("link.DB"));
+
+    const auto createIfMissing = [this](const QString &name) {
+        TTable t;
+        t.setDatabaseName(m_directory);
+        t.setTableName(name);
+        if (t.exists())
+            return false;
+        createTableByName(t, name);
+        return true;
+    };
+    m_keyTableCreated = createIfMissing(QStringLiteral("key.DB"));
+    m_key = openTable(QStringLiteral("key.DB"));
+    createIfMissing(QStringLiteral("fact.DB"));
+    m_fact = openTable(QStringLiteral("fact.DB"));
+    createIfMissing(QStringLiteral("source.DB"));
+    m_source = openTable(QStringLiteral("source.DB"));
+}
+
+void TAhnenDB::closeTables()
+{
+    for (auto *table : {&m_person, &m_ehe, &m_media, &m_link, &m_divers, &m_key, &m_fact, &m_source})
+        table->reset();
+}
+
+void TAhnenDB::missingRow(const QString &message)
+{
+    userInterface().errorBox(message);
+}
+
+// ---------------------------------------------------------------- row readers
+
+void TAhnenDB::readPersonFields(TPerson &p)
+{
+    TTable &t = *m_person;
+    p.Id = t.asInteger(QStringLiteral("Id"));
+    p.Nachname = cut(t.asString(QStringLiteral("Nachname")), 40);
+    p.Vorname = cut(t.asString(QStringLiteral("Vorname")), 40);
+    p.Famname = cut(t.asString(QStringLiteral("Famname")), 40);
+    p.Geschlecht = sexFromText(t.asString(QStringLiteral("Geschlecht")));
+    p.Vater = t.asInteger(QStringLiteral("Vater"));
+    p.Mutter = t.asInteger(QStringLiteral("Mutter"));
+    p.Geburt = dateOrNone(t.asString(QStringLiteral("Geburt")));
+    p.Tod = dateOrNone(t.asString(QStringLiteral("Tod")));
+    p.Taufe = dateOrNone(t.asString(QStringLiteral("Taufe")));
+    p.Bestattung = dateOrNone(t.asString(QStringLiteral("Bestattung")));
+    p.Ort = cut(t.asString(QStringLiteral("Ort")), 80);
+    p.GeburtZusatz = t.asInteger(QStringLiteral("GeburtZusatz"));
+    p.TodZusatz = t.asInteger(QStringLiteral("TodZusatz"));
+    p.TaufeZusatz = t.asInteger(QStringLiteral("TaufeZusatz"));
+    p.BestattungZusatz = t.asInteger(QStringLiteral("BestattungZusatz"));
+}
+
+void TAhnenDB::readPersonDetailFields(TPersonDetail &d)
+{
+    readPersonFields(d);
+    TTable &t = *m_person;
+    const auto s = [&t](const char16_t *column, int capacity) {
+        return cut(t.asString(QString::fromUtf16(column)), capacity);
+    };
+    d.BuergerOrt = s(u"Buergerort", 80);
+    d.GeburtOrt = s(u"GeburtOrt", 30);
+    d.GeburtQuelle = s(u"GeburtQuelle", 30);
+    d.TodOrt = s(u"TodOrt", 30);
+    d.TodQuelle = s(u"TodQuelle", 30);
+    d.TaufeOrt = s(u"TaufeOrt", 30);
+    d.TaufeQuelle = s(u"TaufeQuelle", 30);
+    d.BestattungOrt = s(u"BestattungOrt", 30);
+    d.BestattungQuelle = s(u"BestattungQuelle", 30);
+    d.KarteiNr = s(u"KarteiNr", 20);
+    d.Ausbildung = s(u"Ausbildung", 70);
+    d.Beruf = s(u"Beruf", 70);
+    d.Strasse = s(u"Strasse", 60);
+    d.PLZ = s(u"PLZ", 10);
+    d.AdressOrt = s(u"AdressOrt", 30);
+    d.Land = s(u"Land", 20);
+    d.Telefon = s(u"Telefon", 20);
+    d.Korrespondenz = t.asBoolean(QStringLiteral("Korrespondenz"));
+    d.Religion = s(u"Religion", 20);
+    d.Quelle = s(u"Quelle", 100);
+    d.Todesursache = s(u"Todesursache", 30);
+    d.Neu = s(u"Neu", 10);
+    d.Geaendert = s(u"Geaendert", 10);
+    try {
+        d.Kommentar = t.memoLines(QStringLiteral("Kommentar"));
+    } catch (const EDBEngineError &) {
+        d.Kommentar.clear();
+        writeLog(QStringLiteral("Warnung: Kommentar-Blob in Person konnte nicht gelesen werden."));
+    }
+}
+
+void TAhnenDB::readMarriageFields(TPartner &m)
+{
+    TTable &t = *m_ehe;
+    const auto s = [&t](const char16_t *column, int capacity) {
+        return cut(t.asString(QString::fromUtf16(column)), capacity);
+    };
+    m.Id = t.asInteger(QStringLiteral("Id"));
+    m.Mann = t.asInteger(QStringLiteral("Mann"));
+    m.Frau = t.asInteger(QStringLiteral("Frau"));
+    m.Verheiratet = t.asBoolean(QStringLiteral("Verheiratet"));
+    m.Heirat = dateOrNone(t.asString(QStringLiteral("Heirat")));
+    m.HeiratZusatz = t.asInteger(QStringLiteral("HeiratZusatz"));
+    m.HeiratOrt = s(u"HeiratOrt", 30);
+    m.HeiratQuelle = s(u"HeiratQuelle", 30);
+    m.Geschieden = t.asBoolean(QStringLiteral("Geschieden"));
+    m.Scheidung = dateOrNone(t.asString(QStringLiteral("Scheidung")));
+    m.ScheidungZusatz = t.asInteger(QStringLiteral("ScheidungZusatz"));
+    m.ScheidungOrt = s(u"ScheidungOrt", 30);
+    m.ScheidungQuelle = s(u"ScheidungQuelle", 30);
+    m.Neu = s(u"Neu", 10);
+    m.Geaendert = s(u"Geaendert", 10);
+    try {
+        m.Kommentar = t.memoLines(QStringLiteral("Kommentar"));
+    } catch (const EDBEngineError &) {
+        m.Kommentar.clear();
+        writeLog(QStringLiteral("Warnung: Kommentar-Blob in Ehe konnte nicht gelesen werden."));
+    }
+}
+
+void TAhnenDB::readMediaFields(TMedia &media)
+{
+    TTable &t = *m_media;
+    media.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
+    media.Id = t.asInteger(QStringLiteral("Id"));
+    media.File = t.asString(QStringLiteral("File"));
+    media.Title = t.asString(QStringLiteral("Title"));
+}
+
+// ---------------------------------------------------------------- reading
+
+std::unique_ptr<TPerson> TAhnenDB::getPerson(int id)
+{
+    auto person = std::make_unique<TPerson>();
+    m_person->setIndexFieldNames(QStringLiteral("id"));
+    if (id > 0 && m_person->findKey({id}))
+        readPersonFields(*person);
+    return person;
+}
+
+bool TAhnenDB::existsPerson(int id)
+{
+    m_person->setIndexFieldNames(QStringLiteral("id"));
+    return id > 0 && m_person->findKey({id});
+}
+
+std::unique_ptr<TPersonDetail> TAhnenDB::getPersonDetail(int id)
+{
+    auto detail = std::make_unique<TPersonDetail>();
+    m_person->setIndexFieldNames(QStringLiteral("id"));
+    if (id > 0 && m_person->findKey({id}))
+        readPersonDetailFields(*detail);
+    return detail;
+}
+
+void TAhnenDB::readParents(int id, int &vater, int &mutter)
+{
+    vater = mutter = 0;
+    m_person->setIndexFieldNames(QStringLiteral("id"));
+    if (id > 0 && m_person->findKey({id})) {
+        vater = m_person->asInteger(QStringLiteral("Vater"));
+        mutter = m_person->asInteger(QStringLiteral("Mutter"));
+    }
+}
+
+std::unique_ptr<TChildren> TAhnenDB::getChildren(const TPerson &person)
+{
+    auto children = std::make_unique<TChildren>();
+    if (person.Id <= 0)
+        return children;
+    // A person of unknown sex may be named as father or as mother.
+    const bool female = person.Geschlecht == 1;
+    const bool unknown = person.Geschlecht == 2;
+    for (const QString &ordering : {QStringLiteral("vater;geburt"), QStringLiteral("mutter;geburt")}) {
+        const bool isMotherIndex = ordering.startsWith(u'm');
+        if (!unknown && female != isMotherIndex)
+            continue;
+        m_person->setIndexFieldNames(ordering);
+        m_person->setRange({person.Id}, {person.Id});
+        for (; !m_person->eof(); m_person->next()) {
+            auto child = std::make_unique<TPerson>();
+            readPersonFields(*child);
+            if (unknown && isMotherIndex && child->Vater == person.Id)
+                continue;   // already found through the father index
+            children->InsertInOrder(std::move(child));
+        }
+        m_person->cancelRange();
+    }
+    return children;
+}
+
+bool TAhnenDB::hasChildren(const TPerson &person)
+{
+    if (person.Id <= 0)
+        return false;
+    bool any = false;
+    for (const QString &ordering : {QStringLiteral("vater;geburt"), QStringLiteral("mutter;geburt")}) {
+        const bool isMotherIndex = ordering.startsWith(u'm');
+        if (person.Geschlecht != 2 && (person.Geschlecht == 1) != isMotherIndex)
+            continue;
+        m_person->setIndexFieldNames(ordering);
+        m_person->setRange({person.Id}, {person.Id});
+        any = any || !m_person->eof();
+        m_person->cancelRange();
+    }
+    return any;
+}
+
+std::unique_ptr<TPartners> TAhnenDB::getPartners(const TPerson &person)
+{
+    auto partners = std::make_unique<TPartners>();
+    if (person.Id <= 0)
+        return partners;
+    const bool unknown = person.Geschlecht == 2;
+    // Collect the rows first: reading the spouses moves the person table only,
+    // but a person of unknown sex is looked up through both indexes.
+    std::vector<std::unique_ptr<TPartner>> rows;
+    for (const QString &ordering : {QStringLiteral("mann;heirat"), QStringLiteral("frau;heirat")}) {
+        const bool asWife = ordering.startsWith(u'f');
+        if (!unknown && (person.Geschlecht == 1) != asWife)
+            continue;
+        m_ehe->setIndexFieldNames(ordering);
+        m_ehe->setRange({person.Id}, {person.Id});
+        for (; !m_ehe->eof(); m_ehe->next()) {
+            auto marriage = std::make_unique<TPartner>();
+            readMarriageFields(*marriage);
+            if (unknown && asWife && marriage->Mann == person.Id)
+                continue;
+            rows.push_back(std::move(marriage));
+        }
+        m_ehe->cancelRange();
+    }
+    if (unknown) {   // one list by marriage date, as for a known sex
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const auto &a, const auto &b) { return a->Heirat < b->Heirat; });
+    }
+    for (auto &marriage : rows) {
+        const int spouse = marriage->Mann == person.Id ? marriage->Frau : marriage->Mann;
+        marriage->Partner = getPerson(spouse);
+        partners->Insert(std::move(marriage));
+    }
+    return partners;
+}
+
+int TAhnenDB::findMarriage(int mannId, int frauId)
+{
+    m_ehe->setIndexFieldNames(QStringLiteral("mann;frau"));
+    m_ehe->setRange({mannId, frauId}, {mannId, frauId});
+    const int id = m_ehe->eof() ? 0 : m_ehe->asInteger(QStringLiteral("Id"));
+    m_ehe->cancelRange();
+    return id;
+}
+
+std::unique_ptr<TLinks> TAhnenDB::getLinks(const TPerson &person)
+{
+    auto links = std::make_unique<TLinks>();
+    std::vector<std::unique_ptr<TLink>> rows;
+    m_link->setIndexFieldNames(QStringLiteral("id1"));
+    m_link->setRange({person.Id}, {person.Id});
+    for (; !m_link->eof(); m_link->next()) {
+        auto link = std::make_unique<TLink>();
+        link->AutoInc = m_link->asInteger(QStringLiteral("AutoInc"));
+        link->Id1 = m_link->asInteger(QStringLiteral("Id1"));
+        link->Id2 = m_link->asInteger(QStringLiteral("Id2"));
+        link->Text = m_link->asString(QStringLiteral("Text"));
+        rows.push_back(std::move(link));
+    }
+    m_link->cancelRange();
+    for (auto &link : rows) {
+        link->Person = getPerson(link->Id2);
+        links->Insert(std::move(link));
+    }
+    return links;
+}
+
+std::unique_ptr<TLinks> TAhnenDB::getLinksTo(int id)
+{
+    auto links = std::make_unique<TLinks>();
+    m_link->setIndexFieldNames(QStringLiteral("id2"));
+    m_link->setRange({id}, {id});
+    for (; !m_link->eof(); m_link->next()) {
+        auto link = std::make_unique<TLink>();
+        link->AutoInc = m_link->asInteger(QStringLiteral("AutoInc"));
+        link->Id1 = m_link->asInteger(QStringLiteral("Id1"));
+        link->Id2 = m_link->asInteger(QStringLiteral("Id2"));
+        link->Text = m_link->asString(QStringLiteral("Text"));
+        links->Insert(std::move(link));
+    }
+    m_link->cancelRange();
+    return links;
+}
+
+std::unique_ptr<TMediae> TAhnenDB::getMedia(const TPerson &person)
+{
+    auto media = std::make_unique<TMediae>();
+    m_media->setIndexFieldNames(QStringLiteral("id"));
+    m_media->setRange({person.Id}, {person.Id});
+    for (; !m_media->eof(); m_media->next()) {
+        auto m = std::make_unique<TMedia>();
+        readMediaFields(*m);
+        media->Insert(std::move(m));
+    }
+    m_media->cancelRange();
+    return media;
+}
+
+std::unique_ptr<TDiverse> TAhnenDB::getDiverses(const TPerson &person)
+{
+    auto diverse = std::make_unique<TDiverse>();
+    TTable &t = *m_divers;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setRange({person.Id}, {person.Id});
+    for (; !t.eof(); t.next()) {
+        auto d = std::make_unique<TDiverses>();
+        d->AutoInc = t.asInteger(QStringLiteral("AutoInc"));
+        d->Id = t.asInteger(QStringLiteral("Id"));
+        d->Title = t.asString(QStringLiteral("Title"));
+        d->Text = t.asString(QStringLiteral("Text"));
+        d->Datum = dateOrNone(t.asString(QStringLiteral("Datum")));
+        d->DatumZusatz = t.asInteger(QStringLiteral("DatumZusatz"));
+        d->Quelle = t.asString(QStringLiteral("Quelle"));
+        diverse->Insert(std::move(d));
+    }
+    t.cancelRange();
+    return diverse;
+}
+
+QString TAhnenDB::firstPictureFile(int id)
+{
+    QString file;
+    m_media->setIndexFieldNames(QStringLiteral("id"));
+    m_media->setRange({id}, {id});
+    for (; !m_media->eof() && file.isEmpty(); m_media->next()) {
+        const QString f = m_media->asString(QStringLiteral("File"));
+        if (isPictureFile(f))
+            file = f;
+    }
+    m_media->cancelRange();
+    return file;
+}
+
+int TAhnenDB::findByKarteiNr(const QString &nr)
+{
+    m_person->setIndexFieldNames(QStringLiteral("karteiNr"));
+    m_person->setPrefixRange({}, nr);
+    const int id = m_person->eof() ? 0 : m_person->asInteger(QStringLiteral("Id"));
+    m_person->cancelRange();
+    return id;
+}
+
+int TAhnenDB::createByKarteiNr(const QString &nr)
+{
+    TPersonDetail detail;
+    detail.KarteiNr = nr.left(20);
+    insert(detail);
+    return detail.Id;
+}
+
+int TAhnenDB::personIdForKarteiNr(const QString &nr)
+{
+    const int id = findByKarteiNr(nr);
+    return id > 0 ? id : createByKarteiNr(nr);
+}
+
+std::unique_ptr<TPersonDetail> TAhnenDB::personDetailForKarteiNr(const QString &nr)
+{
+    return getPersonDetail(personIdForKarteiNr(nr));
+}
+
+QString TAhnenDB::getPersonText(int id)
+{
+    return personText(*getPerson(id));
+}
+
+// The display text stored with each keyword (at most 80 characters).
+QString TAhnenDB::personText(const TPerson &person)
+{
+    QString text = person.Vorname + u' ' + person.Nachname;
+    if (!person.Ort.isEmpty())
+        text += QStringLiteral(", ") + person.Ort;
+    return text + QStringLiteral(" [%1]").arg(person.Id);
+}
+
+// ---------------------------------------------------------------- persons
+
+void TAhnenDB::insert(TPerson &person)
+{
+    TTable &t = *m_person;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    t.cancelRange();
+    t.last();
+    person.Id = t.eof() ? 1 : t.asInteger(QStringLiteral("Id")) + 1;
+    writeLog(QStringLiteral("Person eingefügt: [%1").arg(person.Id) + kPending);
+    const QString today = todayGenDate();
+    if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
+        detail->Neu = today;
+    t.append();
+    t.setFieldValue(QStringLiteral("Id"), person.Id);
+    t.setFieldValue(QStringLiteral("Neu"), today);
+    t.post();
+    update(person);
+}
+
+void TAhnenDB::update(TPerson &person)
+{
+    TTable &t = *m_person;
+    auto *detail = dynamic_cast<TPersonDetail *>(&person);
+    t.setIndexFieldNames(QStringLiteral("id"));
+    const bool found = t.findKey({person.Id});
+    if (!found) {
+        missingRow(QStringLiteral("TAhnenDB.update: PDB.EOF! id=%1").arg(person.Id));
+    } else {
+        t.edit();
+        TChangedFields changed(t);
+        changed.text(u"Vorname", u" Vorname=", person.Vorname);
+        changed.text(u"Nachname", u" Nachname=", person.Nachname);
+        changed.text(u"Famname", u" Famname=", person.Famname);
+        changed.number(u"Vater", u" Vater=", person.Vater);
+        changed.number(u"Mutter", u" Mutter=", person.Mutter);
+        changed.date(u"Geburt", u" Geburt=", person.Geburt);
+        changed.date(u"Tod", u" Tod=", person.Tod);
+        changed.text(u"Ort", u" Ort=", person.Ort);
+        changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
+        changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
+        changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
+        if (detail) {
+            const TPersonDetail &d = *detail;
+            changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
+            changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
+            changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
+            changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
+            changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
+            changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
+            changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
+            changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
+            changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
+            changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
+            changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
+            changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
+            changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
+            changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
+            changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
+            changed.text(u"Beruf", u" Beruf=", d.Beruf);
+            changed.text(u"Strasse", u" Strasse=", d.Strasse);
+            changed.text(u"PLZ", u" PLZ=", d.PLZ);
+            changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
+            changed.text(u"Land", u" Land=", d.Land);
+            changed.text(u"Telefon", u" Telefon=", d.Telefon);
+            changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
+            changed.text(u"Religion", u" Religion=", d.Religion);
+            changed.text(u"Quelle", u" Quelle=", d.Quelle);
+            changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
+        }
+        const QString line = QStringLiteral("Person geändert: ") + t.asString(QStringLiteral("Vorname")) + u' '
+                             + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]:").arg(person.Id)
+                             + changed.result();
+
+        const QString today = todayGenDate();
+        t.setFieldValue(QStringLiteral("Vorname"), person.Vorname);
+        t.setFieldValue(QStringLiteral("Nachname"), person.Nachname);
+        t.setFieldValue(QStringLiteral("Famname"), person.Famname);
+        t.setFieldValue(QStringLiteral("Geaendert"), today);
+        t.setFieldValue(QStringLiteral("Vater"), person.Vater);
+        t.setFieldValue(QStringLiteral("Mutter"), person.Mutter);
+        t.setFieldValue(QStringLiteral("Geburt"), person.Geburt);
+        t.setFieldValue(QStringLiteral("Tod"), person.Tod);
+        // Taufe and Bestattung are fields of every person record and appear
+        // in the change-log line, so they are written for every record.
+        t.setFieldValue(QStringLiteral("Taufe"), person.Taufe);
+        t.setFieldValue(QStringLiteral("Bestattung"), person.Bestattung);
+        t.setFieldValue(QStringLiteral("Ort"), person.Ort);
+        t.setFieldValue(QStringLiteral("Geschlecht"), sexToText(person.Geschlecht));
+        if (detail) {
+            TPersonDetail &d = *detail;
+            d.Geaendert = today;
+            t.setFieldValue(QStringLiteral("Buergerort"), d.BuergerOrt);
+            t.setFieldValue(QStringLiteral("GeburtOrt"), d.GeburtOrt);
+            t.setFieldValue(QStringLiteral("GeburtZusatz"), d.GeburtZusatz);
+            t.setFieldValue(QStringLiteral("GeburtQuelle"), d.GeburtQuelle);
+            t.setFieldValue(QStringLiteral("TodOrt"), d.TodOrt);
+            t.setFieldValue(QStringLiteral("TodZusatz"), d.TodZusatz);
+            t.setFieldValue(QStringLiteral("TodQuelle"), d.TodQuelle);
+            t.setFieldValue(QStringLiteral("TaufeOrt"), d.TaufeOrt);
+            t.setFieldValue(QStringLiteral("TaufeZusatz"), d.TaufeZusatz);
+            t.setFieldValue(QStringLiteral("TaufeQuelle"), d.TaufeQuelle);
+            t.setFieldValue(QStringLiteral("BestattungOrt"), d.BestattungOrt);
+            t.setFieldValue(QStringLiteral("BestattungZusatz"), d.BestattungZusatz);
+            t.setFieldValue(QStringLiteral("BestattungQuelle"), d.BestattungQuelle);
+            t.setFieldValue(QStringLiteral("KarteiNr"), d.KarteiNr);
+            t.setFieldValue(QStringLiteral("Ausbildung"), d.Ausbildung);
+            t.setFieldValue(QStringLiteral("Beruf"), d.Beruf);
+            t.setFieldValue(QStringLiteral("Strasse"), d.Strasse);
+            t.setFieldValue(QStringLiteral("PLZ"), d.PLZ);
+            t.setFieldValue(QStringLiteral("AdressOrt"), d.AdressOrt);
+            t.setFieldValue(QStringLiteral("Land"), d.Land);
+            t.setFieldValue(QStringLiteral("Telefon"), d.Telefon);
+            t.setFieldValue(QStringLiteral("Korrespondenz"), d.Korrespondenz);
+            t.setFieldValue(QStringLiteral("Religion"), d.Religion);
+            t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
+            t.setFieldValue(QStringLiteral("Todesursache"), d.Todesursache);
+            t.setMemoLines(QStringLiteral("Kommentar"), d.Kommentar);
+        }
+        t.post();
+        writeLog(line);
+    }
+    t.flushBuffers();
+    // Keywords of a person whose row is missing would be orphans: only
+    // clear them then.
+    if (!found)
+        deleteKeywords(person.Id);
+    else if (detail)
+        reindexPerson(*detail);
+    else
+        reindexPersonById(person.Id);
+}
+
+void TAhnenDB::touchChangeDate(TPersonDetail &detail)
+{
+    TTable &t = *m_person;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    if (!t.findKey({detail.Id})) {
+        missingRow(QStringLiteral("TAhnenDB.update: PDB.EOF! id=%1").arg(detail.Id));
+    } else {
+        t.edit();
+        t.setFieldValue(QStringLiteral("Geaendert"), detail.Geaendert);
+        t.post();
+    }
+    t.flushBuffers();
+}
+
+void TAhnenDB::deletePerson(TPerson &person)
+{
+    TTable &t = *m_person;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    if (!t.findKey({person.Id})) {
+        missingRow(QStringLiteral("TAhnenDB.delete: PDB.EOF! id=%1").arg(person.Id));
+    } else {
+        writeLog(QStringLiteral("Person gelöscht: ") + t.asString(QStringLiteral("Vorname")) + u' '
+                 + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]").arg(person.Id));
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+    deleteKeywords(person.Id);
+}
+
+void TAhnenDB::deletePersonWithRelations(int id)
+{
+    std::unique_ptr<TPersonDetail> person = getPersonDetail(id);
+    if (person->Id == 0)
+        return;
+    TPersonWindowObserver fallback;
+    TPersonWindowObserver &windows = m_observer ? *m_observer : fallback;
+
+    windows.closePersonWindow(id);
+    TPartners &partners = person->partners();
+    for (int i = 0; i < partners.count(); ++i) {
+        TPartner *marriage = partners.at(i);
+        deleteMarriage(*marriage);
+        windows.refreshMarriages(marriage->Mann == id ? marriage->Frau : marriage->Mann);
+    }
+    if (person->Vater > 0)
+        windows.refreshChildren(person->Vater);
+    if (person->Mutter > 0)
+        windows.refreshChildren(person->Mutter);
+    TChildren &children = person->children();
+    for (int i = 0; i < children.count(); ++i) {
+        TPerson *child = children.at(i);
+        // A person of unknown sex may be named in either slot: clear the one
+        // that names it.
+        if (child->Vater == id)
+            child->Vater = 0;
+        if (child->Mutter == id)
+            child->Mutter = 0;
+        update(*child);
+    }
+    TLinks &links = person->links();
+    for (int i = 0; i < links.count(); ++i)
+        deleteLink(*links.at(i));
+    std::unique_ptr<TLinks> incoming = getLinksTo(id);
+    for (int i = 0; i < incoming->count(); ++i) {
+        deleteLink(*incoming->at(i));
+        windows.refreshLinks(incoming->at(i)->Id1);
+    }
+    TMediae &media = person->media();
+    for (int i = 0; i < media.count(); ++i)
+        deleteMedia(*media.at(i));
+    TDiverse &diverse = person->diverses();
+    for (int i = 0; i < diverse.count(); ++i)
+        deleteDiverses(*diverse.at(i));
+    deletePerson(*person);
+}
+
+// ---------------------------------------------------------------- marriages
+
+void TAhnenDB::insertMarriage(TPartner &partner)
+{
+    TTable &t = *m_ehe;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    t.cancelRange();
+    t.last();
+    partner.Id = t.eof() ? 1 : t.asInteger(QStringLiteral("Id")) + 1;
+    partner.Neu = todayGenDate();
+    writeLog(QStringLiteral("Ehe eingefügt: [%1").arg(partner.Id) + kPending);
+    t.append();
+    t.setFieldValue(QStringLiteral("Id"), partner.Id);
+    t.setFieldValue(QStringLiteral("Neu"), partner.Neu);
+    t.post();
+    updateMarriage(partner);
+}
+
+void TAhnenDB::updateMarriage(TPartner &partner)
+{
+    if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
+        deleteMarriage(partner);
+        return;
+    }
+    TTable &t = *m_ehe;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    if (!t.findKey({partner.Id})) {
+        missingRow(QStringLiteral("TAhnenDB.updateMarriage: EDB.EOF mit id=%1").arg(partner.Id));
+    } else {
+        const QString today = todayGenDate();
+        partner.Geaendert = today;
+        t.edit();
+        TChangedFields changed(t);
+        changed.number(u"Mann", u" Mann=", partner.Mann);
+        changed.number(u"Frau", u" Frau=", partner.Frau);
+        changed.date(u"Heirat", u" HeiratDat=", partner.Heirat);
+        changed.boolean(u"Verheiratet", u" Verheiratet=", partner.Verheiratet);
+        changed.text(u"HeiratOrt", u" HeiratOrt=", partner.HeiratOrt);
+        changed.text(u"HeiratQuelle", u" HeiratQuelle=", partner.HeiratQuelle);
+        changed.date(u"Scheidung", u" ScheidDat=", partner.Scheidung);
+        changed.boolean(u"Geschieden", u" Geschieden=", partner.Geschieden);
+        changed.text(u"ScheidungOrt", u" ScheidOrt=", partner.ScheidungOrt);
+        changed.text(u"ScheidungQuelle", u" ScheidQuelle=", partner.ScheidungQuelle);
+        changed.number(u"HeiratZusatz", u" HeiratZusatz=", partner.HeiratZusatz);
+        changed.number(u"ScheidungZusatz", u" ScheidZusatz=", partner.ScheidungZusatz);
+        writeLog(QStringLiteral("Ehe geändert: [%1] mann=%2 frau=%3:")
+                     .arg(partner.Id)
+                     .arg(t.asInteger(QStringLiteral("Mann")))
+                     .arg(t.asInteger(QStringLiteral("Frau")))
+                 + changed.result());
+        t.setFieldValue(QStringLiteral("Mann"), partner.Mann);
+        t.setFieldValue(QStringLiteral("Frau"), partner.Frau);
+        t.setFieldValue(QStringLiteral("Heirat"), partner.Heirat);
+        t.setFieldValue(QStringLiteral("Verheiratet"), partner.Verheiratet);
+        t.setFieldValue(QStringLiteral("HeiratOrt"), partner.HeiratOrt);
+        t.setFieldValue(QStringLiteral("HeiratQuelle"), partner.HeiratQuelle);
+        t.setFieldValue(QStringLiteral("Scheidung"), partner.Scheidung);
+        t.setFieldValue(QStringLiteral("Geschieden"), partner.Geschieden);
+        t.setFieldValue(QStringLiteral("ScheidungOrt"), partner.ScheidungOrt);
+        t.setFieldValue(QStringLiteral("ScheidungQuelle"), partner.ScheidungQuelle);
+        t.setFieldValue(QStringLiteral("HeiratZusatz"), partner.HeiratZusatz);
+        t.setFieldValue(QStringLiteral("ScheidungZusatz"), partner.ScheidungZusatz);
+        t.setFieldValue(QStringLiteral("Neu"), partner.Neu);
+        t.setFieldValue(QStringLiteral("Geaendert"), today);
+        t.setMemoLines(QStringLiteral("Kommentar"), partner.Kommentar);
+        t.post();
+    }
+    t.flushBuffers();
+    if (storeSettings().keywordGroups[7]) {
+        reindexPersonById(partner.Mann);
+        reindexPersonById(partner.Frau);
+    }
+}
+
+void TAhnenDB::deleteMarriage(TPartner &partner)
+{
+    TTable &t = *m_ehe;
+    t.setIndexFieldNames(QStringLiteral("id"));
+    if (!t.findKey({partner.Id})) {
+        missingRow(QStringLiteral("TAhnenDB.delete: EDB.EOF! id=%1").arg(partner.Id));
+    } else {
+        writeLog(QStringLiteral("Ehe gelöscht: [%1] mann=%2 frau=%3").arg(partner.Id).arg(partner.Mann).arg(partner.Frau));
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+    if (storeSettings().keywordGroups[7]) {
+        reindexPersonById(partner.Mann);
+        reindexPersonById(partner.Frau);
+    }
+}
+
+// ---------------------------------------------------------------- media, facts, links
+
+void TAhnenDB::insertMedia(TMedia &media)
+{
+    TTable &t = *m_media;
+    t.append();
+    t.post();
+    media.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
+    writeLog(QStringLiteral("Media eingefügt: [%1").arg(media.AutoInc) + kPending);
+    updateMedia(media);
+}
+
+void TAhnenDB::updateMedia(TMedia &media)
+{
+    TTable &t = *m_media;
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (!t.findKey({media.AutoInc})) {
+        missingRow(QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc));
+    } else {
+        writeLog(QStringLiteral("Media geändert: [%1] id=%2 title=%3 file=%4")
+                     .arg(media.AutoInc)
+                     .arg(t.asInteger(QStringLiteral("Id")))
+                     .arg(t.asString(QStringLiteral("Title")), t.asString(QStringLiteral("File"))));
+        t.edit();
+        t.setFieldValue(QStringLiteral("Id"), media.Id);
+        t.setFieldValue(QStringLiteral("File"), media.File);
+        t.setFieldValue(QStringLiteral("Title"), media.Title);
+        t.post();
+    }
+    t.flushBuffers();
+}
+
+void TAhnenDB::deleteMedia(TMedia &media)
+{
+    TTable &t = *m_media;
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (!t.findKey({media.AutoInc})) {
+        missingRow(QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc));
+    } else {
+        writeLog(QStringLiteral("Media gelöscht: [%1] id=%2 title=%3 file=%4")
+                     .arg(media.AutoInc)
+                     .arg(media.Id)
+                     .arg(media.Title, media.File));
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+}
+
+void TAhnenDB::insertDiverses(TDiverses &d)
+{
+    TTable &t = *m_divers;
+    t.append();
+    t.post();
+    d.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
+    writeLog(QStringLiteral("Diverses eingefügt: [%1").arg(d.AutoInc) + kPending);
+    updateDiverses(d);
+}
+
+void TAhnenDB::updateDiverses(TDiverses &d)
+{
+    TTable &t = *m_divers;
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (!t.findKey({d.AutoInc})) {
+        missingRow(QStringLiteral("TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc));
+    } else {
+        writeLog(QStringLiteral("Diverses geändert: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
+        t.edit();
+        t.setFieldValue(QStringLiteral("Id"), d.Id);
+        t.setFieldValue(QStringLiteral("Title"), d.Title);
+        t.setFieldValue(QStringLiteral("Text"), d.Text);
+        t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
+        t.setFieldValue(QStringLiteral("Datum"), d.Datum);
+        t.setFieldValue(QStringLiteral("DatumZusatz"), d.DatumZusatz);
+        t.post();
+    }
+    t.flushBuffers();
+    if (storeSettings().keywordGroups[4])
+        reindexPersonById(d.Id);
+}
+
+void TAhnenDB::deleteDiverses(TDiverses &d)
+{
+    TTable &t = *m_divers;
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (!t.findKey({d.AutoInc})) {
+        missingRow(QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc));
+    } else {
+        writeLog(QStringLiteral("Diverses gelöscht: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+    if (storeSettings().keywordGroups[4])
+        reindexPersonById(d.Id);
+}
+
+void TAhnenDB::insertLink(TLink &link)
+{
+    TTable &t = *m_link;
+    t.append();
+    t.post();
+    link.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
+    writeLog(QStringLiteral("Link eingefügt: [%1").arg(link.AutoInc) + kPending);
+    updateLink(link);
+}
+
+void TAhnenDB::updateLink(TLink &link)
+{
+    if (!existsPerson(link.Id1) || !existsPerson(link.Id2)) {
+        deleteLink(link);
+        return;
+    }
+    TTable &t = *m_link;
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (!t.findKey({link.AutoInc})) {
+        missingRow(QStringLiteral("TAhnenDB.updateLink: LDB.EOF! autoinc=%1").arg(link.AutoInc));
+    } else {
+        writeLog(QStringLiteral("Link geändert: [%1] id1=%2 id2=%3 text=%4")
+                     .arg(link.AutoInc)
+                     .arg(t.asInteger(QStringLiteral("Id1")))
+                     .arg(t.asInteger(QStringLiteral("Id2")))
+                     .arg(t.asString(QStringLiteral("Text"))));
+        t.edit();
+        t.setFieldValue(QStringLiteral("Id1"), link.Id1);
+        t.setFieldValue(QStringLiteral("Id2"), link.Id2);
+        t.setFieldValue(QStringLiteral("Text"), link.Text);
+        t.post();
+    }
+    t.flushBuffers();
+}
+
+void TAhnenDB::deleteLink(TLink &link)
+{
+    TTable &t = *m_link;
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (!t.findKey({link.AutoInc})) {
+        missingRow(QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=%1").arg(link.AutoInc));
+    } else {
+        writeLog(QStringLiteral("Link gelöscht: [%1] id1=%2 id2=%3 text=%4").arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+}
+
+// ---------------------------------------------------------------- keywords
+
+void TAhnenDB::insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key)
+{
+    TTable &t = *m_key;
+    t.append();
+    t.setFieldValue(QStringLiteral("pid"), pid);
+    t.setFieldValue(QStringLiteral("eid"), eid);
+    t.setFieldValue(QStringLiteral("key"), key);
+    t.setFieldValue(QStringLiteral("keytype"), keytype);
+    t.setFieldValue(QStringLiteral("anzText"), anzText);
+    t.post();
+    t.flushBuffers();
+}
+
+void TAhnenDB::clearKeywordTable()
+{
+    m_key->close();
+    m_key->open();
+    m_key->emptyTable();
+}
+
+void TAhnenDB::deleteKeywords(int id)
+{
+    TTable &t = *m_key;
+    t.setIndexFieldNames(QStringLiteral("pid"));
+    t.setRange({id}, {id});
+    while (!t.eof())
+        t.deleteRecord();
+    t.cancelRange();
+    t.flushBuffers();
+}
+
+void TAhnenDB::reindexPerson(TPersonDetail &detail)
+{
+    deleteKeywords(detail.Id);
+    writeKeywords(detail);
+}
+
+void TAhnenDB::reindexPersonById(int id)
+{
+    if (id <= 0)
+        return;
+    std::unique_ptr<TPersonDetail> detail = getPersonDetail(id);
+    if (detail->Id != 0)
+        reindexPerson(*detail);
+}
+
+void TAhnenDB::writeKeywords(TPersonDetail &d)
+{
+    if (d.Id <= 0)
+        return;
+    const std::array<bool, 8> &groups = storeSettings().keywordGroups;
+    const QString anzText = personText(d).left(80);
+    const auto key = [&](int type, const QString &word) {
+        if (word.size() > 1)
+            insertKeyword(d.Id, 0, anzText, type, word);
+    };
+    const auto words = [&](int type, const QString &text) {
+        for (const QString &w : keywordWords(text))
+            key(type, w);
+    };
+    const auto date = [&](int type, const GenDate &value, DateQualifier qualifier) {
+        if (qualifier != 5)
+            key(type, dateKeyword(value));
+    };
+    if (groups[0]) {
+        key(ktId, QString::number(d.Id));
+        if (!d.KarteiNr.isEmpty())
+            key(ktKarteiNr, d.KarteiNr);
+        words(ktVorname, d.Vorname);
+        words(ktNachname, d.Nachname);
+        words(ktFamname, d.Famname);
+    }
+    if (groups[1]) {
+        words(ktBeruf, d.Beruf);
+        words(ktAusbildung, d.Ausbildung);
+        words(ktTodesursache, d.Todesursache);
+    }
+    if (groups[2]) {
+        words(ktOrt, d.Ort);
+        words(ktBuergerOrt, d.BuergerOrt);
+        words(ktAdressOrt, d.AdressOrt);
+        words(ktLand, d.Land);
+        words(ktQuelle, d.Quelle);
+    }
+    if (groups[3]) {
+        date(ktGeburt, d.Geburt, d.GeburtZusatz);
+        date(ktTaufe, d.Taufe, d.TaufeZusatz);
+        date(ktTod, d.Tod, d.TodZusatz);
+        date(ktBestattung, d.Bestattung, d.BestattungZusatz);
+    }
+    if (groups[5]) {
+        words(ktGeburtOrt, d.GeburtOrt);
+        words(ktTaufeOrt, d.TaufeOrt);
+        words(ktTodOrt, d.TodOrt);
+        words(ktBestattungOrt, d.BestattungOrt);
+    }
+    if (groups[6]) {
+        words(ktGeburtQuelle, d.GeburtQuelle);
+        words(ktTaufeQuelle, d.TaufeQuelle);
+        words(ktTodQuelle, d.TodQuelle);
+        words(ktBestattungQuelle, d.BestattungQuelle);
+    }
+    if (groups[7]) {
+        // Read fresh: a cached list may predate the marriage just stored.
+        std::unique_ptr<TPartners> partners = getPartners(d);
+        for (const auto &m : *partners) {
+            words(ktHeiratOrt, m->HeiratOrt);
+            words(ktScheidungOrt, m->ScheidungOrt);
+            words(ktHeiratQuelle, m->HeiratQuelle);
+            words(ktScheidungQuelle, m->ScheidungQuelle);
+            date(ktScheidung, m->Scheidung, m->ScheidungZusatz);
+            date(ktHeirat, m->Heirat, m->HeiratZusatz);
+        }
+    }
+    if (groups[4]) {
+        std::unique_ptr<TDiverse> diverse = getDiverses(d);
+        for (const auto &f : *diverse)
+            words(ktDiverses, f->Text);
+    }
+}
+
+bool TAhnenDB::rebuildKeywordIndex(bool withProgress)
+{
+    TEngineBatch batch;
+    // A cursor of its own: reading the relatives moves the person table.
+    TTable walk;
+    walk.setDatabaseName(m_directory);
+    walk.setTableName(m_person->tableName());
+    walk.open();
+    std::unique_ptr<TProgressGuard> progress;
+    if (withProgress)
+        progress = std::make_unique<TProgressGuard>(QStringLiteral("Schlüsselwort-Erstellung"), walk.recordCount());
+    qint64 done = 0;
+    for (walk.first(); !walk.eof(); walk.next()) {
+        const int id = walk.asInteger(QStringLiteral("Id"));
+        std::unique_ptr<TPersonDetail> detail = getPersonDetail(id);
+        writeKeywords(*detail);
+        if (progress && !progress->step(++done))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,151 @@
+#pragma once
+#include "store/ChangeLog.h"
+#include "store/Person.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class TTable;
+
+// What the access layer tells the windows when it deletes a person with its
+// relations; the view manager implements it. All default to doing nothing.
+class TPersonWindowObserver
+{
+public:
+    virtual ~TPersonWindowObserver();
+    virtual void closePersonWindow(int /*id*/) {}
+    virtual void refreshMarriages(int /*id*/) {}
+    virtual void refreshChildren(int /*id*/) {}
+    virtual void refreshLinks(int /*id*/) {}
+};
+
+// The access layer: the only writer of the tables of a database directory.
+//
+// Every read returns a new record the caller owns. Every write flushes the
+// table it changed, writes its change-log line (when the log is open) and
+// keeps the keyword index current. Marriages and links that name a missing
+// person are deleted instead of stored. A missing row in an update or
+// delete shows an error box naming the operation and key, writes nothing,
+// and the operation goes on with its closing steps.
+//
+// Between operations no range is guaranteed on any table: callers that walk
+// a table directly lift the range and choose their ordering first.
+class TAhnenDB : public TRecordStore
+{
+public:
+    // Opens the eight tables of `directory` (creating missing "key.DB",
+    // "fact.DB" and "source.DB"). Throws EConfiguration "Datenbank konnte
+    // nicht geöffnet werden!" after an error box with the engine's message;
+    // tables opened so far are closed again. Installs itself as
+    // recordStore() and TheDatabase for its lifetime.
+    explicit TAhnenDB(const QString &directory);
+    ~TAhnenDB() override;
+    TAhnenDB(const TAhnenDB &) = delete;
+    TAhnenDB &operator=(const TAhnenDB &) = delete;
+
+    void closeTables();
+    QString directory() const { return m_directory; }
+    bool keyTableCreated() const { return m_keyTableCreated; }
+    int widthGeburtQuelle() const { return m_widthGeburtQuelle; }
+    int widthOrt() const { return m_widthOrt; }
+    int widthNachname() const { return m_widthNachname; }
+
+    TTable &personTable() { return *m_person; }
+    TTable &eheTable() { return *m_ehe; }
+    TTable &mediaTable() { return *m_media; }
+    TTable &diversTable() { return *m_divers; }
+    TTable &linkTable() { return *m_link; }
+    TTable &keyTable() { return *m_key; }
+    TTable &sourceTable() { return *m_source; }
+    TTable &factTable() { return *m_fact; }
+
+    TChangeLog &changeLog() { return m_log; }
+    void setObserver(TPersonWindowObserver *observer) { m_observer = observer; }
+
+    // --- reading
+    std::unique_ptr<TPerson> getPerson(int id) override;
+    bool existsPerson(int id);
+    std::unique_ptr<TPersonDetail> getPersonDetail(int id);
+    void readParents(int id, int &vater, int &mutter) override;
+    std::unique_ptr<TChildren> getChildren(const TPerson &person) override;
+    bool hasChildren(const TPerson &person);
+    std::unique_ptr<TPartners> getPartners(const TPerson &person) override;
+    int findMarriage(int mannId, int frauId);
+    std::unique_ptr<TLinks> getLinks(const TPerson &person) override;
+    std::unique_ptr<TLinks> getLinksTo(int id);
+    std::unique_ptr<TMediae> getMedia(const TPerson &person) override;
+    std::unique_ptr<TDiverse> getDiverses(const TPerson &person) override;
+    QString firstPictureFile(int id);
+    int findByKarteiNr(const QString &nr);
+    int createByKarteiNr(const QString &nr);
+    int personIdForKarteiNr(const QString &nr);
+    std::unique_ptr<TPersonDetail> personDetailForKarteiNr(const QString &nr);
+    QString getPersonText(int id);
+
+    // Row readers: fill a record from the current row of its table.
+    void readPersonFields(TPerson &person);
+    void readPersonDetailFields(TPersonDetail &detail);
+    void readMarriageFields(TPartner &partner);
+    void readMediaFields(TMedia &media);
+
+    // --- writing
+    void insert(TPerson &person) override;
+    void update(TPerson &person) override;
+    void deletePerson(TPerson &person) override;
+    void touchChangeDate(TPersonDetail &detail);
+    void deletePersonWithRelations(int id);
+    void insertMarriage(TPartner &partner) override;
+    void updateMarriage(TPartner &partner) override;
+    void deleteMarriage(TPartner &partner) override;
+    void insertMedia(TMedia &media) override;
+    void updateMedia(TMedia &media) override;
+    void deleteMedia(TMedia &media) override;
+    void insertDiverses(TDiverses &diverses) override;
+    void updateDiverses(TDiverses &diverses) override;
+    void deleteDiverses(TDiverses &diverses) override;
+    void insertLink(TLink &link) override;
+    void updateLink(TLink &link) override;
+    void deleteLink(TLink &link) override;
+
+    // --- keyword index
+    void insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key);
+    // Empties "key.DB" (closing and reopening it).
+    void clearKeywordTable();
+    void reindexPerson(TPersonDetail &detail);
+    void reindexPersonById(int id);
+    void deleteKeywords(int id);
+    // Writes the keywords of every person in order of Id, inside an engine
+    // batch; the caller empties the keyword table first. With progress, the
+    // walk steps a progress display once per person and stops when the user
+    // cancels. Returns false when cancelled.
+    bool rebuildKeywordIndex(bool withProgress = true);
+
+private:
+    void openTables();
+    std::unique_ptr<TTable> openTable(const QString &fileName, const QString &ordering = QString());
+    void writeLog(const QString &text) { m_log.writeLog(text); }
+    void writeKeywords(TPersonDetail &detail);
+    void missingRow(const QString &message);
+    QString personText(const TPerson &person);
+
+    QString m_directory;
+    std::unique_ptr<TTable> m_person;
+    std::unique_ptr<TTable> m_ehe;
+    std::unique_ptr<TTable> m_media;
+    std::unique_ptr<TTable> m_divers;
+    std::unique_ptr<TTable> m_link;
+    std::unique_ptr<TTable> m_key;
+    std::unique_ptr<TTable> m_source;
+    std::unique_ptr<TTable> m_fact;
+    bool m_keyTableCreated = false;
+    int m_widthGeburtQuelle = -1;
+    int m_widthOrt = -1;
+    int m_widthNachname = -1;
+    TChangeLog m_log;
+    TPersonWindowObserver *m_observer = nullptr;
+};
+
+// The open database, or nullptr.
+extern TAhnenDB *TheDatabase;
