@@ -306,6 +306,7 @@ void TTable::close()
     m_conn.reset();
     m_lock.reset();
     m_state = TState::Inactive;
+    m_pendingFirst = false;
     m_eof = true;
     m_hasCurrent = false;
     m_chunk.clear();
@@ -359,6 +360,7 @@ void TTable::emptyTable()
     m_conn->afterWrite();
     m_hasCurrent = false;
     m_eof = true;
+    m_pendingFirst = false;
     invalidateChunk();
 }
 
@@ -700,6 +702,14 @@ void TTable::first()
 {
     requireBrowse("first");
     m_hasCurrent = false;
+    invalidateChunk();
+    m_pendingFirst = true;
+}
+
+void TTable::positionFirst()
+{
+    m_pendingFirst = false;
+    m_hasCurrent = false;
     m_chunkSize = 16;
     invalidateChunk();
     m_eof = !stepCursor();
@@ -707,9 +717,22 @@ void TTable::first()
         m_hasCurrent = false;
 }
 
+void TTable::ensurePositioned() const
+{
+    if (m_pendingFirst && m_state != TState::Inactive)
+        const_cast<TTable *>(this)->positionFirst();
+}
+
+bool TTable::eof() const
+{
+    ensurePositioned();
+    return m_eof;
+}
+
 void TTable::next()
 {
     requireBrowse("next");
+    ensurePositioned();
     if (m_eof)
         return;
     if (!m_hasCurrent) {
@@ -723,9 +746,10 @@ void TTable::next()
 void TTable::last()
 {
     requireBrowse("last");
+    m_pendingFirst = false;
     invalidateChunk();
     if (m_prefixMode) {
-        first();
+        positionFirst();
         TRow lastRow = m_current;
         bool any = !m_eof;
         while (!m_eof) {
@@ -771,6 +795,7 @@ bool TTable::findKey(const QVariantList &key)
     st.reset();
     if (!inPrefix(row))
         return false;
+    m_pendingFirst = false;
     setCurrent(row);
     m_eof = false;
     invalidateChunk();
@@ -819,6 +844,7 @@ void TTable::insert()
 void TTable::edit()
 {
     requireBrowse("edit");
+    ensurePositioned();
     if (!m_hasCurrent)
         throw EDBEngineError(QStringLiteral("Die Tabelle %1 hat keinen aktuellen Datensatz zum Bearbeiten.").arg(m_tableName));
     m_buffer = m_current;
@@ -873,6 +899,7 @@ void TTable::setFieldValue(const QString &name, const QVariant &value)
 QVariant TTable::fieldValue(const QString &name) const
 {
     requireActive("fieldValue");
+    ensurePositioned();
     const int c = columnOrThrow(name);
     if (m_state == TState::Edit || m_state == TState::Insert)
         return m_buffer.values[c];
@@ -956,6 +983,7 @@ void TTable::post()
     if (m_autoIncColumn >= 0 && m_autoIncColumn != m_rowidColumn && inserting)
         m_buffer.values[m_autoIncColumn] = int(m_buffer.rowid);
     m_state = TState::Browse;
+    m_pendingFirst = false;
     setCurrent(m_buffer);
     m_eof = false;
     invalidateChunk();
@@ -964,6 +992,7 @@ void TTable::post()
 void TTable::deleteRecord()
 {
     requireBrowse("deleteRecord");
+    ensurePositioned();
     if (!m_hasCurrent || m_eof)
         throw EDBEngineError(QStringLiteral("Die Tabelle %1 hat keinen aktuellen Datensatz zum Löschen.").arg(m_tableName));
     TStatement &st = statement(QStringLiteral("DELETE FROM data WHERE rowid = ?"));

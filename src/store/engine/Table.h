@@ -118,7 +118,7 @@ public:
     void first();
     void next();
     void last();
-    bool eof() const { return m_eof; }
+    bool eof() const;
     // Positions on the first row whose leading index fields equal `key`
     // (within the range); false leaves the cursor where it was.
     bool findKey(const QVariantList &key);
@@ -194,6 +194,12 @@ private:
     void bindRange(TStatement &st, int &pos) const;
     QString tupleSql(int firstPart, int count) const;
     void invalidateChunk() { m_chunkValid = false; }
+    // first() only notes that the cursor belongs on the first row; the row is
+    // fetched when somebody looks (eof, a value, next, edit, delete). Choosing
+    // an index or a range costs no query until then.
+    void ensurePositioned() const;
+    void positionFirst();
+    bool m_pendingFirst = false;
 
     QString m_directory;
     QString m_tableName;
