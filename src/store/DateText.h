@@ -18,8 +18,10 @@ QStringList qualifierCaptions(bool marriage = false);
 // other value.
 QString qualifierPrefix(DateQualifier q);
 
-// The display form: "05.03.1850" (or "5 Mär 1850" with Monatsname), "Mär 1850"
-// without a day, "1850" with only a year, empty without a year or month.
+// The display form. With a day: "05.03.1850", or "5 Mär 1850" with
+// Monatsname (the other parts as stored, so an unknown month or year shows
+// its zeros). Without a day but with a month: "Mär 1850". With only a year:
+// "1850". Otherwise, and for an empty text, empty.
 QString formatGenDate(const GenDate &date);
 // The four year characters, or empty when they are "0000".
 QString yearText(const GenDate &date);

@@ -197,6 +197,22 @@ TEST(PersonList, SortedCaseInsensitiveWithDuplicates)
     EXPECT_TRUE(list.isEmpty());
 }
 
+TEST(PersonList, ManyEntriesStayOrdered)
+{
+    TPersonList list;
+    const QString syllables[] = {u"mü"_s, u"Ma"_s, u"ler"_s, u"ß"_s, u"Ö"_s, u"berg"_s, u"a"_s, u"Z"_s};
+    const int n = 100000;
+    for (int i = 0; i < n; ++i) {
+        QString text;
+        for (int k = i * 7919 % 100003; k > 0; k /= 8)
+            text += syllables[k % 8];
+        list.add(text, nullptr);
+    }
+    ASSERT_EQ(list.count(), n);
+    for (int i = 1; i < n; ++i)
+        ASSERT_LE(compareText(list.text(i - 1), list.text(i)), 0) << i;
+}
+
 TEST(Verzeichnis, HeadingsSortedAndEachPersonOncePerHeading)
 {
     auto hans = std::make_shared<TPersonDetail>();

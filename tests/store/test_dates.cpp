@@ -182,6 +182,8 @@ TEST(DateText, FormatFollowsMonatsname)
         {"no date",        u"0000.00.00"_s, u""_s,           u""_s},
         {"empty",          u""_s,           u""_s,           u""_s},
         {"damaged day",    u"1850.03.xx"_s, u"Mär 1850"_s,   u"Mär 1850"_s},
+        {"day, no month",  u"1850.00.05"_s, u"05.00.1850"_s, u"5     1850"_s},
+        {"day, no year",   u"0000.03.05"_s, u"05.03.0000"_s, u"5 Mär 0000"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

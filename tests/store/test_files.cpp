@@ -169,6 +169,7 @@ TEST(FileHelpers, TempFileAndDiskSpace)
     const qint64 free = freeDiskSpace(dir.path());
     EXPECT_GE(free, -8192);
     EXPECT_EQ(freeDiskSpace(u"/no/such/place"_s), -1);
+    EXPECT_FALSE(isDetachableDrive(u"/no/such/place"_s));
 }
 
 TEST(FileHelpers, ErrorBoxGoesToTheUserInterface)
