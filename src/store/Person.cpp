@@ -1,7 +1,65 @@
 #include "store/Person.h"
 
+#include "store/DateText.h"
+#include "store/FileUtils.h"
+#include "store/StoreSettings.h"
+#include "store/TextUtils.h"
+#include "store/UserInterface.h"
+
+using namespace Qt::StringLiterals;
+
 namespace {
 TRecordStore *g_store = nullptr;
+
+// A date that stands for itself: known and not kept for sorting only.
+bool isShown(const GenDate &date, DateQualifier q)
+{
+    return date != kNoDate && q != kSortOnlyQualifier;
+}
+
+GenDate sortDate(const GenDate &main, DateQualifier mainQ, const GenDate &alt, DateQualifier altQ)
+{
+    if (isShown(main, mainQ))
+        return main;
+    if (storeSettings().AlternativDatum && isShown(alt, altQ))
+        return alt;
+    return kNoDate;
+}
+
+GenDate eventOrStandIn(const GenDate &main, DateQualifier mainQ, const GenDate &alt, DateQualifier altQ)
+{
+    if (isShown(main, mainQ))
+        return main;
+    if (altQ == kSortOnlyQualifier)
+        return QString();
+    return alt;
+}
+
+// A date as the life dates show it: year only with DatumJahr.
+QString lifeDate(const GenDate &date)
+{
+    return storeSettings().DatumJahr ? yearText(date) : formatGenDate(date);
+}
+
+QString lifePart(DateQualifier q, const GenDate &date)
+{
+    return q == kSortOnlyQualifier ? QString() : qualifierPrefix(q) + lifeDate(date);
+}
+
+QString eventTextWithStandIn(const GenDate &main, DateQualifier mainQ, const GenDate &alt,
+                             DateQualifier altQ, bool standIn)
+{
+    if (isShown(main, mainQ))
+        return qualifierPrefix(mainQ) + formatGenDate(main);
+    if (standIn && altQ != kSortOnlyQualifier)
+        return qualifierPrefix(altQ) + formatGenDate(alt);
+    return QString();
+}
+
+QString idSuffix(int id)
+{
+    return u" ["_s + QString::number(id) + u']';
+}
 
 TRecordStore &store()
 {
@@ -48,6 +106,161 @@ GenDate TPerson::childSortKey() const
     if (Taufe != kNoDate)
         return Taufe;
     return QString();
+}
+
+GenDate TPerson::sortBirthDate() const
+{
+    return sortDate(Geburt, GeburtZusatz, Taufe, TaufeZusatz);
+}
+
+GenDate TPerson::sortDeathDate() const
+{
+    return sortDate(Tod, TodZusatz, Bestattung, BestattungZusatz);
+}
+
+GenDate TPerson::birthOrBaptismDate() const
+{
+    return eventOrStandIn(Geburt, GeburtZusatz, Taufe, TaufeZusatz);
+}
+
+GenDate TPerson::deathOrBurialDate() const
+{
+    return eventOrStandIn(Tod, TodZusatz, Bestattung, BestattungZusatz);
+}
+
+QString TPerson::surname() const
+{
+    return storeSettings().NachnameGross ? upperCase(Nachname) : Nachname;
+}
+
+QString TPerson::listSurname() const
+{
+    const QString name = storeSettings().FamNameListe && !Famname.isEmpty() ? Famname : Nachname;
+    return storeSettings().NachnameGross ? upperCase(name) : name;
+}
+
+QString TPerson::displayName() const
+{
+    return Vorname + u' ' + listSurname();
+}
+
+QString TPerson::surnameFirstName() const
+{
+    return listSurname() + u' ' + Vorname;
+}
+
+QString TPerson::birthPart() const
+{
+    return lifePart(GeburtZusatz, sortBirthDate());
+}
+
+QString TPerson::deathPart() const
+{
+    return lifePart(TodZusatz, sortDeathDate());
+}
+
+QString TPerson::nameWithLifeDates() const
+{
+    return displayName() + u" ("_s + birthPart() + u'-' + deathPart() + u')';
+}
+
+QString TPerson::nameWithLifeDatesAndId() const
+{
+    return nameWithLifeDates() + idSuffix(Id);
+}
+
+QString TPerson::nameWithLifeDatesAndPlace() const
+{
+    return nameWithLifeDates() + commaPrefixed(Ort);
+}
+
+QString TPerson::identText() const
+{
+    return nameWithLifeDatesAndPlace() + idSuffix(Id);
+}
+
+QString TPerson::givenNameWithLifeDates() const
+{
+    return Vorname + u" ("_s + birthPart() + u'-' + deathPart() + u')' + commaPrefixed(Ort);
+}
+
+QString TPerson::givenNameWithLifeDatesAndId() const
+{
+    return givenNameWithLifeDates() + idSuffix(Id);
+}
+
+QString TPerson::nameWithPlaceAndId() const
+{
+    return displayName() + commaPrefixed(Ort) + idSuffix(Id);
+}
+
+QString TPerson::birthText() const
+{
+    return eventTextWithStandIn(Geburt, GeburtZusatz, Taufe, TaufeZusatz,
+                                storeSettings().AlternativDatum);
+}
+
+QString TPerson::deathText() const
+{
+    return eventTextWithStandIn(Tod, TodZusatz, Bestattung, BestattungZusatz,
+                                storeSettings().AlternativDatum);
+}
+
+QString TPerson::birthTextAny() const
+{
+    return eventTextWithStandIn(Geburt, GeburtZusatz, Taufe, TaufeZusatz, true);
+}
+
+QString TPerson::deathTextAny() const
+{
+    return eventTextWithStandIn(Tod, TodZusatz, Bestattung, BestattungZusatz, true);
+}
+
+QString TPerson::lifeSpanText() const
+{
+    const QString birth = birthText();
+    const QString death = deathText();
+    if (!birth.isEmpty() && !death.isEmpty())
+        return birth + u" - "_s + death;
+    if (!birth.isEmpty())
+        return u"geb. "_s + birth;
+    if (!death.isEmpty())
+        return u"gest. "_s + death;
+    return QString();
+}
+
+QString TPerson::flexibleName(int flags) const
+{
+    QString text;
+    if (flags & fnGivenNames)
+        text = Vorname;
+    if (flags & fnSurname)
+        text = joinWithBlank(text, Nachname);
+    const bool birth = flags & fnBirth;
+    const bool death = flags & fnDeath;
+    if (birth || death) {
+        QString dates = text.isEmpty() ? u"("_s : u" ("_s;
+        if (birth)
+            dates += formatGenDate(sortBirthDate());
+        if (birth && death)
+            dates += u'-';
+        if (death)
+            dates += formatGenDate(sortDeathDate());
+        text += dates + u')';
+    }
+    if (flags & fnPlace)
+        text = joinWithComma(text, Ort);
+    return text;
+}
+
+bool TPersons::birthLess(const TPerson &a, const TPerson &b)
+{
+    return a.sortBirthDate() < b.sortBirthDate();
+}
+
+void TPersons::sortByBirthDate()
+{
+    sort(&TPersons::birthLess);
 }
 
 void TChildren::InsertInOrder(std::unique_ptr<TPerson> child)
@@ -141,9 +354,81 @@ void TPersonDetail::reloadMother()
     m_mother = store().getPerson(Mutter);
 }
 
+QString TPersonDetail::fullDescription() const
+{
+    const QString birth = qualifierPrefix(GeburtZusatz) + lifeDate(sortBirthDate());
+    const QString death = qualifierPrefix(TodZusatz) + lifeDate(sortDeathDate());
+    QString text = displayName() + u" ("_s + birth + u'-' + death + u')';
+    if (!Ort.isEmpty())
+        text += u", in "_s + Ort;
+    if (!BuergerOrt.isEmpty())
+        text += u", von "_s + BuergerOrt;
+    return text;
+}
+
+QString TPersonDetail::fullDescriptionWithId() const
+{
+    return fullDescription() + idSuffix(Id);
+}
+
 // ---------------------------------------------------------------- relations
 
-TPartner::~TPartner() = default;
+QString coupleText(const TPerson *mann, const TPerson *frau)
+{
+    const QString husband = mann && mann->Id > 0 ? mann->nameWithPlaceAndId() : QString();
+    const QString wife = frau && frau->Id > 0 ? frau->nameWithPlaceAndId() : QString();
+    if (!husband.isEmpty() && !wife.isEmpty())
+        return husband + u" & "_s + wife;
+    return husband + wife;
+}
+
+QString coupleText(int mann, int frau)
+{
+    const std::unique_ptr<TPerson> husband = mann > 0 ? store().getPerson(mann) : nullptr;
+    const std::unique_ptr<TPerson> wife = frau > 0 ? store().getPerson(frau) : nullptr;
+    // A number that names no stored person reads as Id 0 and is left out too.
+    return coupleText(husband.get(), wife.get());
+}
+
+QString coupleText(const TPartner &marriage)
+{
+    return coupleText(marriage.Mann, marriage.Frau);
+}
+
+TPartner::~TPartner()
+{
+    if (!Partner)
+        userInterface().logMessage(u"Null Person in TPartner.Destroy"_s);
+}
+
+void TPartner::assignFrom(const TPartner &source, int spouseId)
+{
+    Id = source.Id;
+    Mann = source.Mann;
+    Frau = source.Frau;
+    Heirat = source.Heirat;
+    Verheiratet = source.Verheiratet;
+    HeiratOrt = source.HeiratOrt;
+    HeiratZusatz = source.HeiratZusatz;
+    HeiratQuelle = source.HeiratQuelle;
+    Scheidung = source.Scheidung;
+    Geschieden = source.Geschieden;
+    ScheidungOrt = source.ScheidungOrt;
+    ScheidungZusatz = source.ScheidungZusatz;
+    ScheidungQuelle = source.ScheidungQuelle;
+    Kommentar = source.Kommentar;
+    Neu = source.Neu;
+    Geaendert = source.Geaendert;
+    Partner = store().getPerson(spouseId);
+}
+
+QString TPartner::marriageText() const
+{
+    const QString date = lifePart(HeiratZusatz, Heirat);
+    if (!Partner)
+        return date;
+    return date + u' ' + Partner->identText();
+}
 
 void TPartner::insertMarriage()
 {
@@ -177,7 +462,22 @@ void TLink::deleteLink()
     store().deleteLink(*this);
 }
 
+QString TLink::linkText() const
+{
+    return Text + u": "_s + (Person ? Person->identText() : QString());
+}
+
 TMedia::~TMedia() = default;
+
+QString TMedia::mediaText() const
+{
+    return Title + u" ("_s + File + u')';
+}
+
+QString TMedia::absoluteFile() const
+{
+    return absoluteMediaPath(File);
+}
 
 void TMedia::insertMedia()
 {
@@ -195,6 +495,11 @@ void TMedia::deleteMedia()
 }
 
 TDiverses::~TDiverses() = default;
+
+QString TDiverses::diversesText() const
+{
+    return Title + u": "_s + Text;
+}
 
 void TDiverses::insertDiverses()
 {

@@ -76,6 +76,58 @@ public:
     // Geburt if known, else Taufe if known, else empty; qualifiers ignored.
     GenDate childSortKey() const;
 
+    // Dates for sorting and display. sortBirthDate: Geburt unless unknown or
+    // qualified 5; then, with AlternativDatum, Taufe unless unknown or
+    // qualified 5; otherwise "0000.00.00". sortDeathDate likewise with Tod
+    // and Bestattung.
+    GenDate sortBirthDate() const;
+    GenDate sortDeathDate() const;
+    // Geburt when known and not qualified 5; else empty when TaufeZusatz is
+    // 5; else Taufe as it stands. Ignores AlternativDatum. deathOrBurialDate
+    // likewise.
+    GenDate birthOrBaptismDate() const;
+    GenDate deathOrBurialDate() const;
+
+    // Standard texts. They follow the display settings of storeSettings().
+    QString surname() const;            // Nachname, capitals with NachnameGross
+    QString listSurname() const;        // Famname with FamNameListe (if any), else Nachname
+    QString displayName() const;        // "Vorname listSurname"
+    QString surnameFirstName() const;   // "listSurname Vorname"
+    // The life-date parts of "(birth-death)": qualifier prefix of
+    // GeburtZusatz + sortBirthDate (year only with DatumJahr); empty when
+    // GeburtZusatz is 5. deathPart likewise.
+    QString birthPart() const;
+    QString deathPart() const;
+    QString nameWithLifeDates() const;            // "Hans Müller (05.03.1850-1920)"
+    QString nameWithLifeDatesAndId() const;       // ... + " [id]"
+    QString nameWithLifeDatesAndPlace() const;    // ... + ", Ort"
+    // The standard one-line identification: "Hans Müller (1850-1920), Bern [12]".
+    QString identText() const;
+    QString givenNameWithLifeDates() const;       // "Hans (1850-1920), Bern"
+    QString givenNameWithLifeDatesAndId() const;
+    QString nameWithPlaceAndId() const;           // "Hans Müller, Bern [12]"
+    // Birth date with its prefix, baptism standing in with AlternativDatum;
+    // the ...Any forms let baptism/burial stand in regardless of it.
+    QString birthText() const;
+    QString deathText() const;
+    QString birthTextAny() const;
+    QString deathTextAny() const;
+    // "b - d", "geb. b", "gest. d" or empty.
+    QString lifeSpanText() const;
+
+    enum FlexibleNameFlag {
+        fnGivenNames = 1,
+        fnSurname = 2,
+        fnBirth = 4,
+        fnDeath = 8,
+        fnPlace = 16,
+    };
+    // A name built from the parts asked for (FlexibleNameFlag bits):
+    // "Vorname Nachname (birth-death), Ort" with Nachname as stored, dates
+    // from sortBirthDate/sortDeathDate without qualifier prefixes, and each
+    // separator only where something precedes it.
+    QString flexibleName(int flags) const;
+
     QString Nachname;                  // 40
     QString Vorname;                   // 40
     int Id = 0;                        // 0: not stored, or not found
@@ -121,6 +173,11 @@ public:
 
     void reloadChildren();
     void reloadLinks();
+
+    // "Hans Müller (05.03.1850-1920), in Bern, von Basel": like
+    // nameWithLifeDates, but qualifier 5 does not empty the date parts.
+    QString fullDescription() const;
+    QString fullDescriptionWithId() const;
     void reloadFather();
     void reloadMother();
 
@@ -173,6 +230,15 @@ public:
     virtual void updateMarriage();
     virtual void deleteMarriage();
 
+    // Copies every marriage field of `source` (its own copy of the comment
+    // lines) and reads `spouseId` afresh through recordStore() as Partner.
+    // Modified stays as it is.
+    void assignFrom(const TPartner &source, int spouseId);
+    // Marriage date part (prefix + date as in the life dates; empty for
+    // qualifier 5) + " " + identText of Partner; just the date part when
+    // Partner was not read.
+    QString marriageText() const;
+
     int Id = 0;
     int Mann = 0;
     int Frau = 0;
@@ -206,6 +272,10 @@ public:
     virtual void updateLink();
     virtual void deleteLink();
 
+    // Text + ": " + identText of Person (nothing after ": " when the link
+    // was read from the side of Id2).
+    QString linkText() const;
+
     int Id1 = 0;
     int Id2 = 0;
     QString Text;                      // 40
@@ -227,6 +297,10 @@ public:
     virtual void updateMedia();
     virtual void deleteMedia();
 
+    QString mediaText() const;          // "Title (File)"
+    // File made absolute against the media directory (absoluteMediaPath).
+    QString absoluteFile() const;
+
     int Id = 0;                        // owner
     QString Title;                     // 255 in memory, 40 in the table
     QString File;                      // any length in memory, 60 in the table
@@ -247,6 +321,8 @@ public:
     virtual void updateDiverses();
     virtual void deleteDiverses();
 
+    QString diversesText() const;       // "Title: Text"
+
     int Id = 0;                        // owner
     QString Title;                     // 255 in memory, 40 in the table
     QString Text;                      // any length in memory, 250 in the table
@@ -259,6 +335,10 @@ public:
 
 class TPersons : public TRecordList<TPerson>
 {
+public:
+    // Orders by sortBirthDate as text (stable).
+    static bool birthLess(const TPerson &a, const TPerson &b);
+    void sortByBirthDate();
 };
 
 // Children in children order (ascending childSortKey, dateless first, equal
@@ -270,6 +350,15 @@ public:
     // than its own (scanning from the end), or at the front.
     void InsertInOrder(std::unique_ptr<TPerson> child);
 };
+
+// "Hans Müller, Bern [12] & Anna Meier [13]": nameWithPlaceAndId of each
+// spouse; a spouse number not greater than 0 is left out together with
+// " & ". The numbers are read through recordStore().
+QString coupleText(int mann, int frau);
+// The same for records already read; a null record or one with Id <= 0 is
+// left out.
+QString coupleText(const TPerson *mann, const TPerson *frau);
+QString coupleText(const TPartner &marriage);
 
 class TPartners : public TRecordList<TPartner>
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,13 @@ public:
         return item;
     }
     void clear() { m_items.clear(); }
+    // Stable sort by `less` on the elements.
+    template <class Less>
+    void sort(Less less)
+    {
+        std::stable_sort(m_items.begin(), m_items.end(),
+                         [&](const std::unique_ptr<T> &a, const std::unique_ptr<T> &b) { return less(*a, *b); });
+    }
     int count() const { return int(m_items.size()); }
     bool isEmpty() const { return m_items.empty(); }
 

@@ -20,6 +20,10 @@ struct TStoreSettings
     QString sourceDetailSeparator = QStringLiteral(":");
     QString sourceSeparator = QStringLiteral(";");
 
+    // the media directory of the open database (absolute, with or without a
+    // trailing separator); relative media file names are resolved against it
+    QString mediaDirectory;
+
     // keyword index groups, options 52 to 59
     std::array<bool, 8> keywordGroups = {true, true, true, true, false, false, false, false};
 };
