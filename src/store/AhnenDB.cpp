@@ -517,16 +517,7 @@ std::unique_ptr<TPersonDetail> TAhnenDB::personDetailForKarteiNr(const QString &
 
 QString TAhnenDB::getPersonText(int id)
 {
-    return personText(*getPerson(id));
-}
-
-// The display text stored with each keyword (at most 80 characters).
-QString TAhnenDB::personText(const TPerson &person)
-{
-    QString text = person.Vorname + u' ' + person.Nachname;
-    if (!person.Ort.isEmpty())
-        text += QStringLiteral(", ") + person.Ort;
-    return text + QStringLiteral(" [%1]").arg(person.Id);
+    return getPerson(id)->identText();
 }
 
 // ---------------------------------------------------------------- persons
@@ -1025,7 +1016,7 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
     if (d.Id <= 0)
         return;
     const std::array<bool, 8> &groups = storeSettings().keywordGroups;
-    const QString anzText = personText(d).left(80);
+    const QString anzText = d.identText().left(80);
     const auto key = [&](int type, const QString &word) {
         if (word.size() > 1)
             insertKeyword(d.Id, 0, anzText, type, word);
@@ -1036,7 +1027,7 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
     };
     const auto date = [&](int type, const GenDate &value, DateQualifier qualifier) {
         if (qualifier != 5)
-            key(type, dateKeyword(value));
+            key(type, keywordDate(value));
     };
     if (groups[0]) {
         key(ktId, QString::number(d.Id));

@@ -128,7 +128,6 @@ private:
     void writeLog(const QString &text) { m_log.writeLog(text); }
     void writeKeywords(TPersonDetail &detail);
     void missingRow(const QString &message);
-    QString personText(const TPerson &person);
 
     QString m_directory;
     std::unique_ptr<TTable> m_person;

@@ -23,17 +23,3 @@ QStringList keywordWords(const QString &text)
     }
     return words;
 }
-
-QString dateKeyword(const GenDate &date)
-{
-    const int year = date.left(4).toInt();
-    const int month = date.mid(5, 2).toInt();
-    const int day = date.mid(8, 2).toInt();
-    if (year <= 0)
-        return QString();
-    if (day > 0)
-        return QStringLiteral("%1.%2.%3").arg(day).arg(month).arg(year);
-    if (month > 0)
-        return QStringLiteral("%1.%2").arg(month).arg(year);
-    return QString::number(year);
-}

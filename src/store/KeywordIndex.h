@@ -19,7 +19,3 @@ enum TKeyType : int {
 // a separator (blank and , ; _ - " < > ! ? ( ) * [ ] ' :), in text order,
 // duplicates kept. A full stop is no separator ("J." is a word).
 QStringList keywordWords(const QString &text);
-
-// "d.m.yyyy", "m.yyyy" or "yyyy" without leading zeros, from whatever parts
-// the date has; empty when it has no year.
-QString dateKeyword(const GenDate &date);

@@ -361,22 +361,6 @@ TEST(KeywordWords, SplitsAtTheSeparators)
     }
 }
 
-TEST(KeywordWords, DateKeywords)
-{
-    struct Case { QString date; QString key; };
-    const Case cases[] = {
-        {QStringLiteral("1901.02.03"), QStringLiteral("3.2.1901")},
-        {QStringLiteral("1901.12.00"), QStringLiteral("12.1901")},
-        {QStringLiteral("1901.00.00"), QStringLiteral("1901")},
-        {QStringLiteral("0000.00.00"), QString()},
-        {QString(), QString()},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.date.toStdString());
-        EXPECT_EQ(dateKeyword(c.date), c.key);
-    }
-}
-
 TEST_F(AhnenDBTest, KeywordsOfAPerson)
 {
     for (int i = 1; i < 7; ++i)
