@@ -310,7 +310,7 @@ TEST(RelationshipSearchOrder, EarlierCreatedNodesWin)
          1, 9, {1, 3, 9}},
         {"partners by marriage date, then marriage number",  // 9 is the mother of both wives
          {{1, M, 0, 0, u""}, {2, F, 0, 9, u""}, {3, F, 0, 9, u""}, {4, F, 0, 9, u""}, {9, F, 0, 0, u""}},
-         {{60, 1, 2, u"1970.01.01"}, {52, 1, 3, u"1960.01.01"}, {51, 1, 4, u"1960.01.01"}},
+         {{51, 1, 2, u"1970.01.01"}, {53, 1, 3, u"1960.01.01"}, {52, 1, 4, u"1960.01.01"}},
          1, 9, {1, 4, 9}},
         {"earlier nodes of a level first",  // 12 is a child of the father's father and the mother's mother
          {{1, M, 10, 0, u""}, {2, F, 0, 11, u""}, {3, M, 1, 2, u""}, {10, M, 0, 0, u""}, {11, F, 0, 0, u""},
