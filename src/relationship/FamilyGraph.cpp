@@ -59,6 +59,14 @@ TFamilyGraph::TRange TFamilyGraph::range(const std::vector<int> &start, const st
     return {base + start[node], base + start[node + 1]};
 }
 
+qint64 TFamilyGraph::memoryUsage() const
+{
+    const auto bytes = [](const auto &v) { return qint64(v.capacity() * sizeof(v[0])); };
+    return bytes(m_ids) + bytes(m_sex) + bytes(m_father) + bytes(m_mother) + bytes(m_childStart)
+           + bytes(m_children) + bytes(m_partnerStart) + bytes(m_partners)
+           + qint64(m_unstored.capacity()) * qint64(2 * sizeof(int));
+}
+
 int TFamilyGraph::nodeOf(int id) const
 {
     const int stored = storedNode(id);

@@ -69,6 +69,9 @@ public:
     int personCount() const { return m_storedEnd - 1; }
     int nodeCount() const { return int(m_ids.size()); }
 
+    // Bytes held by the arrays (for benchmarks).
+    qint64 memoryUsage() const;
+
     // The node of a person number, or -1 when neither a stored person nor a
     // parent column has it.
     int nodeOf(int id) const;
