@@ -4,7 +4,8 @@
 // What the relationship search and the name translation tell the window
 // while they run, and how the window stops them. The window shows the texts
 // in its label `message`, steps its progress bar and lets pending events run
-// in showMessage; the CLI and tests use the quiet defaults.
+// in showMessage (at most every 50 ms: it is called per replacement); the
+// CLI and tests use the quiet defaults.
 class TRelationshipProgress
 {
 public:

@@ -216,6 +216,12 @@ TEST(RelationRulesFile, ReadsWindows1252Files)
     raw.write("Ehefrau von Bruder = Schw\xe4gerin\r\nA = \x80\r\n");
     raw.close();
     EXPECT_EQ(readRulesFile(file), (QStringList{u"Ehefrau von Bruder = Schwägerin"_s, u"A = €"_s}));
+
+    // A UTF-8 file written by an editor may start with a byte order mark.
+    ASSERT_TRUE(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    raw.write("\xef\xbb\xbf" "Ehefrau von Bruder = Schw\xc3\xa4gerin\n");
+    raw.close();
+    EXPECT_EQ(readRulesFile(file), QStringList{u"Ehefrau von Bruder = Schwägerin"_s});
 }
 
 TEST(RelationRulesFile, UnwritableFileShowsErrorAndLeavesRulesEmpty)
