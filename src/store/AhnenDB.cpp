@@ -990,8 +990,7 @@ void TAhnenDB::deleteKeywords(int id)
     TTable &t = *m_key;
     t.setIndexFieldNames(QStringLiteral("pid"));
     t.setRange({id}, {id});
-    while (!t.eof())
-        t.deleteRecord();
+    t.deleteRange();
     t.cancelRange();
     t.flushBuffers();
 }

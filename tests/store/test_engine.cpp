@@ -405,3 +405,24 @@ TEST_F(EngineTest, LocksAreRealAcrossProcesses)
 }
 
 } // namespace
+
+namespace {
+TEST_F(EngineTest, DeleteRangeRemovesExactlyTheRange)
+{
+    TTable t;
+    open(t);
+    for (int i = 1; i <= 9; ++i)
+        add(t, i, QStringLiteral("K%1").arg(i), i % 3, {}, QStringLiteral("A%1").arg(i));
+    t.setIndexFieldNames(QStringLiteral("Vater"));
+    t.setRange({1}, {1});
+    EXPECT_EQ(t.deleteRange(), 3);
+    EXPECT_TRUE(t.eof());
+    t.cancelRange();
+    EXPECT_EQ(ids(t), (QList<int>{3, 6, 9, 2, 5, 8}));
+    t.setIndexFieldNames(QStringLiteral("KarteiNr"));
+    t.setPrefixRange({}, QStringLiteral("a"));
+    EXPECT_EQ(t.deleteRange(), 6);
+    t.cancelRange();
+    EXPECT_THROW(t.deleteRange(), EDBEngineError);   // no range: refuses rather than empty the table
+}
+} // namespace

@@ -265,6 +265,11 @@ qint64 TConnection::lastInsertRowId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
+int TConnection::changes() const
+{
+    return sqlite3_changes(m_db);
+}
+
 void TConnection::beforeWrite()
 {
     if (TEngineBatch::active() && !m_inBatchTransaction) {

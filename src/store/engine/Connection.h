@@ -56,6 +56,7 @@ public:
     void setMeta(const QString &key, const QString &value);
     int pageSize();
     qint64 lastInsertRowId() const;
+    int changes() const;   // rows changed by the last statement
 
     // Called around each write: begins the batch transaction when a batch is
     // open, and counts the write.

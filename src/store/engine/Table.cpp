@@ -319,6 +319,8 @@ void TTable::close()
 void TTable::loadDefinitions()
 {
     m_columnCache.clear();
+    m_indexLookup.clear();
+    m_orderFor = -1;
     m_fieldDefs.clear();
     m_indexDefs.clear();
     {
@@ -416,6 +418,22 @@ int TTable::columnOrThrow(const QString &name) const
 void TTable::setIndexFieldNames(const QString &fields)
 {
     requireBrowse("setIndexFieldNames");
+    int found = m_indexLookup.value(fields, -1);
+    if (found < 0) {
+        found = resolveIndex(fields);
+        m_indexLookup.insert(fields, found);
+    }
+    m_indexFieldNames = fields;
+    // Choosing the index already in use without a range keeps the cursor
+    // where it is; callers position it themselves (findKey, setRange, first).
+    if (found == m_indexPos && m_rangeStart.isEmpty() && !m_prefixMode && !m_keyParts.isEmpty())
+        return;
+    selectIndex(found);
+    first();
+}
+
+int TTable::resolveIndex(const QString &fields) const
+{
     const QStringList wanted = splitFields(fields);
     int found = -1;
     if (wanted.isEmpty()) {
@@ -445,13 +463,7 @@ void TTable::setIndexFieldNames(const QString &fields)
             throw EDBEngineError(QStringLiteral("Für die Felder „%1“ der Tabelle %2 gibt es keinen Index.")
                                      .arg(fields, m_tableName));
     }
-    m_indexFieldNames = fields;
-    // Choosing the index already in use without a range keeps the cursor
-    // where it is; callers position it themselves (findKey, setRange, first).
-    if (found == m_indexPos && m_rangeStart.isEmpty() && !m_prefixMode && !m_keyParts.isEmpty())
-        return;
-    selectIndex(found);
-    first();
+    return found;
 }
 
 QString TTable::indexName() const
@@ -463,6 +475,8 @@ QString TTable::indexName() const
 
 void TTable::selectIndex(int indexPos)
 {
+    if (indexPos != m_indexPos)
+        m_orderFor = -1;
     m_indexPos = indexPos;
     m_keyParts.clear();
     m_rangeStart.clear();
@@ -514,14 +528,17 @@ static QString placeholders(int count)
 
 void TTable::buildQueries()
 {
-    QStringList asc, desc;
-    for (const TKeyPart &p : std::as_const(m_keyParts)) {
-        asc << p.sql;
-        desc << p.sql + QStringLiteral(" DESC");
+    if (m_orderFor != m_indexPos) {
+        QStringList asc, desc;
+        for (const TKeyPart &p : std::as_const(m_keyParts)) {
+            asc << p.sql;
+            desc << p.sql + QStringLiteral(" DESC");
+        }
+        m_orderAsc = asc.join(QStringLiteral(", "));
+        m_orderDesc = desc.join(QStringLiteral(", "));
+        m_keyTuple = tupleSql(0, int(m_keyParts.size()));
+        m_orderFor = m_indexPos;
     }
-    m_orderAsc = asc.join(QStringLiteral(", "));
-    m_orderDesc = desc.join(QStringLiteral(", "));
-    m_keyTuple = tupleSql(0, int(m_keyParts.size()));
 
     m_rangeSql.clear();
     const int n = int(m_rangeStart.size());
@@ -1008,6 +1025,29 @@ void TTable::deleteRecord()
         m_eof = true;
         m_hasCurrent = false;
     }
+}
+
+int TTable::deleteRange()
+{
+    requireBrowse("deleteRange");
+    if (m_rangeStart.isEmpty() && !m_prefixMode)
+        throw EDBEngineError(QStringLiteral("In Tabelle %1 ist kein Bereich gesetzt.").arg(m_tableName));
+    int deleted = 0;
+    if (m_prefixMode) {
+        for (first(); !eof(); ++deleted)
+            deleteRecord();
+        return deleted;
+    }
+    TStatement &st = statement(QStringLiteral("DELETE FROM data WHERE 1") + m_rangeSql);
+    int pos = 1;
+    bindRange(st, pos);
+    m_conn->beforeWrite();
+    st.step();
+    st.reset();
+    m_conn->afterWrite();
+    deleted = m_conn->changes();
+    first();
+    return deleted;
 }
 
 void TTable::flushBuffers()

@@ -131,6 +131,9 @@ public:
     void cancel();
     // Deletes the current row; the row after it becomes current.
     void deleteRecord();
+    // Deletes every row of the current range at once (a range must be set);
+    // returns how many.
+    int deleteRange();
 
     QVariant fieldValue(const QString &name) const;
     void setFieldValue(const QString &name, const QVariant &value);
@@ -179,6 +182,7 @@ private:
     void requireBrowse(const char *operation) const;
     void loadDefinitions();
     void selectIndex(int indexPos);
+    int resolveIndex(const QString &fields) const;
     void buildQueries();
     int columnOrThrow(const QString &name) const;
     QVariant normalised(int column, const QVariant &value) const;
@@ -242,6 +246,8 @@ private:
     bool m_chunkValid = false;
     QHash<QString, std::shared_ptr<TStatement>> m_statements;
     mutable QHash<QString, int> m_columnCache;   // spelling of a column name -> column
+    QHash<QString, int> m_indexLookup;           // field list -> index position
+    int m_orderFor = -1;                         // index the ORDER BY texts were built for
     QVector<int> m_writeColumns;                 // columns post() writes (all but AutoInc)
     QString m_insertSql;
     QString m_updateSql;
