@@ -1,0 +1,103 @@
+#include "common/TestSupport.h"
+#include "store/IniFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TRun runCli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(KINLORE_CLI_PATH), args);
+    process.waitForFinished(60000);
+    TRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(Cli, CreateMakesADatabaseAndRefusesToOverwriteIt)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"x"_s);
+    const QString kl = QDir(db).filePath(u"Kinlore.kl"_s);
+
+    TRun run = runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QDir::toNativeSeparators(kl) + u'\n');
+    const TIniFile ini(kl);
+    EXPECT_EQ(ini.readString(u"Allgemein"_s, u"Titel"_s, {}), u"Familie Müller"_s);
+    EXPECT_EQ(ini.readString(u"Verzeichnisse"_s, u"Media-Dir"_s, {}), QDir::toNativeSeparators(db + u"/Media"_s));
+    for (const char *file : {"Person.DB", "Ehe.DB", "Link.DB", "Media.DB", "Divers.DB", "key.DB", "source.DB",
+                             "fact.DB", "Religion.Lst", "Media"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(db).filePath(QString::fromLatin1(file)))) << file;
+    // The supplied religion list lies beside the program and is copied.
+    EXPECT_GT(QFileInfo(QDir(db).filePath(u"Religion.Lst"_s)).size(), 0);
+
+    run = runCli({u"create"_s, db});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(u"existieren bereits Kinlore-Dateien"_s)) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(db).filePath(u"Alt_Person.DB"_s)));
+
+    const QString media = QDir(tmp.path()).filePath(u"bilder"_s);
+    run = runCli({u"create"_s, db, u"--overwrite"_s, u"--media"_s, media});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(db).filePath(u"Alt_Person.DB"_s)));
+    EXPECT_TRUE(QFileInfo(media).isDir());
+    EXPECT_EQ(TIniFile(kl).readString(u"Allgemein"_s, u"Titel"_s, {}), u"x"_s);
+}
+
+TEST(Cli, CreateFailsWhereNoDirectoryCanBeMade)
+{
+    QTemporaryDir tmp;
+    const QString file = QDir(tmp.path()).filePath(u"datei"_s);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const TRun run = runCli({u"create"_s, file + u"/db"_s});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(u"konnte nicht erstellt werden"_s)) << run.err.toStdString();
+}
+
+TEST(Cli, WrongUsageShowsTheUsageText)
+{
+    const QStringList cases[] = {
+        {},
+        {u"machwas"_s},
+        {u"create"_s},
+        {u"create"_s, u"a"_s, u"b"_s},
+        {u"create"_s, u"a"_s, u"--name"_s},
+        {u"create"_s, u"a"_s, u"--farbe"_s, u"rot"_s},
+        {u"info"_s},
+        {u"person"_s, u"a.kl"_s},
+        {u"person"_s, u"a.kl"_s, u"zwei"_s},
+        {u"dump"_s, u"a.kl"_s, u"b.kl"_s},
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const TRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(u"Aufruf: kinlore-cli BEFEHL [ARGUMENTE]"_s)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const TRun help = runCli({u"hilfe"_s});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(u"create VERZEICHNIS [--name TITEL] [--media VERZEICHNIS] [--overwrite]"_s));
+}
+
+} // namespace
