@@ -1,9 +1,12 @@
 // kinlore-cli: core functions of Kinlore for scripts, checks and benchmarks.
 // Exit codes: 0 success, 1 wrong usage (usage text on stderr), 2 failure
 // (German message on stderr).
+#include "shell/Configuration.h"
+#include "store/ConfigurationError.h"
 #include "store/DatabaseCreation.h"
 #include "store/UserInterface.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/Table.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -160,11 +163,40 @@ int notYetAvailable(const QString &command)
     return failure(QStringLiteral("Der Befehl %1 ist in dieser Version noch nicht verfügbar.").arg(command));
 }
 
+// The lines of the "Datenbank-Info" dialog. Counts straight from the
+// engine's tables, which needs no access layer.
 int infoCommand(const QStringList &args)
 {
-    if (args.size() != 1)
+    if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
         return usageError(QStringLiteral("info erwartet genau eine Konfigurationsdatei."));
-    return notYetAvailable(QStringLiteral("info"));
+    static const struct { const char16_t *label; const char16_t *table; } rows[] = {
+        {u"Anzahl Personen:", u"Person.DB"},
+        {u"Anzahl Ehen:", u"Ehe.DB"},
+        {u"Anzahl weitere Verbindungen:", u"Link.DB"},
+        {u"Anzahl Multimediaeinträge:", u"Media.DB"},
+        {u"Anzahl Einträge Diverses:", u"Divers.DB"},
+        {u"Anzahl Schlüsselworte:", u"key.DB"},
+        {u"Anzahl Fakteneinträge:", u"fact.DB"},
+        {u"Anzahl Quelleneinträge:", u"source.DB"},
+    };
+    try {
+        const TConfiguration config(args[0]);
+        QStringList lines = {QStringLiteral("Speicherort der aktuellen Datenbank: ")
+                             + QDir::toNativeSeparators(config.databaseDirectory())};
+        for (const auto &row : rows) {
+            TTable table;
+            table.setDatabaseName(config.databaseDirectory());
+            table.setTableName(QString::fromUtf16(row.table));
+            table.open();
+            lines << QString::fromUtf16(row.label) + QLatin1Char(' ') + QString::number(table.recordCount());
+        }
+        out() << lines.join(QLatin1Char('\n')) << '\n';
+    } catch (const EConfiguration &e) {
+        return failure(e.message());
+    } catch (const EDBEngineError &e) {
+        return failure(e.fullText());
+    }
+    return exitOk;
 }
 
 int personCommand(const QStringList &args)

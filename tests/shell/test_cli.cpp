@@ -62,6 +62,30 @@ TEST(Cli, CreateMakesADatabaseAndRefusesToOverwriteIt)
     EXPECT_EQ(TIniFile(kl).readString(u"Allgemein"_s, u"Titel"_s, {}), u"x"_s);
 }
 
+TEST(Cli, InfoOfANewDatabaseCountsNothing)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"x"_s);
+    ASSERT_EQ(runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s}).exitCode, 0);
+    const TRun run = runCli({u"info"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Speicherort der aktuellen Datenbank: "_s + QDir::toNativeSeparators(db + u'/') + u"\n"_s
+                           u"Anzahl Personen: 0\n"
+                           u"Anzahl Ehen: 0\n"
+                           u"Anzahl weitere Verbindungen: 0\n"
+                           u"Anzahl Multimediaeinträge: 0\n"
+                           u"Anzahl Einträge Diverses: 0\n"
+                           u"Anzahl Schlüsselworte: 0\n"
+                           u"Anzahl Fakteneinträge: 0\n"
+                           u"Anzahl Quelleneinträge: 0\n");
+
+    const QString missing = QDir(db).filePath(u"fehlt.kl"_s);
+    const TRun failed = runCli({u"info"_s, missing});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_EQ(failed.err, u"Konfigurationsdatei \""_s + QDir::toNativeSeparators(missing)
+                              + u"\" konnte nicht geöffnet werden!\n"_s);
+}
+
 TEST(Cli, CreateFailsWhereNoDirectoryCanBeMade)
 {
     QTemporaryDir tmp;
