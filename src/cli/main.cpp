@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <cstdio>
@@ -210,11 +212,55 @@ int personCommand(const QStringList &args)
     return notYetAvailable(QStringLiteral("person"));
 }
 
+// Writes the rows of one table in the order of its primary key, one JSON
+// object per line, keyed by column name. Streams row by row so that a large
+// database needs no more memory than one row.
+void dumpTable(const QString &directory, const QString &tableName)
+{
+    TTable table;
+    table.setDatabaseName(directory);
+    table.setTableName(tableName);
+    table.open();
+    bool first = true;
+    for (table.first(); !table.eof(); table.next()) {
+        QJsonObject row;
+        for (const TFieldDef &field : table.fieldDefs())
+            row.insert(field.name, QJsonValue::fromVariant(table.fieldValue(field.name)));
+        out() << (first ? "\n" : ",\n") << QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+        first = false;
+    }
+}
+
+// The whole database as one JSON object; the format later round-trip
+// checks compare.
 int dumpCommand(const QStringList &args)
 {
-    if (args.size() != 1)
+    if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
         return usageError(QStringLiteral("dump erwartet genau eine Konfigurationsdatei."));
-    return notYetAvailable(QStringLiteral("dump"));
+    static const struct { const char *key; const char16_t *table; } parts[] = {
+        {"persons", u"Person.DB"}, {"marriages", u"Ehe.DB"}, {"links", u"Link.DB"},
+        {"media", u"Media.DB"},    {"diverses", u"Divers.DB"},
+    };
+    try {
+        const TConfiguration config(args[0]);
+        out() << '{';
+        bool first = true;
+        for (const auto &part : parts) {
+            out() << (first ? "" : ",\n") << '"' << part.key << "\":[";
+            dumpTable(config.databaseDirectory(), QString::fromUtf16(part.table));
+            out() << ']';
+            first = false;
+        }
+        out() << "}\n";
+        out().flush();
+    } catch (const EConfiguration &e) {
+        out().flush();
+        return failure(e.message());
+    } catch (const EDBEngineError &e) {
+        out().flush();
+        return failure(e.fullText());
+    }
+    return exitOk;
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "common/TestSupport.h"
 #include "store/IniFile.h"
+#include "store/engine/Table.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -84,6 +88,55 @@ TEST(Cli, InfoOfANewDatabaseCountsNothing)
     EXPECT_EQ(failed.exitCode, 2);
     EXPECT_EQ(failed.err, u"Konfigurationsdatei \""_s + QDir::toNativeSeparators(missing)
                               + u"\" konnte nicht geöffnet werden!\n"_s);
+}
+
+TEST(Cli, DumpWritesEveryRowInKeyOrder)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"x"_s);
+    ASSERT_EQ(runCli({u"create"_s, db}).exitCode, 0);
+    {
+        TTable persons;
+        persons.setDatabaseName(db);
+        persons.setTableName(u"Person.DB"_s);
+        persons.open();
+        for (int id : {2, 1}) {
+            persons.insert();
+            persons.setFieldValue(u"Id"_s, id);
+            persons.setFieldValue(u"Nachname"_s, id == 1 ? u"Müller"_s : u"Bär"_s);
+            persons.setFieldValue(u"Korrespondenz"_s, id == 1);
+            persons.setMemoLines(u"Kommentar"_s, {u"erste"_s, u"zweite"_s});
+            persons.post();
+        }
+        TTable marriages;
+        marriages.setDatabaseName(db);
+        marriages.setTableName(u"Ehe.DB"_s);
+        marriages.open();
+        marriages.insert();
+        marriages.setFieldValue(u"Id"_s, 1);
+        marriages.setFieldValue(u"Mann"_s, 1);
+        marriages.setFieldValue(u"Frau"_s, 2);
+        marriages.post();
+    }
+    const TRun run = runCli({u"dump"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject dump = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(dump.keys(), (QStringList{u"diverses"_s, u"links"_s, u"marriages"_s, u"media"_s, u"persons"_s}));
+    const QJsonArray persons = dump[u"persons"_s].toArray();
+    ASSERT_EQ(persons.size(), 2);
+    EXPECT_EQ(persons[0][u"Id"_s].toInt(), 1);
+    EXPECT_EQ(persons[0][u"Nachname"_s].toString(), u"Müller"_s);
+    EXPECT_EQ(persons[0][u"Korrespondenz"_s], QJsonValue(true));
+    EXPECT_EQ(persons[0][u"Kommentar"_s].toString(), u"erste\nzweite"_s);
+    EXPECT_EQ(persons[0][u"Geburt"_s].toString(), u""_s);
+    EXPECT_EQ(persons[1][u"Nachname"_s].toString(), u"Bär"_s);
+    EXPECT_EQ(persons[0].toObject().size(), 40);
+    const QJsonArray marriages = dump[u"marriages"_s].toArray();
+    ASSERT_EQ(marriages.size(), 1);
+    EXPECT_EQ(marriages[0][u"Frau"_s].toInt(), 2);
+    EXPECT_TRUE(dump[u"links"_s].toArray().isEmpty());
 }
 
 TEST(Cli, CreateFailsWhereNoDirectoryCanBeMade)
