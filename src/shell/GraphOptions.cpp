@@ -1,0 +1,112 @@
+#include "shell/GraphOptions.h"
+#include "store/IniFile.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+#include <cmath>
+
+namespace {
+
+const QString kSection = QStringLiteral("GrafikOptionen");
+
+struct TBoolKey { const char16_t *key; bool TGraphOptions::*member; bool def; };
+struct TIntKey { const char16_t *key; int TGraphOptions::*member; int def; };
+
+// Ausbildung is not here: its default is the value read for Beruf.
+const TBoolKey kBoolKeys[] = {
+    {u"Schatten", &TGraphOptions::Schatten, false},
+    {u"Vorname", &TGraphOptions::Vorname, true},
+    {u"VaterMutterLinie", &TGraphOptions::VaterMutterLinie, true},
+    {u"Nachname", &TGraphOptions::Nachname, true},
+    {u"Geburt", &TGraphOptions::Geburt, true},
+    {u"Tod", &TGraphOptions::Tod, true},
+    {u"GeburtOrt", &TGraphOptions::GeburtOrt, false},
+    {u"TodOrt", &TGraphOptions::TodOrt, false},
+    {u"Ort", &TGraphOptions::Ort, true},
+    {u"Foto", &TGraphOptions::Foto, true},
+    {u"EineZeile", &TGraphOptions::EineZeile, false},
+    {u"ZuerstVorname", &TGraphOptions::ZuerstVorname, true},
+    {u"geburtTodEineZeile", &TGraphOptions::geburtTodEineZeile, true},
+    {u"Buergerort", &TGraphOptions::Buergerort, false},
+    {u"Beruf", &TGraphOptions::Beruf, false},
+    {u"Ehepartner", &TGraphOptions::Ehepartner, true},
+    {u"Heirat", &TGraphOptions::Heirat, true},
+    {u"Scheidung", &TGraphOptions::Scheidung, true},
+    {u"ShowDialog", &TGraphOptions::ShowDialog, true},
+    {u"SchwundDrawTransparent", &TGraphOptions::SchwundDrawTransparent, true},
+    {u"SchwundMarkierung", &TGraphOptions::SchwundMarkierung, true},
+    {u"SchwundPfeil", &TGraphOptions::SchwundPfeil, true},
+};
+
+const TIntKey kIntKeys[] = {
+    {u"backgroundColor", &TGraphOptions::backgroundColor, 12961161},
+    {u"DefaultPenWidth", &TGraphOptions::DefaultPenWidth, 1},
+    {u"DefaultPenColor", &TGraphOptions::DefaultPenColor, 0},
+    {u"DefaultShadowColor", &TGraphOptions::DefaultShadowColor, 8421504},
+    {u"DefaultRectWidth", &TGraphOptions::DefaultRectWidth, 70},
+    {u"DefaultRectHeightDist", &TGraphOptions::DefaultRectHeightDist, 50},
+    {u"DefaultRectWidthDist", &TGraphOptions::DefaultRectWidthDist, 20},
+    {u"LineAussehen", &TGraphOptions::LineAussehen, 4},
+    {u"KastenForm", &TGraphOptions::KastenForm, 1},
+    {u"BaumArt", &TGraphOptions::BaumArt, 0},
+    {u"MaxGenerationen", &TGraphOptions::MaxGenerationen, 3},
+    {u"MinGenerationen", &TGraphOptions::MinGenerationen, -2},
+    {u"MaxPersonen", &TGraphOptions::MaxPersonen, 1000},
+    {u"Optimierung", &TGraphOptions::Optimierung, 0},
+    {u"FotoHoehe", &TGraphOptions::FotoHoehe, 80},
+    {u"Schwund", &TGraphOptions::Schwund, 1},
+};
+
+QString key(const char16_t *k)
+{
+    return QString::fromUtf16(k);
+}
+
+} // namespace
+
+int systemButtonFaceColor()
+{
+    // Windows' classic button face (RGB 240, 240, 240) without a GUI.
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return 0xF0F0F0;
+    return colorToWindows(QGuiApplication::palette().color(QPalette::Button));
+}
+
+TGraphOptions::TGraphOptions()
+    : DefaultBrushColor(systemButtonFaceColor())
+{
+}
+
+void TGraphOptions::read(const TIniFile &file)
+{
+    const TGraphOptions defaults;
+    Titel = file.readString(kSection, QStringLiteral("Titel"), QString());
+    for (const TBoolKey &k : kBoolKeys)
+        this->*k.member = file.readBool(kSection, key(k.key), k.def);
+    for (const TIntKey &k : kIntKeys)
+        this->*k.member = file.readInteger(kSection, key(k.key), k.def);
+    Ausbildung = file.readBool(kSection, QStringLiteral("Ausbildung"), Beruf);
+    DefaultBrushColor = file.readInteger(kSection, QStringLiteral("DefaultBrushColor"), defaults.DefaultBrushColor);
+    DruckenZoom = file.readInteger(kSection, QStringLiteral("DruckenZoom"), 100) / 100.0;
+    DefaultFont.read(file, kSection, QStringLiteral("DefaultFont"));
+    NamenFont.read(file, kSection, QStringLiteral("NamenFont"));
+    for (int i = 0; i < 10; ++i)
+        UseFont2[i] = file.readBool(kSection, QStringLiteral("UseFont2_%1").arg(i + 1), false);
+}
+
+void TGraphOptions::write(TIniFile &file) const
+{
+    file.writeString(kSection, QStringLiteral("Titel"), Titel);
+    for (const TBoolKey &k : kBoolKeys)
+        file.writeBool(kSection, key(k.key), this->*k.member);
+    for (const TIntKey &k : kIntKeys)
+        file.writeInteger(kSection, key(k.key), this->*k.member);
+    file.writeBool(kSection, QStringLiteral("Ausbildung"), Ausbildung);
+    file.writeInteger(kSection, QStringLiteral("DefaultBrushColor"), DefaultBrushColor);
+    file.writeInteger(kSection, QStringLiteral("DruckenZoom"), int(std::lround(DruckenZoom * 100)));
+    DefaultFont.write(file, kSection, QStringLiteral("DefaultFont"));
+    NamenFont.write(file, kSection, QStringLiteral("NamenFont"));
+    for (int i = 0; i < 10; ++i)
+        file.writeBool(kSection, QStringLiteral("UseFont2_%1").arg(i + 1), UseFont2[i]);
+}

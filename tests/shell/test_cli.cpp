@@ -1,0 +1,180 @@
+#include "common/TestSupport.h"
+#include "store/IniFile.h"
+#include "store/engine/Table.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TRun runCli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(KINLORE_CLI_PATH), args);
+    process.waitForFinished(60000);
+    TRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+TEST(Cli, CreateMakesADatabaseAndRefusesToOverwriteIt)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"x"_s);
+    const QString kl = QDir(db).filePath(u"Kinlore.kl"_s);
+
+    TRun run = runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QDir::toNativeSeparators(kl) + u'\n');
+    const TIniFile ini(kl);
+    EXPECT_EQ(ini.readString(u"Allgemein"_s, u"Titel"_s, {}), u"Familie Müller"_s);
+    EXPECT_EQ(ini.readString(u"Verzeichnisse"_s, u"Media-Dir"_s, {}), QDir::toNativeSeparators(db + u"/Media"_s));
+    for (const char *file : {"Person.DB", "Ehe.DB", "Link.DB", "Media.DB", "Divers.DB", "key.DB", "source.DB",
+                             "fact.DB", "Religion.Lst", "Media"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(db).filePath(QString::fromLatin1(file)))) << file;
+    // The supplied religion list lies beside the program and is copied.
+    EXPECT_GT(QFileInfo(QDir(db).filePath(u"Religion.Lst"_s)).size(), 0);
+
+    run = runCli({u"create"_s, db});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(u"existieren bereits Kinlore-Dateien"_s)) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(db).filePath(u"Alt_Person.DB"_s)));
+
+    const QString media = QDir(tmp.path()).filePath(u"bilder"_s);
+    run = runCli({u"create"_s, db, u"--overwrite"_s, u"--media"_s, media});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(db).filePath(u"Alt_Person.DB"_s)));
+    EXPECT_TRUE(QFileInfo(media).isDir());
+    EXPECT_EQ(TIniFile(kl).readString(u"Allgemein"_s, u"Titel"_s, {}), u"x"_s);
+}
+
+TEST(Cli, InfoOfANewDatabaseCountsNothing)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"x"_s);
+    ASSERT_EQ(runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s}).exitCode, 0);
+    const TRun run = runCli({u"info"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, u"Speicherort der aktuellen Datenbank: "_s + QDir::toNativeSeparators(db + u'/') + u"\n"_s
+                           u"Anzahl Personen: 0\n"
+                           u"Anzahl Ehen: 0\n"
+                           u"Anzahl weitere Verbindungen: 0\n"
+                           u"Anzahl Multimediaeinträge: 0\n"
+                           u"Anzahl Einträge Diverses: 0\n"
+                           u"Anzahl Schlüsselworte: 0\n"
+                           u"Anzahl Fakteneinträge: 0\n"
+                           u"Anzahl Quelleneinträge: 0\n");
+
+    const QString missing = QDir(db).filePath(u"fehlt.kl"_s);
+    const TRun failed = runCli({u"info"_s, missing});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_EQ(failed.err, u"Konfigurationsdatei \""_s + QDir::toNativeSeparators(missing)
+                              + u"\" konnte nicht geöffnet werden!\n"_s);
+}
+
+TEST(Cli, DumpWritesEveryRowInKeyOrder)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"x"_s);
+    ASSERT_EQ(runCli({u"create"_s, db}).exitCode, 0);
+    {
+        TTable persons;
+        persons.setDatabaseName(db);
+        persons.setTableName(u"Person.DB"_s);
+        persons.open();
+        for (int id : {2, 1}) {
+            persons.insert();
+            persons.setFieldValue(u"Id"_s, id);
+            persons.setFieldValue(u"Nachname"_s, id == 1 ? u"Müller"_s : u"Bär"_s);
+            persons.setFieldValue(u"Korrespondenz"_s, id == 1);
+            persons.setMemoLines(u"Kommentar"_s, {u"erste"_s, u"zweite"_s});
+            persons.post();
+        }
+        TTable marriages;
+        marriages.setDatabaseName(db);
+        marriages.setTableName(u"Ehe.DB"_s);
+        marriages.open();
+        marriages.insert();
+        marriages.setFieldValue(u"Id"_s, 1);
+        marriages.setFieldValue(u"Mann"_s, 1);
+        marriages.setFieldValue(u"Frau"_s, 2);
+        marriages.post();
+    }
+    const TRun run = runCli({u"dump"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonParseError error;
+    const QJsonObject dump = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    EXPECT_EQ(dump.keys(), (QStringList{u"diverses"_s, u"links"_s, u"marriages"_s, u"media"_s, u"persons"_s}));
+    const QJsonArray persons = dump[u"persons"_s].toArray();
+    ASSERT_EQ(persons.size(), 2);
+    EXPECT_EQ(persons[0][u"Id"_s].toInt(), 1);
+    EXPECT_EQ(persons[0][u"Nachname"_s].toString(), u"Müller"_s);
+    EXPECT_EQ(persons[0][u"Korrespondenz"_s], QJsonValue(true));
+    EXPECT_EQ(persons[0][u"Kommentar"_s].toString(), u"erste\nzweite"_s);
+    EXPECT_EQ(persons[0][u"Geburt"_s].toString(), u""_s);
+    EXPECT_EQ(persons[1][u"Nachname"_s].toString(), u"Bär"_s);
+    EXPECT_EQ(persons[0].toObject().size(), 40);
+    const QJsonArray marriages = dump[u"marriages"_s].toArray();
+    ASSERT_EQ(marriages.size(), 1);
+    EXPECT_EQ(marriages[0][u"Frau"_s].toInt(), 2);
+    EXPECT_TRUE(dump[u"links"_s].toArray().isEmpty());
+}
+
+TEST(Cli, CreateFailsWhereNoDirectoryCanBeMade)
+{
+    QTemporaryDir tmp;
+    const QString file = QDir(tmp.path()).filePath(u"datei"_s);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const TRun run = runCli({u"create"_s, file + u"/db"_s});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(u"konnte nicht erstellt werden"_s)) << run.err.toStdString();
+}
+
+TEST(Cli, WrongUsageShowsTheUsageText)
+{
+    const QStringList cases[] = {
+        {},
+        {u"machwas"_s},
+        {u"create"_s},
+        {u"create"_s, u"a"_s, u"b"_s},
+        {u"create"_s, u"a"_s, u"--name"_s},
+        {u"create"_s, u"a"_s, u"--farbe"_s, u"rot"_s},
+        {u"info"_s},
+        {u"person"_s, u"a.kl"_s},
+        {u"person"_s, u"a.kl"_s, u"zwei"_s},
+        {u"dump"_s, u"a.kl"_s, u"b.kl"_s},
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const TRun run = runCli(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(run.err.contains(u"Aufruf: kinlore-cli BEFEHL [ARGUMENTE]"_s)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    const TRun help = runCli({u"hilfe"_s});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.contains(u"create VERZEICHNIS [--name TITEL] [--media VERZEICHNIS] [--overwrite]"_s));
+}
+
+} // namespace
