@@ -1,5 +1,5 @@
 #include "store/AhnenDB.h"
-#include "store/EConfiguration.h"
+#include "store/ConfigurationError.h"
 #include "store/KeywordIndex.h"
 #include "store/SexCode.h"
 #include "store/StoreSettings.h"

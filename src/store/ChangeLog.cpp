@@ -1,5 +1,5 @@
 #include "store/ChangeLog.h"
-#include "store/EConfiguration.h"
+#include "store/ConfigurationError.h"
 #include "store/UserInterface.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 #include "store/AhnenDB.h"
-#include "store/EConfiguration.h"
+#include "store/ConfigurationError.h"
 #include "store/KeywordIndex.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
