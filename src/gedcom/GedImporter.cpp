@@ -133,6 +133,7 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
                 if (title.isEmpty())
                     title = part.trimmed();
             m_sources.insert(sourceId, title);
+            sourceId.clear();
             for (QString &part : sourceParts)
                 part.clear();
         }
@@ -146,7 +147,9 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
             if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
                 record = Note;
                 target = &m_notes[entry.xrefId];
-                *target = entry.untrimmedValue.trimmed();
+                *target = entry.untrimmedValue;
+                while (target->startsWith(u' '))
+                    target->remove(0, 1);
                 partLevel = 0;
             } else if (!entry.xrefId.isEmpty() && entry.tag == u"SOUR") {
                 record = Source;
@@ -173,6 +176,8 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
         entry.readNext(source);
     }
     finishSource();
+    for (QString &note : m_notes)
+        note = note.trimmed();
     m_quiet = false;
 }
 
