@@ -138,8 +138,9 @@ void applyGedName(const QString &value, QString &vorname, QString &nachname)
 {
     const qsizetype slash = value.indexOf(u'/');
     if (slash < 0) {
-        vorname = value;
-        nachname.clear();
+        // Appended, not replacing: a second NAME without slashes (an "aka")
+        // must not wipe the surname the first one gave.
+        vorname = appendedText(vorname, value.trimmed());
         return;
     }
     vorname = appendedText(vorname, value.left(slash).trimmed());

@@ -337,9 +337,7 @@ TEST(GedNames, SplitsAtSlashes)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
-        QString vorname, nachname = u"alt"_s;
-        if (c.value.contains(u'/'))
-            nachname.clear();
+        QString vorname, nachname;
         applyGedName(c.value, vorname, nachname);
         EXPECT_EQ(vorname, c.vorname);
         EXPECT_EQ(nachname, c.nachname);
@@ -348,6 +346,10 @@ TEST(GedNames, SplitsAtSlashes)
     QString vorname = u"Johann"_s, nachname = u"Meier"_s;
     applyGedName(u"Georg /Schulze/"_s, vorname, nachname);
     EXPECT_EQ(vorname, u"Johann Georg"_s);
+    EXPECT_EQ(nachname, u"Meier Schulze"_s);
+    // A second NAME without slashes keeps the surname of the first.
+    applyGedName(u"Hans"_s, vorname, nachname);
+    EXPECT_EQ(vorname, u"Johann Georg Hans"_s);
     EXPECT_EQ(nachname, u"Meier Schulze"_s);
 }
 
