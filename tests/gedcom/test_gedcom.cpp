@@ -778,3 +778,29 @@ TEST(GedImport, InlineAndLinkedSources)
     // Three SOUR lines: the last one wins; it points to a record with a title.
     EXPECT_EQ(store.persons[0]->Quelle, u"Example birth and christening source"_s);
 }
+
+TEST(GedImport, ProgressByBytesAndCancel)
+{
+    Import imp(kFamilyFile);
+    imp.ui.cancelAfterSteps = 2;
+    imp.run();
+    EXPECT_EQ(imp.ui.progressCaptions, (QStringList{u"GEDCOM-Datei Import"_s}));
+    EXPECT_TRUE(imp.hasMessage(u"Der Import wurde abgebrochen."_s));
+    EXPECT_EQ(imp.store.begins, 1);
+    EXPECT_EQ(imp.store.ends, 1);        // the batch is closed on the way out
+    // HEAD, SUBM and the family were read: the family's persons exist, unnamed.
+    ASSERT_EQ(imp.store.persons.size(), 3u);
+    EXPECT_TRUE(imp.store.persons[0]->Vorname.isEmpty());
+    EXPECT_TRUE(imp.store.marriages.size() == 1u);
+}
+
+TEST(GedImport, IgnoreChoiceKeepsExtraFieldsInComment)
+{
+    Import imp("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n1 NATI Schweiz\n1 _X y\n0 TRLR\n", [](TGedImportOptions &o) {
+        o.userTags = TGedUserTags::Ignore;
+        o.nationalityToBuergerort = false;
+    });
+    imp.run();
+    EXPECT_EQ(imp.store.persons[0]->Kommentar, (QStringList{u"Nationalität: Schweiz"_s, u"_X: y"_s}));
+    EXPECT_TRUE(imp.store.persons[0]->BuergerOrt.isEmpty());
+}
