@@ -56,6 +56,7 @@ void TGedIndividual::readRecord(TGedLineSource &source)
         if (cur().level <= 0)
             break;
         const int lineNumber = cur().lineNumber;
+        m_handlerLine = lineNumber;
         try {
             handle(source);
         } catch (const std::exception &e) {
@@ -129,7 +130,7 @@ void TGedIndividual::setColumn(QString &column, const QString &name, int width, 
         return;
     }
     column = value.left(width);
-    m_owner.addMessage(u"Zeile "_s + QString::number(m_first->lineNumber) + u": Wert für "_s + name
+    m_owner.addMessage(u"Zeile "_s + QString::number(m_handlerLine) + u": Wert für "_s + name
                        + u" auf "_s + QString::number(width) + u" Zeichen gekürzt: \""_s + value + u'"');
     addComment(u"Vollständiger Wert "_s + name + u": "_s + value);
 }

@@ -150,7 +150,8 @@ QStringList &TagTitleMemory::titles()
 // ---------------------------------------------------------------- TGedObject
 
 TGedObject::TGedObject(TGedImporter &owner, std::unique_ptr<TGedEntry> first)
-    : m_owner(owner), m_first(std::move(first)), m_next(std::make_unique<TGedEntry>(owner))
+    : m_owner(owner), m_first(std::move(first)), m_next(std::make_unique<TGedEntry>(owner)),
+      m_handlerLine(m_first->lineNumber)
 {
 }
 

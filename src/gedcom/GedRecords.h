@@ -94,6 +94,7 @@ protected:
     TGedImporter &m_owner;
     std::unique_ptr<TGedEntry> m_first;
     std::unique_ptr<TGedEntry> m_next;
+    int m_handlerLine = 0;   // line number of the line the current handler started on
 };
 
 class TGedHead : public TGedObject

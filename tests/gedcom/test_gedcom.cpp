@@ -574,7 +574,7 @@ TEST(GedImport, TruncatedValueIsKeptInComment)
     const TPersonDetail &p = *imp.store.persons[0];
     EXPECT_EQ(p.Vorname, longName.left(40));
     EXPECT_TRUE(p.Kommentar.contains(u"Vollständiger Wert Vorname: "_s + longName));
-    EXPECT_TRUE(imp.hasMessageContaining(u"Wert für Vorname auf 40 Zeichen gekürzt"_s));
+    EXPECT_TRUE(imp.hasMessage(u"Zeile 4: Wert für Vorname auf 40 Zeichen gekürzt: \""_s + longName + u'"'));
 }
 
 TEST(GedImport, FamilyCases)
