@@ -1,0 +1,28 @@
+#pragma once
+#include "store/GenDate.h"
+
+#include <QString>
+
+// A GEDCOM date converted to a GenDate and its qualifier.
+struct TGedDate
+{
+    GenDate date = kNoDate;
+    DateQualifier qualifier = 0;
+    QString error;   // empty when valid; else "Ungültiges GED-Datum: "..."" and date is kNoDate
+};
+
+// Converts the date forms this program reads: an optional leading qualifier
+// word (BEF, AFT, ABT, EST, SORT; exact case), then "d MON yyyy", "MON yyyy",
+// "d MON", "yyyy" or "dd.mm.yyyy" with "??" for unknown parts. Everything
+// else (ranges, periods, CAL, INT, dual years, calendar escapes) is invalid:
+// the date becomes kNoDate, the qualifier stays, and `error` tells why.
+TGedDate convertGedDate(const QString &text);
+
+// Appends the parts of a NAME value to the name columns (not cut). The
+// surname stands between slashes; text after the second slash (a suffix such
+// as "sen.") goes to the given names. A value without a slash replaces
+// `vorname` and clears `nachname`.
+void applyGedName(const QString &value, QString &vorname, QString &nachname);
+
+// old + " " + add, without the blank when one side is empty.
+QString appendedText(const QString &old, const QString &add);

@@ -1,0 +1,255 @@
+#include "gedcom/GedDate.h"
+#include "gedcom/GedImporter.h"
+#include "gedcom/GedLineSource.h"
+#include "gedcom/GedRecords.h"
+#include "store/Person.h"
+
+using namespace Qt::StringLiterals;
+
+TGedFamily::TGedFamily(TGedImporter &owner, std::unique_ptr<TGedEntry> first)
+    : TGedObject(owner, std::move(first))
+{
+}
+
+TGedFamily::~TGedFamily() = default;
+
+void TGedFamily::readRecord(TGedLineSource &source)
+{
+    m_owner.showStatus(u"Familie: "_s + m_first->xrefId);
+    m_marriage = std::make_unique<TPartner>();
+    m_marriage->Verheiratet = false;
+    m_marriage->Geschieden = false;
+    advance(source);
+    bool noteTaken = false;
+    try {
+        for (;;) {
+            if (cur().level == 0 && cur().tag == u"NOTE" && cur().xrefId.isEmpty() && !noteTaken) {
+                noteTaken = true;
+                addComment(prefixedNoteText(readContinuedText(source)));
+                continue;
+            }
+            if (cur().level <= 0)
+                break;
+            const int lineNumber = cur().lineNumber;
+            m_handlerLine = lineNumber;
+            try {
+                handle(source);
+            } catch (const std::exception &e) {
+                const QString text = gedErrorText(e);
+                m_owner.addMessage(text + u" in FAM: "_s);
+                cur().report();
+                addComment(text);
+                if (cur().lineNumber == lineNumber && cur().level > 0)
+                    advance(source);
+            }
+        }
+    } catch (...) {
+        finish();   // the children are linked also when the record ends early
+        throw;
+    }
+    finish();
+}
+
+void TGedFamily::addComment(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_marriage->Kommentar << text.split(u'\n');
+}
+
+void TGedFamily::setColumn(QString &column, const QString &name, int width, const QString &value)
+{
+    if (value.size() <= width) {
+        column = value;
+        return;
+    }
+    column = value.left(width);
+    m_owner.addMessage(u"Zeile "_s + QString::number(m_handlerLine) + u": Wert für "_s + name
+                       + u" auf "_s + QString::number(width) + u" Zeichen gekürzt: \""_s + value + u'"');
+    addComment(u"Vollständiger Wert "_s + name + u": "_s + value);
+}
+
+QString TGedFamily::prefixedNoteText(const QString &text)
+{
+    if (!m_owner.ahnenWinNotes())
+        return text;
+    TPartner &m = *m_marriage;
+    return filterPieces(text, [&](const QString &piece) {
+        if (piece.startsWith(u"Verb.: Verlobung") || piece.startsWith(u"Verb.: Lebensgem")
+            || piece.startsWith(u"Verb.: andere Bez")) {
+            m.Verheiratet = false;
+            return false;
+        }
+        if (piece.startsWith(u"Verb.: Eheschließung")) {
+            m.Verheiratet = !m_partnerOnly;
+            return true;
+        }
+        if (piece.startsWith(u"Qu.Heirat:")) {
+            setColumn(m.HeiratQuelle, u"HeiratQuelle"_s, 30,
+                      appendedText(m.HeiratQuelle, piece.mid(10).trimmed()));
+            return true;
+        }
+        if (piece.startsWith(u"Qu.Scheid.:")) {
+            setColumn(m.ScheidungQuelle, u"ScheidungQuelle"_s, 30,
+                      appendedText(m.ScheidungQuelle, piece.mid(11).trimmed()));
+            return true;
+        }
+        return false;
+    });
+}
+
+void TGedFamily::handle(TGedLineSource &source)
+{
+    TPartner &m = *m_marriage;
+    const QString tag = cur().tag;
+    const QString value = cur().value;
+    if (tag == u"HUSB") {
+        m.Mann = m_owner.personIdFor(value);
+    } else if (tag == u"WIFE") {
+        m.Frau = m_owner.personIdFor(value);
+    } else if (tag == u"CHIL") {
+        const int child = m_owner.personIdFor(value);
+        if (child == 0)
+            m_owner.addMessage(u"Person mit Kartei-Nr "_s + value + u" nicht gefunden!"_s);
+        else
+            m_children.push_back(child);
+    } else if (tag == u"MARR") {
+        return readMarriage(source);
+    } else if (tag == u"DIV" || tag == u"DIVO") {
+        return readDivorce(source);
+    } else if (tag == u"_STAT") {
+        if (value == u"PARTNER") {
+            m_partnerOnly = true;
+            m.Verheiratet = false;
+        }
+    } else if (tag == u"ADDR") {
+        m_hasData = true;
+        addComment(u"Adresse: "_s);
+        addComment(prefixedNoteText(readContinuedText(source)));
+        return;
+    } else if (tag == u"_MREL") {
+        m_hasData = true;
+        addComment(u"Beziehung zur Mutter: "_s + value);
+    } else if (tag == u"_FREL") {
+        m_hasData = true;
+        addComment(u"Beziehung zum Vater: "_s + value);
+    } else if (tag == u"PHON") {
+        m_hasData = true;
+        addComment(u"Telefon: "_s + value);
+    } else if (tag == u"NCHI") {
+        addComment(u"Anzahl Kinder: "_s + value);
+    } else if (tag == u"NOTE") {
+        if (!value.contains(u"andere Bez"))
+            m_hasData = true;
+        addComment(prefixedNoteText(readNoteText(source)));
+        return;
+    } else if (tag == u"EVEN") {
+        QStringList types;
+        const QString details = readEventDetails(source, &types);
+        addComment((types.isEmpty() ? u"Ereignis"_s : types.join(u", "_s)) + u": "_s + details);
+        return;
+    } else {
+        m_hasData = true;
+        cur().report();
+        addComment(tag + u": "_s + readContinuedText(source));
+        return;
+    }
+    advance(source);
+}
+
+void TGedFamily::readMarriage(TGedLineSource &source)
+{
+    TPartner &m = *m_marriage;
+    m.Verheiratet = !m_partnerOnly;
+    m_hasData = true;
+    const int level = cur().level;
+    advance(source);
+    while (cur().level > level) {
+        const QString tag = cur().tag;
+        const QString value = cur().value;
+        if (tag == u"TYPE") {
+            addComment(u"Art der Heirat: "_s + value);
+        } else if (tag == u"DATE" && cur().level == level + 1) {
+            const TGedDate date = convertGedDate(value);
+            m.Heirat = date.date;
+            m.HeiratZusatz = date.qualifier;
+            if (!date.error.isEmpty()) {
+                m_owner.addMessage(date.error + u" in: "_s);
+                cur().report();
+                addComment(date.error + u" (Heiratsdatum)"_s);
+            }
+        } else if (tag == u"PLAC") {
+            setColumn(m.HeiratOrt, u"HeiratOrt"_s, 30, value);
+        } else if (tag == u"SOUR") {
+            setColumn(m.HeiratQuelle, u"HeiratQuelle"_s, 30, m_owner.resolveSource(value));
+        } else if (tag == u"NOTE") {
+            addComment(u"Kommentar zur Heirat: "_s + readNoteText(source));
+            continue;
+        } else {
+            cur().report();
+        }
+        advance(source);
+    }
+}
+
+void TGedFamily::readDivorce(TGedLineSource &source)
+{
+    TPartner &m = *m_marriage;
+    m.Geschieden = true;
+    m_hasData = true;
+    const int level = cur().level;
+    advance(source);
+    while (cur().level > level) {
+        const QString tag = cur().tag;
+        const QString value = cur().value;
+        if (tag == u"TYPE") {
+            addComment(u"Art der Scheidung: "_s + value);
+        } else if (tag == u"DATE" && cur().level == level + 1) {
+            const TGedDate date = convertGedDate(value);
+            m.Scheidung = date.date;
+            m.ScheidungZusatz = date.qualifier;
+            if (!date.error.isEmpty()) {
+                m_owner.addMessage(date.error + u" in: "_s);
+                cur().report();
+                addComment(date.error + u" (Scheidungsdatum)"_s);
+            }
+        } else if (tag == u"PLAC") {
+            setColumn(m.ScheidungOrt, u"ScheidungOrt"_s, 30, value);
+        } else if (tag == u"SOUR") {
+            setColumn(m.ScheidungQuelle, u"ScheidungQuelle"_s, 30, m_owner.resolveSource(value));
+        } else if (tag == u"NOTE") {
+            addComment(u"Kommentar zur Scheidung: "_s + readNoteText(source));
+            continue;
+        } else {
+            m_owner.addMessage(u"Unbekanntes Tag "_s + tag + u" in DIV:"_s);
+            cur().report();
+        }
+        advance(source);
+    }
+}
+
+void TGedFamily::finish()
+{
+    TPartner &m = *m_marriage;
+    for (int id : m_children) {
+        std::unique_ptr<TPerson> child = recordStore()->getPerson(id);
+        if (!child)
+            continue;
+        if (m.Mann != 0)
+            child->Vater = m.Mann;
+        if (m.Frau != 0)
+            child->Mutter = m.Frau;
+        child->update();
+    }
+    const QString id = m_first->xrefId;
+    if (m.Mann != 0 && m.Frau != 0) {
+        m.insertMarriage();
+        m_owner.countMarriage();
+    } else if (m.Mann == 0 && m.Frau == 0) {
+        m_owner.addMessage(id + u": Weder Mann noch Frau bekannt. -> Eintrag wird nicht importiert"_s);
+    } else if (m_hasData) {
+        m.insertMarriage();
+        m_owner.countMarriage();
+        m_owner.addMessage(id + u": Heiratsdaten vorhanden, aber Mann oder Frau nicht gesetzt."_s);
+    }
+}

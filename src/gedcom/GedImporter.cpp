@@ -1,0 +1,277 @@
+#include "gedcom/GedImporter.h"
+
+#include "gedcom/GedImportTarget.h"
+#include "gedcom/GedLineSource.h"
+#include "gedcom/GedRecords.h"
+#include "store/Person.h"
+#include "store/UserInterface.h"
+
+using namespace Qt::StringLiterals;
+
+TGedImportTarget::~TGedImportTarget() = default;
+
+namespace {
+
+// Calls endImport on every path out of the run once beginImport was called.
+class TImportScope
+{
+public:
+    explicit TImportScope(TGedImportTarget &target) : m_target(target) { m_target.beginImport(); }
+    ~TImportScope() { m_target.endImport(); }
+    TImportScope(const TImportScope &) = delete;
+    TImportScope &operator=(const TImportScope &) = delete;
+
+private:
+    TGedImportTarget &m_target;
+};
+
+QString pointerId(const QString &value)
+{
+    const QString v = value.trimmed();
+    if (v.size() < 3 || !v.startsWith(u'@') || !v.endsWith(u'@'))
+        return QString();
+    const QString id = v.mid(1, v.size() - 2);
+    return id.contains(u'@') ? QString() : id;
+}
+
+} // namespace
+
+TGedImporter::TGedImporter(const QString &fileName, TGedImportTarget &target)
+    : m_fileName(fileName), m_target(target)
+{
+}
+
+TGedImporter::~TGedImporter() = default;
+
+void TGedImporter::addMessage(const QString &text)
+{
+    if (m_quiet)
+        return;
+    if (m_messages.size() >= kMaxMessages)
+        m_messages.removeFirst();
+    m_messages << text;
+    ++m_summary.messages;
+    if (onMessage)
+        onMessage(text);
+}
+
+void TGedImporter::showStatus(const QString &text)
+{
+    userInterface().showStatus(text);
+}
+
+int TGedImporter::personIdFor(const QString &value)
+{
+    const QString xref = pointerId(value);
+    if (xref.isEmpty())
+        return 0;
+    if (const int known = m_persons.value(xref, 0))
+        return known;
+    TPersonDetail person;
+    person.insert();
+    m_persons.insert(xref, person.Id);
+    m_placeholders.insert(person.Id);
+    ++m_summary.persons;
+    return person.Id;
+}
+
+QString TGedImporter::resolveNote(const QString &value) const
+{
+    const auto it = m_notes.constFind(pointerId(value));
+    return it == m_notes.constEnd() ? value : *it;
+}
+
+QString TGedImporter::resolveSource(const QString &value) const
+{
+    const auto it = m_sources.constFind(pointerId(value));
+    return it == m_sources.constEnd() ? value : *it;
+}
+
+bool TGedImporter::isSharedRecord(const TGedEntry &entry) const
+{
+    if (entry.level != 0 || entry.xrefId.isEmpty())
+        return false;
+    if (entry.tag == u"NOTE")
+        return m_notes.contains(entry.xrefId);
+    if (entry.tag == u"SOUR")
+        return m_sources.contains(entry.xrefId);
+    return false;
+}
+
+bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
+{
+    const std::optional<TGedCharsetProbe> probe = probeGedCharset(m_fileName, options.charset);
+    if (!probe || !source.open(m_fileName, probe->charset, probe->bomLength)) {
+        QFile file(m_fileName);
+        file.open(QIODevice::ReadOnly);
+        m_lastError = file.errorString();
+        return false;
+    }
+    found = probe->charset;
+    m_charValue = probe->charValue;
+    m_bomLength = probe->bomLength;
+    return true;
+}
+
+// Shared NOTE records and SOUR records may be referenced before they appear,
+// so one pass over the file collects their texts first: a note's text with
+// its CONC/CONT lines, and a source's title (else author, publication, text).
+void TGedImporter::collectSharedRecords(TGedLineSource &source)
+{
+    m_quiet = true;
+    lineCounter = 0;
+    TGedEntry entry(*this);
+    entry.readNext(source);
+    QString *target = nullptr;        // the text being continued
+    enum { None, Note, Source } record = None;
+    QString sourceId;
+    QString sourceParts[4];           // TITL, AUTH, PUBL, TEXT
+    const auto finishSource = [&] {
+        if (record == Source) {
+            QString title;
+            for (const QString &part : sourceParts)
+                if (title.isEmpty())
+                    title = part.trimmed();
+            m_sources.insert(sourceId, title);
+            sourceId.clear();
+            for (QString &part : sourceParts)
+                part.clear();
+        }
+    };
+    int partLevel = 0;
+    while (entry.level >= 0) {
+        if (entry.level == 0) {
+            finishSource();
+            record = None;
+            target = nullptr;
+            if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
+                record = Note;
+                target = &m_notes[entry.xrefId];
+                *target = entry.untrimmedValue;
+                while (target->startsWith(u' '))
+                    target->remove(0, 1);
+                partLevel = 0;
+            } else if (!entry.xrefId.isEmpty() && entry.tag == u"SOUR") {
+                record = Source;
+                sourceId = entry.xrefId;
+            }
+        } else if (record != None && target && entry.level == partLevel + 1
+                   && (entry.tag == u"CONC" || entry.tag == u"CONT")) {
+            if (entry.tag == u"CONT")
+                *target += u'\n';
+            *target += entry.untrimmedValue;
+        } else if (record == Source && entry.level == 1) {
+            static const QString tags[] = {u"TITL"_s, u"AUTH"_s, u"PUBL"_s, u"TEXT"_s};
+            target = nullptr;
+            for (int i = 0; i < 4; ++i) {
+                if (entry.tag == tags[i]) {
+                    target = &sourceParts[i];
+                    *target = entry.value;
+                    partLevel = 1;
+                }
+            }
+        } else if (entry.level <= partLevel) {
+            target = nullptr;
+        }
+        entry.readNext(source);
+    }
+    finishSource();
+    for (QString &note : m_notes)
+        note = note.trimmed();
+    m_quiet = false;
+}
+
+TGedHeaderPreview TGedImporter::previewHeader()
+{
+    TGedHeaderPreview preview;
+    TGedLineSource source;
+    TGedCharset charset = TGedCharset::DosAnsi;
+    if (!openSource(source, charset)) {
+        preview.error = m_lastError;
+        return preview;
+    }
+    m_quiet = true;
+    lineCounter = 0;
+    auto entry = std::make_unique<TGedEntry>(*this);
+    entry->readNext(source);
+    bool headRead = false;
+    bool submitterRead = false;
+    while (entry->level >= 0 && !(headRead && submitterRead)) {
+        if (entry->level == 0 && (entry->tag == u"HEAD" || entry->tag == u"SUBM")) {
+            const bool head = entry->tag == u"HEAD";
+            std::unique_ptr<TGedObject> record = TGedObject::create(*this, std::move(entry));
+            record->readRecord(source);
+            entry = record->takeLookAhead();
+            (head ? headRead : submitterRead) = true;
+        } else {
+            entry->readNext(source);
+        }
+    }
+    m_quiet = false;
+    m_dateiInfo << QString() << u"Erkannte Kodierung: "_s + gedCharsetDisplayName(charset);
+    preview.dateiInfo = m_dateiInfo;
+    preview.charset = charset;
+    preview.charValue = m_charValue;
+    preview.dosAnsi = charset == TGedCharset::DosAnsi;
+    return preview;
+}
+
+TGedImportSummary TGedImporter::run()
+{
+    m_summary = TGedImportSummary();
+    if (m_target.hasData()) {
+        const TAnswer answer = userInterface().ask(
+            u"In Ihrer Datenbank befinden sich bereits Daten. Wenn Sie fortfahren, werden diese Daten "
+            "mit den GEDCOM-Daten ergänzt. \n\nWollen Sie wirklich fortfahren?"_s,
+            btYes | btCancel, TAnswer::Yes);
+        if (answer != TAnswer::Yes)
+            return m_summary;
+    }
+    TGedLineSource source;
+    TGedCharset charset = TGedCharset::DosAnsi;
+    if (!openSource(source, charset)) {
+        addMessage(m_lastError);
+        return m_summary;
+    }
+    m_summary.started = true;
+    {
+        TImportScope scope(m_target);
+        collectSharedRecords(source);
+        source.close();
+        source.open(m_fileName, charset, m_bomLength);
+        readAllRecords(source);
+        showStatus(u"Datenbank-Einträge sind erstellt."_s);
+    }
+    const int problems = m_summary.messages;
+    addMessage(u"GEDCOM-Datei ist eingelesen!"_s);
+    addMessage(u"Falls ungültige oder unbekannte Informationen gefunden "_s);
+    addMessage(u"wurden, wurden diese ausgegeben und automatisch "_s);
+    addMessage(u"im Personen-Kommentar gespeichert."_s);
+    m_summary.messages = problems;
+    showStatus(QString());
+    return m_summary;
+}
+
+void TGedImporter::readAllRecords(TGedLineSource &source)
+{
+    TProgressGuard progress(u"GEDCOM-Datei Import"_s, source.size());
+    lineCounter = 0;
+    auto entry = std::make_unique<TGedEntry>(*this);
+    entry->readNext(source);
+    while (entry->level >= 0) {
+        const int firstLine = entry->lineNumber;
+        const QString firstRaw = entry->rawLine;
+        std::unique_ptr<TGedObject> record = TGedObject::create(*this, std::move(entry));
+        try {
+            record->readRecord(source);
+        } catch (const std::exception &) {
+            addMessage(u"Fehler in Eintrag beginnend auf Zeile "_s + QString::number(firstLine) + u": "_s
+                       + firstRaw);
+        }
+        entry = record->takeLookAhead();
+        if (!progress.step(source.position())) {
+            addMessage(u"Der Import wurde abgebrochen."_s);
+            break;
+        }
+    }
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include "gedcom/GedCharset.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class TGedImportTarget;
+class TGedEntry;
+class TGedLineSource;
+
+// What happens to data for which the person and marriage rows have no column.
+enum class TGedUserTags {
+    Fields,    // "in benutzerdefinierte Felder": rows of Divers.DB
+    Comment,   // "in Kommentarfeld einlesen": lines of the Kommentar
+    Ignore,    // "ignorieren": read like Comment (nothing is dropped)
+};
+
+// The options of one import; the dialog and the command line fill them.
+struct TGedImportOptions
+{
+    TGedUserTags userTags = TGedUserTags::Fields;
+    bool askForTagTitles = true;           // ask the user for a title per unknown tag
+    bool readRefn = true;                  // REFN into KarteiNr
+    bool ahnenWinNotes = false;            // turn prefixed note lines back into columns
+    bool nationalityToBuergerort = true;   // NATI into Buergerort
+    TGedCharset charset = TGedCharset::Auto;  // Auto: decide from the file
+};
+
+// What the header preview found.
+struct TGedHeaderPreview
+{
+    QStringList dateiInfo;        // the lines of the "Datei-Info" page
+    TGedCharset charset = TGedCharset::DosAnsi;
+    QString charValue;            // the header's CHAR value
+    bool dosAnsi = false;         // the "DOS nach ANSI konvertieren" box: set when the file needs the DOS table
+    QString error;                // the file could not be read
+};
+
+struct TGedImportSummary
+{
+    int persons = 0;              // persons created
+    int marriages = 0;            // Ehe.DB rows inserted
+    int messages = 0;             // lines added to the message list (also those that scrolled out)
+    bool started = false;         // false when the user cancelled the question or the file failed
+};
+
+// One GEDCOM import into the open database: the header preview, the run
+// with its message list, the cross-reference map and the shared NOTE and
+// SOUR records. Records are written through recordStore(); what else the
+// run needs comes through TGedImportTarget. The dialog and the command line
+// only set options, start it and show the messages.
+class TGedImporter
+{
+public:
+    TGedImporter(const QString &fileName, TGedImportTarget &target);
+    ~TGedImporter();
+
+    static constexpr int kMaxMessages = 1000;
+
+    TGedImportOptions options;
+    // Called for each line added to the message list (the dialog's Memo).
+    std::function<void(const QString &)> onMessage;
+
+    // Reads the header and submitter records for the "Datei-Info" page.
+    TGedHeaderPreview previewHeader();
+    // Runs the import. On a file error, the error text is the last message.
+    TGedImportSummary run();
+
+    const QStringList &messages() const { return m_messages; }
+    const QStringList &dateiInfo() const { return m_dateiInfo; }
+
+    // ---- used by the record readers
+    void addMessage(const QString &text);
+    void showStatus(const QString &text);
+    bool userTagsAsFields() const { return options.userTags == TGedUserTags::Fields; }
+    bool readRefn() const { return options.readRefn; }
+    bool ahnenWinNotes() const { return options.ahnenWinNotes; }
+    bool nationalityToBuergerort() const { return options.nationalityToBuergerort; }
+    bool askForTagTitles() const { return options.askForTagTitles; }
+    QStringList &dateiInfoLines() { return m_dateiInfo; }
+    TGedImportTarget &target() { return m_target; }
+
+    // The person of an individual cross reference ("@I1@"); a person not
+    // read yet is created at once, empty, and its INDI record fills it
+    // later. 0 when `value` is not a cross reference.
+    int personIdFor(const QString &value);
+    // The id already given to individual `xref` (without "@"), or 0.
+    int knownPersonId(const QString &xref) const { return m_persons.value(xref, 0); }
+    void rememberPerson(const QString &xref, int id) { m_persons.insert(xref, id); }
+    // True once a person for `xref` was created by a reference only.
+    bool isPlaceholder(int id) const { return m_placeholders.contains(id); }
+    void filledPlaceholder(int id) { m_placeholders.remove(id); }
+    void countPerson() { ++m_summary.persons; }
+    void countMarriage() { ++m_summary.marriages; }
+
+    // A shared NOTE record's text or a SOUR record's title for a pointer
+    // value ("@N1@"); `value` itself when it is no known pointer.
+    QString resolveNote(const QString &value) const;
+    QString resolveSource(const QString &value) const;
+    // True for a level-0 NOTE or SOUR record that the pre-pass already took.
+    bool isSharedRecord(const TGedEntry &entry) const;
+
+    int lineCounter = 0;   // the pass's line counter of TGedEntry::readNext
+
+private:
+    void collectSharedRecords(TGedLineSource &source);
+    void readAllRecords(TGedLineSource &source);
+    bool openSource(TGedLineSource &source, TGedCharset &found);
+
+    QString m_fileName;
+    TGedImportTarget &m_target;
+    QStringList m_messages;
+    QStringList m_dateiInfo;
+    QHash<QString, int> m_persons;       // individual xref (without "@") -> person id
+    QSet<int> m_placeholders;        // persons created by a reference, not yet filled
+    QHash<QString, QString> m_notes;     // shared NOTE records: xref -> text
+    QHash<QString, QString> m_sources;   // SOUR records: xref -> title
+    TGedImportSummary m_summary;
+    bool m_quiet = false;                // the pre-pass and the preview add no messages
+    QString m_lastError;
+    QString m_charValue;
+    int m_bomLength = 0;
+};

@@ -1,0 +1,360 @@
+#include "gedcom/GedRecords.h"
+
+#include "gedcom/GedDate.h"
+#include "gedcom/GedImporter.h"
+#include "gedcom/GedLineSource.h"
+#include "store/UserInterface.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+qsizetype skipBlanks(const QString &s, qsizetype from)
+{
+    while (from < s.size() && isBlank(s[from]))
+        ++from;
+    return from;
+}
+
+QString chopTrailingBlanks(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+QString unescapeAt(const QString &s)
+{
+    // GEDCOM writes a literal "@" in a value as "@@".
+    if (!s.contains(u"@@"))
+        return s;
+    QString out = s;
+    out.replace(u"@@"_s, u"@"_s);
+    return out;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- TGedEntry
+
+void TGedEntry::readNext(TGedLineSource &source)
+{
+    QString line;
+    for (;;) {
+        if (!source.readLine(line)) {
+            rawLine.clear();
+            level = -1;
+            xrefId.clear();
+            tag.clear();
+            value.clear();
+            untrimmedValue.clear();
+            return;
+        }
+        if (skipBlanks(line, 0) == line.size())
+            continue;   // blank lines are not counted
+        lineNumber = ++m_owner.lineCounter;
+        QString error;
+        if (parse(line, &error))
+            return;
+        // A bad line never ends the import: only the end of the file does.
+        m_owner.addMessage(error);
+    }
+}
+
+bool TGedEntry::parse(const QString &line, QString *error)
+{
+    rawLine = line;
+    xrefId.clear();
+    tag.clear();
+    value.clear();
+    untrimmedValue.clear();
+    const qsizetype start = skipBlanks(line, 0);
+    const qsizetype blank = line.indexOf(u' ', start);
+    const QString trimmed = line.trimmed();
+    if (blank < 0 || skipBlanks(line, blank) == line.size()) {
+        *error = u"Zeile "_s + QString::number(lineNumber) + u" enthält kein Leerzeichen und wird übersprungen: \""_s
+                 + trimmed + u'"';
+        return false;
+    }
+    bool ok = false;
+    const int parsedLevel = QStringView(line).mid(start, blank - start).toInt(&ok, 10);
+    if (!ok || parsedLevel < 0 || !line[start].isDigit()) {
+        // The text has three n: kept exactly as users and tools know it.
+        *error = u"Zeile "_s + QString::number(lineNumber) + u" beginnnt nicht mit einer Zahl: \""_s
+                 + trimmed + u'"';
+        return false;
+    }
+    level = parsedLevel;
+    qsizetype pos = skipBlanks(line, blank);
+    if (line[pos] == u'@') {
+        const qsizetype close = line.indexOf(u'@', pos + 1);
+        if (close < 0) {
+            xrefId = line.mid(pos + 1).trimmed();
+            pos = line.size();
+        } else {
+            xrefId = line.mid(pos + 1, close - pos - 1);
+            pos = skipBlanks(line, close + 1);
+        }
+    }
+    const qsizetype tagEnd = line.indexOf(u' ', pos);
+    if (tagEnd < 0 || skipBlanks(line, tagEnd) == line.size()) {
+        tag = chopTrailingBlanks(line.mid(pos)).toUpper();
+        return true;
+    }
+    tag = line.mid(pos, tagEnd - pos);
+    // Exactly one delimiter; further blanks belong to the value. This matters
+    // for CONC, where a writer may split right before a blank.
+    untrimmedValue = unescapeAt(line.mid(tagEnd + 1));
+    value = untrimmedValue.trimmed();
+    return true;
+}
+
+QString TGedEntry::reportText() const
+{
+    return u"Zeile "_s + QString::number(lineNumber) + u": level="_s + QString::number(level)
+           + u", xRefId="_s + xrefId + u", tag="_s + tag + u", value="_s + value;
+}
+
+void TGedEntry::report() const
+{
+    m_owner.addMessage(reportText());
+}
+
+bool TGedEntry::valueIsPointer() const
+{
+    return value.size() >= 3 && value.startsWith(u'@') && value.endsWith(u'@')
+           && value.indexOf(u'@', 1) == value.size() - 1;
+}
+
+// ---------------------------------------------------------------- TagTitleMemory
+
+QStringList &TagTitleMemory::tags()
+{
+    static QStringList list;
+    return list;
+}
+
+QStringList &TagTitleMemory::titles()
+{
+    static QStringList list;
+    return list;
+}
+
+// ---------------------------------------------------------------- TGedObject
+
+TGedObject::TGedObject(TGedImporter &owner, std::unique_ptr<TGedEntry> first)
+    : m_owner(owner), m_first(std::move(first)), m_next(std::make_unique<TGedEntry>(owner)),
+      m_handlerLine(m_first->lineNumber)
+{
+}
+
+TGedObject::~TGedObject() = default;
+
+std::unique_ptr<TGedObject> TGedObject::create(TGedImporter &owner, std::unique_ptr<TGedEntry> first)
+{
+    const QString tag = first->tag;
+    if (tag == u"INDI")
+        return std::make_unique<TGedIndividual>(owner, std::move(first));
+    if (tag == u"FAM")
+        return std::make_unique<TGedFamily>(owner, std::move(first));
+    if (tag == u"HEAD")
+        return std::make_unique<TGedHead>(owner, std::move(first));
+    if (tag == u"SUBM")
+        return std::make_unique<TGedSubmitter>(owner, std::move(first));
+    return std::make_unique<TGedObject>(owner, std::move(first));
+}
+
+void TGedObject::readRecord(TGedLineSource &source)
+{
+    const bool shared = m_owner.isSharedRecord(*m_first);
+    if (m_first->level > 0) {
+        m_owner.addMessage(u"Ignoriere Tag "_s + m_first->tag + u" in: "_s);
+        m_first->report();
+    }
+    advance(source);
+    while (cur().level > m_first->level) {
+        if (!shared) {
+            m_owner.addMessage(u"Ignoriere Tag "_s + cur().tag + u" in: "_s);
+            cur().report();
+        }
+        advance(source);
+    }
+}
+
+void TGedObject::skipBelow(int level, TGedLineSource &source)
+{
+    while (cur().level > level)
+        advance(source);
+}
+
+QString TGedObject::readContinuedText(TGedLineSource &source)
+{
+    const int level = cur().level;
+    QString text = cur().untrimmedValue.mid(skipBlanks(cur().untrimmedValue, 0));
+    advance(source);
+    while (cur().level > level && (cur().tag == u"CONC" || cur().tag == u"CONT")) {
+        if (cur().tag == u"CONC") {
+            text += cur().untrimmedValue;
+        } else {
+            text = chopTrailingBlanks(text);
+            text += u'\n' + cur().untrimmedValue;
+        }
+        advance(source);
+    }
+    return chopTrailingBlanks(text);
+}
+
+QString TGedObject::readNoteText(TGedLineSource &source)
+{
+    if (cur().valueIsPointer()) {
+        const QString text = m_owner.resolveNote(cur().value);
+        advance(source);
+        return text;
+    }
+    return readContinuedText(source);
+}
+
+QString TGedObject::tagTitle(const QString &tag, const QString &example)
+{
+    if (!m_owner.askForTagTitles())
+        return tag;
+    const qsizetype known = TagTitleMemory::tags().indexOf(tag);
+    if (known >= 0)
+        return TagTitleMemory::titles().at(known);
+    const std::optional<QString> answer = userInterface().askText(
+        u"Benutzerdefinierte Felder benennen"_s,
+        u"Name des GEDCOM-Feldes: "_s + tag + u"\nBeispieleintrag: "_s + example
+            + u"\nGewünschter benutzerdef. Feldname:"_s,
+        tag);
+    const QString title = answer && !answer->trimmed().isEmpty() ? answer->trimmed() : tag;
+    TagTitleMemory::tags() << tag;
+    TagTitleMemory::titles() << title;
+    return title;
+}
+
+QString TGedObject::readEventDetails(TGedLineSource &source, QStringList *typeNames)
+{
+    const int level = cur().level;
+    QStringList pieces;
+    const QString own = readContinuedText(source);
+    if (!own.isEmpty())
+        pieces << own;
+    while (cur().level > level) {
+        const QString tag = cur().tag;
+        const QString text = tag == u"NOTE" ? readNoteText(source) : readContinuedText(source);
+        if (typeNames && tag == u"TYPE")
+            *typeNames << tagTitle(text, text);
+        else if (tag == u"DATE")
+            pieces << u"Datum "_s + text;
+        else if (tag == u"PLAC")
+            pieces << u"Ort "_s + text;
+        else if (tag == u"SOUR")
+            pieces << appendedText(tagTitle(tag, text), m_owner.resolveSource(text));
+        else
+            pieces << appendedText(tagTitle(tag, text), text);
+    }
+    return pieces.join(u", "_s);
+}
+
+// ---------------------------------------------------------------- TGedHead
+
+void TGedHead::readRecord(TGedLineSource &source)
+{
+    QStringList &info = m_owner.dateiInfoLines();
+    info.clear();
+    info << u"Datei: "_s;
+    advance(source);
+    while (cur().level > m_first->level) {
+        const QString tag = cur().tag;
+        const QString value = cur().value;
+        if (tag == u"COMM") {
+            info << u"   Kommentar:   "_s + readContinuedText(source);
+            continue;
+        }
+        if (tag == u"NOTE") {
+            info << u"   Notiz:       "_s + readContinuedText(source);
+            continue;
+        }
+        if (tag == u"SCHEMA") {
+            const int level = cur().level;
+            advance(source);
+            skipBelow(level, source);
+            continue;
+        }
+        if (tag == u"SOUR")
+            info << u"   Quelle: "_s + value;
+        else if (tag == u"GEDC")
+            info << u"   GEDCOM: "_s + value;
+        else if (tag == u"FORM")
+            info << u"   Form: "_s + value;
+        else if (tag == u"VERS")
+            info << u"   Version: "_s + value;
+        else if (tag == u"NAME")
+            info << u"   Name: "_s + value;
+        else if (tag == u"CORP")
+            info << u"   Firma: "_s + value;
+        else if (tag == u"DATA")
+            info << u"   Daten: "_s + value;
+        else if (tag == u"DEST")
+            info << u"   Ziel: "_s + value;
+        else if (tag == u"CONT")
+            info << u"      "_s + value;
+        else if (tag == u"PHON")
+            info << u"   Telefon: "_s + value;
+        else if (tag == u"DATE")
+            info << u"   Datum: "_s + value;
+        else if (tag == u"FILE")
+            info << u"   Dateiname: "_s + value;
+        else if (tag == u"CHAR") {
+            info << u"   Zeichensatz: "_s + value;
+            charsetFlag = value == u"ANSI" || value == u"ANSEL";
+        } else if (tag != u"SUBM")
+            info << u"   Feld "_s + tag + u": "_s + value;
+        advance(source);
+    }
+}
+
+// ---------------------------------------------------------------- TGedSubmitter
+
+void TGedSubmitter::readRecord(TGedLineSource &source)
+{
+    QStringList &info = m_owner.dateiInfoLines();
+    info << QString() << u"Ersteller: "_s;
+    advance(source);
+    while (cur().level > m_first->level) {
+        const QString tag = cur().tag;
+        const QString value = cur().value;
+        if (tag == u"NOTE") {
+            info << u"   Notiz:     "_s + readContinuedText(source);
+            continue;
+        }
+        if (tag == u"COMM") {
+            info << u"   Kommentar: "_s + readContinuedText(source);
+            continue;
+        }
+        if (tag == u"LANG")
+            info << u"   Sprache: "_s + value;
+        else if (tag == u"DEST")
+            info << u"   Ziel: "_s + value;
+        else if (tag == u"NAME")
+            info << u"   Name:"_s + value;
+        else if (tag == u"ADDR")
+            info << u"   Adresse: "_s + value;
+        else if (tag == u"CONT")
+            info << u"      "_s + value;
+        else if (tag == u"PHON")
+            info << u"   Telefon: "_s + value;
+        else if (tag == u"DATE")
+            info << u"   Datum: "_s + value;
+        else
+            info << u"   Feld "_s + tag + u": "_s + value;
+        advance(source);
+    }
+}

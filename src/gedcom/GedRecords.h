@@ -1,0 +1,183 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class TGedImporter;
+class TGedLineSource;
+class TPersonDetail;
+class TPartner;
+class TDiverses;
+class TLink;
+class TMedia;
+
+// One parsed GEDCOM line:  level [@xref@] tag [value]. One object is reused
+// to read line after line.
+class TGedEntry
+{
+public:
+    explicit TGedEntry(TGedImporter &owner) : m_owner(owner) {}
+
+    // Reads and parses the next non-empty line. Blank lines are not counted.
+    // A line that cannot be parsed (no level number, nothing after the level)
+    // is reported and skipped. At the end of the file level becomes -1.
+    void readNext(TGedLineSource &source);
+    // Parses one line of text (no file involved); false and a message for a
+    // line that is reported and skipped.
+    bool parse(const QString &line, QString *error);
+    // Appends "Zeile n: level=…, xRefId=…, tag=…, value=…" to the message list.
+    void report() const;
+    QString reportText() const;
+    // True when the value is a pointer "@X1@".
+    bool valueIsPointer() const;
+
+    QString rawLine;
+    int lineNumber = 0;
+    int level = -1;          // -1: no further line
+    QString xrefId;          // "I1" for "@I1@"
+    QString tag;
+    QString value;           // without blanks at either end; "@@" read as "@"
+    QString untrimmedValue;  // after exactly one blank behind the tag; for CONC/CONT joins
+
+private:
+    TGedImporter &m_owner;
+};
+
+// The titles the user gave to unknown tags, kept for the whole program run
+// so that answers carry over to later imports: tags()[i] was named titles()[i].
+class TagTitleMemory
+{
+public:
+    static QStringList &tags();
+    static QStringList &titles();
+};
+
+// A record reader: the first line of the record and one look-ahead line, into
+// which the lines below are read. When the record is done the look-ahead
+// holds the first line of the next record (or level -1) and is handed on.
+class TGedObject
+{
+public:
+    TGedObject(TGedImporter &owner, std::unique_ptr<TGedEntry> first);
+    virtual ~TGedObject();
+
+    // Creates the reader for `first` by its tag (INDI, FAM, HEAD, SUBM, else
+    // the base reader) and hands it the entry.
+    static std::unique_ptr<TGedObject> create(TGedImporter &owner, std::unique_ptr<TGedEntry> first);
+
+    // Reads every line below the first line. The base version reports each
+    // of them ("Ignoriere Tag …") and stores nothing.
+    virtual void readRecord(TGedLineSource &source);
+
+    const TGedEntry &first() const { return *m_first; }
+    std::unique_ptr<TGedEntry> takeLookAhead() { return std::move(m_next); }
+
+protected:
+    TGedEntry &cur() { return *m_next; }
+    void advance(TGedLineSource &source) { m_next->readNext(source); }
+    // Reads on until the current line is no deeper than `level`.
+    void skipBelow(int level, TGedLineSource &source);
+    // The current line's value joined with the CONC (no separator) and CONT
+    // (line break "\n") lines directly below it; leaves cur() on the next line.
+    QString readContinuedText(TGedLineSource &source);
+    // readContinuedText, with a shared NOTE record's text for a pointer.
+    QString readNoteText(TGedLineSource &source);
+    // Tag naming: the user's title for `tag` (asked once per program run).
+    QString tagTitle(const QString &tag, const QString &example);
+    // The details of a generic event or unknown tag: the current line's value
+    // and its lower lines joined with ", ". Leaves cur() after them. When
+    // `typeNames` is given, TYPE lines go there (named) instead.
+    QString readEventDetails(TGedLineSource &source, QStringList *typeNames);
+
+    TGedImporter &m_owner;
+    std::unique_ptr<TGedEntry> m_first;
+    std::unique_ptr<TGedEntry> m_next;
+    int m_handlerLine = 0;   // line number of the line the current handler started on
+};
+
+class TGedHead : public TGedObject
+{
+public:
+    using TGedObject::TGedObject;
+    void readRecord(TGedLineSource &source) override;
+    bool charsetFlag = false;   // CHAR declares "ANSI" or "ANSEL"
+};
+
+class TGedSubmitter : public TGedObject
+{
+public:
+    using TGedObject::TGedObject;
+    void readRecord(TGedLineSource &source) override;
+};
+
+class TGedIndividual : public TGedObject
+{
+public:
+    TGedIndividual(TGedImporter &owner, std::unique_ptr<TGedEntry> first);
+    ~TGedIndividual() override;
+    void readRecord(TGedLineSource &source) override;
+
+private:
+    struct TEvent;
+    void handle(TGedLineSource &source);
+    void readEvent(const TEvent &event, TGedLineSource &source);
+    void readAddress(TGedLineSource &source);
+    void readAssociation(TGedLineSource &source);
+    void readMediaLink(TGedLineSource &source);
+    void readMediaObject(TGedLineSource &source);
+    void readUserField(TGedLineSource &source);
+    void readChange(TGedLineSource &source);
+    void readGeneric(TGedLineSource &source, bool isEvent);
+    bool addressPrefix(const QString &text);
+    QString prefixedNoteText(const QString &text);
+    void extraField(const QString &name, const QString &text);
+    void addComment(const QString &text);
+    // Sets or appends `value` to a column of `width` characters; what is cut
+    // off is reported and the full value kept as a comment line.
+    void setColumn(QString &column, const QString &name, int width, const QString &value);
+    void appendColumn(QString &column, const QString &name, int width, const QString &value);
+    void store();
+
+    std::unique_ptr<TPersonDetail> m_person;
+    std::vector<std::unique_ptr<TDiverses>> m_diverses;   // inserted once the person has its id
+    std::vector<std::unique_ptr<TLink>> m_links;
+    std::vector<std::unique_ptr<TMedia>> m_media;
+};
+
+class TGedFamily : public TGedObject
+{
+public:
+    TGedFamily(TGedImporter &owner, std::unique_ptr<TGedEntry> first);
+    ~TGedFamily() override;
+    void readRecord(TGedLineSource &source) override;
+
+private:
+    void handle(TGedLineSource &source);
+    void readMarriage(TGedLineSource &source);
+    void readDivorce(TGedLineSource &source);
+    QString prefixedNoteText(const QString &text);
+    void addComment(const QString &text);
+    void setColumn(QString &column, const QString &name, int width, const QString &value);
+    void finish();
+
+    std::unique_ptr<TPartner> m_marriage;
+    std::vector<int> m_children;
+    bool m_hasData = false;
+    bool m_partnerOnly = false;   // _STAT PARTNER: Verheiratet stays false
+};
+
+// Splits `text` into its lines ("\n") and drops those `consume` takes.
+template <class F>
+QString filterPieces(const QString &text, F consume)
+{
+    QStringList kept;
+    for (const QString &piece : text.split(u'\n'))
+        if (!consume(piece))
+            kept << piece;
+    return kept.join(u'\n');
+}
+
+// The text of an error caught while a record is read.
+QString gedErrorText(const std::exception &e);
