@@ -96,7 +96,6 @@ TAhnenDB::TAhnenDB(const QString &directory) : m_directory(directory)
 TAhnenDB::~TAhnenDB()
 {
     closeTables();
-    m_log.closeLog();
     if (TheDatabase == this)
         TheDatabase = nullptr;
     if (recordStore() == this)

@@ -48,6 +48,7 @@ public:
     void closeTables();
     QString directory() const { return m_directory; }
     bool keyTableCreated() const { return m_keyTableCreated; }
+    void clearKeyTableCreated() { m_keyTableCreated = false; }
     int widthGeburtQuelle() const { return m_widthGeburtQuelle; }
     int widthOrt() const { return m_widthOrt; }
     int widthNachname() const { return m_widthNachname; }
@@ -61,7 +62,9 @@ public:
     TTable &sourceTable() { return *m_source; }
     TTable &factTable() { return *m_fact; }
 
-    TChangeLog &changeLog() { return m_log; }
+    // The change log of the open database (process-wide; the configuration
+    // opens it before the tables when logging is on).
+    TChangeLog &changeLog() { return theChangeLog(); }
     void setObserver(TPersonWindowObserver *observer) { m_observer = observer; }
 
     // --- reading
@@ -125,7 +128,7 @@ public:
 private:
     void openTables();
     std::unique_ptr<TTable> openTable(const QString &fileName, const QString &ordering = QString());
-    void writeLog(const QString &text) { m_log.writeLog(text); }
+    void writeLog(const QString &text) { theChangeLog().writeLog(text); }
     void writeKeywords(TPersonDetail &detail);
     void missingRow(const QString &message);
 
@@ -142,7 +145,6 @@ private:
     int m_widthGeburtQuelle = -1;
     int m_widthOrt = -1;
     int m_widthNachname = -1;
-    TChangeLog m_log;
     TPersonWindowObserver *m_observer = nullptr;
 };
 

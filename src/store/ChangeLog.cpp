@@ -54,3 +54,9 @@ void TChangeLog::truncateLog()
     if (f.exists() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         f.close();
 }
+
+TChangeLog &theChangeLog()
+{
+    static TChangeLog log;
+    return log;
+}

@@ -31,3 +31,6 @@ private:
     QString m_path;
     QFile m_file;
 };
+
+// The change log of the open database; closed while none is open.
+TChangeLog &theChangeLog();

@@ -1,0 +1,76 @@
+#include "cli/CliSupport.h"
+#include "shell/AccessLayerHooks.h"
+#include "shell/Configuration.h"
+#include "store/ConfigurationError.h"
+#include "store/engine/EngineError.h"
+
+QTextStream &out()
+{
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usageError(const QString &message)
+{
+    if (!message.isEmpty())
+        err() << message << '\n' << '\n';
+    err() << usageText();
+    err().flush();
+    return exitUsage;
+}
+
+int failure(const QString &message)
+{
+    err() << message << '\n';
+    err().flush();
+    return exitFailure;
+}
+
+std::optional<TArguments> parseArguments(const QStringList &args, const QStringList &valueOptions,
+                                         const QStringList &flagOptions)
+{
+    TArguments parsed;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (!a.startsWith(QLatin1String("--"))) {
+            parsed.positional << a;
+        } else if (valueOptions.contains(a)) {
+            if (i + 1 >= args.size()) {
+                usageError(QStringLiteral("Die Option %1 braucht einen Wert.").arg(a));
+                return std::nullopt;
+            }
+            parsed.values.insert(a, args[++i]);
+        } else if (flagOptions.contains(a)) {
+            parsed.flags << a;
+        } else {
+            usageError(QStringLiteral("Unbekannte Option %1.").arg(a));
+            return std::nullopt;
+        }
+    }
+    return parsed;
+}
+
+TCliDatabase::TCliDatabase(const QString &configFile)
+{
+    installAccessLayerHooks();
+    try {
+        openConfiguration(configFile);
+        m_ok = true;
+    } catch (const EConfiguration &e) {
+        failure(e.message());
+    } catch (const EDBEngineError &e) {
+        failure(e.fullText());
+    }
+}
+
+TCliDatabase::~TCliDatabase()
+{
+    if (m_ok)
+        closeConfiguration();
+}

@@ -1,0 +1,78 @@
+#pragma once
+// Shared pieces of the kinlore-cli commands.
+#include "store/UserInterface.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QTextStream>
+
+#include <optional>
+
+enum TExitCode { exitOk = 0, exitUsage = 1, exitFailure = 2 };
+
+QTextStream &out();
+QTextStream &err();
+
+// Prints `message` and the usage text on stderr; returns exitUsage.
+int usageError(const QString &message);
+// Prints the German message on stderr; returns exitFailure.
+int failure(const QString &message);
+QString usageText();
+
+// The arguments of one command: positional ones and "--name value" options.
+struct TArguments
+{
+    QStringList positional;
+    QHash<QString, QString> values;
+    QStringList flags;
+};
+
+// Splits `args`; nullopt (after the usage error) on an unknown option or a
+// missing value.
+std::optional<TArguments> parseArguments(const QStringList &args, const QStringList &valueOptions,
+                                         const QStringList &flagOptions);
+
+// Questions are answered with Yes: the command checked beforehand what the
+// user asked for. Messages go to stderr; the log window's lines are dropped.
+// Installs itself for its lifetime.
+class TCliUserInterface final : public TUserInterface
+{
+public:
+    TCliUserInterface() { setUserInterface(this); }
+    ~TCliUserInterface() override { setUserInterface(nullptr); }
+    TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
+    void errorBox(const QString &text) override { err() << text << '\n'; }
+    void warningBox(const QString &text) override { err() << text << '\n'; }
+    void informationBox(const QString &text) override { err() << text << '\n'; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    void logMessage(const QString &) override {}
+    void showStatus(const QString &) override {}
+    void beginProgress(const QString &, qint64) override {}
+    bool stepProgress(qint64) override { return true; }
+    void endProgress() override {}
+};
+
+// Opens the database of a ".kl" file as TheConfiguration and TheDatabase
+// for the lifetime of the object. ok() is false (and the German reason is
+// on stderr) when it could not be opened.
+class TCliDatabase
+{
+public:
+    explicit TCliDatabase(const QString &configFile);
+    ~TCliDatabase();
+    TCliDatabase(const TCliDatabase &) = delete;
+    TCliDatabase &operator=(const TCliDatabase &) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_ok = false;
+};
+
+// The commands; each returns its exit code.
+int createCommand(const QStringList &args);
+int infoCommand(const QStringList &args);
+int personCommand(const QStringList &args);
+int dumpCommand(const QStringList &args);

@@ -1,0 +1,7 @@
+#pragma once
+
+// Installs the database hooks of the configuration: opening a configuration
+// creates TheDatabase (the access layer) on its directory and opens the
+// change log; closing frees both. The program, the command line and tests
+// that open real databases call this once.
+void installAccessLayerHooks();
