@@ -76,3 +76,4 @@ int createCommand(const QStringList &args);
 int infoCommand(const QStringList &args);
 int personCommand(const QStringList &args);
 int dumpCommand(const QStringList &args);
+int importGedcomCommand(const QStringList &args);

@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 TAhnenDB *TheDatabase = nullptr;
 
 TPersonWindowObserver::~TPersonWindowObserver() = default;
@@ -996,6 +998,10 @@ void TAhnenDB::deleteKeywords(int id)
 
 void TAhnenDB::reindexPerson(TPersonDetail &detail)
 {
+    if (m_keywordsDeferred) {
+        m_keywordsPending.push_back(detail.Id);
+        return;
+    }
     deleteKeywords(detail.Id);
     writeKeywords(detail);
 }
@@ -1004,6 +1010,10 @@ void TAhnenDB::reindexPersonById(int id)
 {
     if (id <= 0)
         return;
+    if (m_keywordsDeferred) {
+        m_keywordsPending.push_back(id);
+        return;
+    }
     std::unique_ptr<TPersonDetail> detail = getPersonDetail(id);
     if (detail->Id != 0)
         reindexPerson(*detail);
@@ -1082,6 +1092,19 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
         for (const auto &f : *diverse)
             words(ktDiverses, f->Text);
     }
+}
+
+void TAhnenDB::reindexDeferred()
+{
+    const bool deferred = m_keywordsDeferred;
+    m_keywordsDeferred = false;
+    TEngineBatch batch;
+    std::sort(m_keywordsPending.begin(), m_keywordsPending.end());
+    m_keywordsPending.erase(std::unique(m_keywordsPending.begin(), m_keywordsPending.end()), m_keywordsPending.end());
+    for (const int id : m_keywordsPending)
+        reindexPersonById(id);
+    m_keywordsPending.clear();
+    m_keywordsDeferred = deferred;
 }
 
 bool TAhnenDB::rebuildKeywordIndex(bool withProgress)

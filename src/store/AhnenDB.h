@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TTable;
 
@@ -116,6 +117,10 @@ public:
     void insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key);
     // Empties "key.DB" (closing and reopening it).
     void clearKeywordTable();
+    // While deferred (bulk imports), writes only note which persons need new
+    // keywords; reindexDeferred() then rebuilds them once each.
+    void setKeywordsDeferred(bool deferred) { m_keywordsDeferred = deferred; }
+    void reindexDeferred();
     void reindexPerson(TPersonDetail &detail);
     void reindexPersonById(int id);
     void deleteKeywords(int id);
@@ -146,6 +151,8 @@ private:
     int m_widthOrt = -1;
     int m_widthNachname = -1;
     TPersonWindowObserver *m_observer = nullptr;
+    bool m_keywordsDeferred = false;
+    std::vector<int> m_keywordsPending;   // may hold an id several times
 };
 
 // The open database, or nullptr.
