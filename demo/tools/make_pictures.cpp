@@ -290,11 +290,11 @@ int main(int argc, char **argv)
     ok &= writePcx(arms(gold, blue, red, 3), file("wappen-weiss.pcx"));
     ok &= portrait(QColor(222, 205, 170), QColor(70, 50, 35), false).save(file("johann-keller.jpg"), "JPEG", 85);
     ok &= portrait(QColor(205, 215, 225), QColor(60, 60, 80), true).save(file("anna-keller.png"));
-    ok &= portrait(QColor(215, 225, 200), QColor(50, 60, 40), false).save(file("jakob-brunner.png"));
-    ok &= portrait(QColor(235, 215, 215), QColor(90, 40, 50), true).save(file("verena-brunner.jpg"), "JPEG", 85);
+    ok &= portrait(QColor(215, 225, 200), QColor(50, 60, 40), false).save(file("albert-keller.png"));
+    ok &= portrait(QColor(235, 215, 215), QColor(90, 40, 50), true).save(file("verena-gaemperle.jpg"), "JPEG", 85);
     ok &= writeTga(portrait(QColor(200, 190, 220), QColor(40, 30, 60), false, 64, 80), file("heinrich-gaemperle.tga"));
-    ok &= portrait(QColor(225, 225, 205), QColor(70, 70, 40), true).save(file("elise-weiss.png"));
-    ok &= portrait(QColor(190, 210, 230), QColor(20, 40, 70), false).save(file("karl-mueller.jpg"), "JPEG", 85);
+    ok &= portrait(QColor(225, 225, 205), QColor(70, 70, 40), true).save(file("gertrud-weiss.png"));
+    ok &= portrait(QColor(190, 210, 230), QColor(20, 40, 70), false).save(file("karl-weiss.jpg"), "JPEG", 85);
     ok &= portrait(QColor(240, 225, 200), QColor(100, 60, 30), true).save(file("frieda-mueller.png"));
     (void)purple;
     (void)silver;
