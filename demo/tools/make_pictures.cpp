@@ -1,7 +1,8 @@
 // Draws the small pictures of the demo family into a directory:
 //   make_pictures DIR
-// Portraits are plain silhouettes, coats of arms simple shields. Qt writes
-// PNG and JPEG; the TGA, PCX and GIF writers are the few lines below so that
+// Portraits are plain silhouettes, coats of arms simple shields. Only the
+// extensions the program counts as pictures are used (no PNG): Qt writes
+// JPEG and BMP; the TGA, PCX and GIF writers are the few lines below so that
 // the picture loader meets each of those formats once. Not part of the
 // build; compile by hand when the pictures are to be drawn again:
 //   g++ -std=c++20 -fPIC make_pictures.cpp $(pkg-config --cflags --libs Qt6Gui) -o make_pictures
@@ -284,18 +285,18 @@ int main(int argc, char **argv)
     const QColor red(200, 30, 40), blue(30, 70, 170), gold(240, 200, 40), green(30, 130, 60),
         purple(120, 40, 130), silver(200, 200, 200), white(255, 255, 255);
     bool ok = true;
-    ok &= arms(blue, white, gold, 0).save(file("wappen-keller.png"));
+    ok &= indexed(arms(blue, white, gold, 0, 64, 80)).save(file("wappen-keller.bmp"));
     ok &= arms(red, gold, white, 1).save(file("wappen-brunner.jpg"), "JPEG", 85);
     ok &= writeGif(arms(green, white, red, 2, 64, 80), file("wappen-gaemperle.gif"));
     ok &= writePcx(arms(gold, blue, red, 3), file("wappen-weiss.pcx"));
     ok &= portrait(QColor(222, 205, 170), QColor(70, 50, 35), false).save(file("johann-keller.jpg"), "JPEG", 85);
-    ok &= portrait(QColor(205, 215, 225), QColor(60, 60, 80), true).save(file("anna-keller.png"));
-    ok &= portrait(QColor(215, 225, 200), QColor(50, 60, 40), false).save(file("albert-keller.png"));
+    ok &= portrait(QColor(205, 215, 225), QColor(60, 60, 80), true).save(file("anna-keller.jpg"), "JPEG", 85);
+    ok &= portrait(QColor(215, 225, 200), QColor(50, 60, 40), false).save(file("albert-keller.jpg"), "JPEG", 85);
     ok &= portrait(QColor(235, 215, 215), QColor(90, 40, 50), true).save(file("verena-gaemperle.jpg"), "JPEG", 85);
     ok &= writeTga(portrait(QColor(200, 190, 220), QColor(40, 30, 60), false, 64, 80), file("heinrich-gaemperle.tga"));
-    ok &= portrait(QColor(225, 225, 205), QColor(70, 70, 40), true).save(file("gertrud-weiss.png"));
+    ok &= portrait(QColor(225, 225, 205), QColor(70, 70, 40), true).save(file("gertrud-weiss.jpg"), "JPEG", 85);
     ok &= portrait(QColor(190, 210, 230), QColor(20, 40, 70), false).save(file("karl-weiss.jpg"), "JPEG", 85);
-    ok &= portrait(QColor(240, 225, 200), QColor(100, 60, 30), true).save(file("frieda-mueller.png"));
+    ok &= portrait(QColor(240, 225, 200), QColor(100, 60, 30), true).save(file("frieda-mueller.jpg"), "JPEG", 85);
     (void)purple;
     (void)silver;
     return ok ? 0 : 1;
