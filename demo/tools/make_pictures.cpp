@@ -133,7 +133,7 @@ bool writeTga(const QImage &img, const QString &path)
     b.append(char(0));   // no image id
     b.append(char(0));   // no colour map
     b.append(char(2));   // uncompressed true colour
-    b.append(5, char(0));   // colour map spec
+    b.append(5, char(0));   // colour map fields, unused
     put16(b, 0);
     put16(b, 0);
     put16(b, img.width());
