@@ -84,6 +84,8 @@ bool isPictureFile(const QString &file)
 
 TAhnenDB::TAhnenDB(const QString &directory) : m_directory(directory)
 {
+    static quint64 serial = 0;
+    m_openSerial = ++serial;
     try {
         openTables();
     } catch (const EDBEngineError &e) {
@@ -525,6 +527,7 @@ QString TAhnenDB::getPersonText(int id)
 
 void TAhnenDB::insert(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(QStringLiteral("id"));
     t.cancelRange();
@@ -543,6 +546,7 @@ void TAhnenDB::insert(TPerson &person)
 
 void TAhnenDB::update(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     auto *detail = dynamic_cast<TPersonDetail *>(&person);
     t.setIndexFieldNames(QStringLiteral("id"));
@@ -670,6 +674,7 @@ void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 
 void TAhnenDB::deletePerson(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(QStringLiteral("id"));
     if (!t.findKey({person.Id})) {
@@ -734,6 +739,7 @@ void TAhnenDB::deletePersonWithRelations(int id)
 
 void TAhnenDB::insertMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(QStringLiteral("id"));
     t.cancelRange();
@@ -750,6 +756,7 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 
 void TAhnenDB::updateMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
         deleteMarriage(partner);
         return;
@@ -806,6 +813,7 @@ void TAhnenDB::updateMarriage(TPartner &partner)
 
 void TAhnenDB::deleteMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(QStringLiteral("id"));
     if (!t.findKey({partner.Id})) {

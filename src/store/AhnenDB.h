@@ -66,6 +66,12 @@ public:
     // The change log of the open database (process-wide; the configuration
     // opens it before the tables when logging is on).
     TChangeLog &changeLog() { return theChangeLog(); }
+    // Counts the writes to persons and marriages; caches of the family
+    // (the relationship graph) compare it to know when to reload.
+    quint64 familyChangeCount() const { return m_familyChanges; }
+    // Distinguishes this opening of a database from every other one in the
+    // process (an address may be reused).
+    quint64 openSerial() const { return m_openSerial; }
     void setObserver(TPersonWindowObserver *observer) { m_observer = observer; }
 
     // --- reading
@@ -152,6 +158,8 @@ private:
     int m_widthNachname = -1;
     TPersonWindowObserver *m_observer = nullptr;
     bool m_keywordsDeferred = false;
+    quint64 m_familyChanges = 0;
+    quint64 m_openSerial = 0;
     std::vector<int> m_keywordsPending;   // may hold an id several times
 };
 
