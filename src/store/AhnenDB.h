@@ -141,6 +141,8 @@ private:
     std::unique_ptr<TTable> openTable(const QString &fileName, const QString &ordering = QString());
     void writeLog(const QString &text) { theChangeLog().writeLog(text); }
     void writeKeywords(TPersonDetail &detail);
+    QString fillPersonRow(TPerson &person);
+    void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
 
     QString m_directory;
