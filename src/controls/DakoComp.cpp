@@ -144,7 +144,9 @@ void TRDatum::focusOutEvent(QFocusEvent *event)
     // context menu is no leaving of the field.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
-    if (m_editing && !isReadOnly())
+    // Editing began while the field was writable; a switch to read-only in
+    // between must not leave the edit form and its mask standing.
+    if (m_editing)
         finishEditing();
 }
 
@@ -171,23 +173,41 @@ TRComboBox::TRComboBox(QWidget *parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setCompleter(nullptr);
+    adoptLineEdit();
     resize(sizeHint());
 }
 
-void TRComboBox::adoptLineEdit(QLineEdit *edit)
+void TRComboBox::adoptLineEdit()
 {
+    QLineEdit *edit = lineEdit();
+    if (!edit || edit == m_adoptedEdit)
+        return;
+    m_adoptedEdit = edit;
     edit->installEventFilter(this);
     edit->setReadOnly(m_readOnly);
     connect(edit, &QLineEdit::textEdited, this, &TRComboBox::completeTypedText);
+    m_keptText = edit->text();
+    // QLineEdit's paste(), cut(), del() and insert() change the text even
+    // when it is read-only, and a main window's clipboard commands call them.
+    // Such an edit (textEdited comes right before its textChanged) is
+    // undone; setText() by the program stays allowed.
+    connect(edit, &QLineEdit::textEdited, this, [this] { m_revertEdit = m_readOnly; });
+    connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString &text) {
+        if (!m_revertEdit) {
+            m_keptText = text;
+            return;
+        }
+        m_revertEdit = false;
+        edit->setText(m_keptText);
+    });
 }
 
 bool TRComboBox::event(QEvent *event)
 {
-    if (event->type() == QEvent::ChildAdded) {
-        // Making the box editable creates its line edit as a child.
-        if (auto *edit = qobject_cast<QLineEdit *>(static_cast<QChildEvent *>(event)->child()))
-            adoptLineEdit(edit);
-    }
+    // setEditable(true) after construction creates a new line edit; it is
+    // polished before the user can reach it.
+    if (event->type() == QEvent::ChildPolished)
+        adoptLineEdit();
     if (m_readOnly && blockedWhenReadOnly(event))
         return false;
     return QComboBox::event(event);
@@ -207,6 +227,7 @@ bool TRComboBox::eventFilter(QObject *watched, QEvent *event)
 void TRComboBox::setReadOnly(bool readOnly)
 {
     m_readOnly = readOnly;
+    adoptLineEdit();
     // The line edit's own read-only mode also stops cut, paste and delete
     // called from a menu or shortcut of the main window.
     if (lineEdit())

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
@@ -66,7 +67,9 @@ private:
 // A combo box that completes the segment being typed (after the last ";" or
 // ",") from its list, except right after Backspace or Delete so that the user
 // can shorten the text. Editable by default; Qt's own completer and the
-// insertion of typed text into the list are switched off.
+// insertion of typed text into the list are switched off. As with any
+// QComboBox, adding the first entry puts it into the edit field: a form sets
+// the text after filling the list.
 class TRComboBox : public QComboBox
 {
     Q_OBJECT
@@ -92,12 +95,15 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void adoptLineEdit(QLineEdit *edit);
+    void adoptLineEdit();
     void completeTypedText(const QString &text);
 
     bool m_readOnly = false;
     bool m_startWithUpper = false;
     int m_lastKey = 0;
+    QPointer<QLineEdit> m_adoptedEdit;  // the line edit the filter and connections are on
+    QString m_keptText;         // the text a refused edit in read-only mode returns to
+    bool m_revertEdit = false;  // an edit was made in read-only mode; undo it
 };
 
 // The qualifier list beside a date field: "Exakt", "Vor", "Nach", "Um",

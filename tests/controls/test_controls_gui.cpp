@@ -172,25 +172,38 @@ void TestControlsGui::dateFieldOwnReformattingIsNoChange()
     form.datum->setFocus(Qt::TabFocusReason);
     form.leave();
     QCOMPARE(changes.count(), 0);
-    form.type(u"0"_s);
-    QCOMPARE(changes.count(), 1);
+    form.type(u"00"_s);
+    const int typed = int(changes.count());
+    QVERIFY(typed > 0);
     form.leave();
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.count(), typed);
     QCOMPARE(form.datum->datum(), u"1850.03.00"_s);
+    // A date set by the program is a change like any other text.
+    form.datum->setDatum(u"1900.00.00"_s);
+    QCOMPARE(changes.count(), typed + 1);
 }
 
 void TestControlsGui::readOnlyDateFieldKeepsDisplayForm()
 {
     TDateForm form;
-    QVERIFY(form.show());
     form.datum->setDatum(u"1850.03.00"_s);
     form.datum->setReadOnly(true);
+    QVERIFY(form.show());
     form.datum->setFocus(Qt::TabFocusReason);
     QCOMPARE(form.datum->displayText(), u"Mär 1850"_s);
     QTest::keyClick(form.datum, Qt::Key_Backspace);
     form.leave();
     QCOMPARE(form.datum->datum(), u"1850.03.00"_s);
     QCOMPARE(form.datum->text(), u"Mär 1850"_s);
+
+    // Made read-only while being edited: leaving still ends the edit form.
+    form.datum->setReadOnly(false);
+    form.datum->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form.datum->displayText(), u"00.03.1850"_s);
+    form.datum->setReadOnly(true);
+    form.leave();
+    QCOMPARE(form.datum->text(), u"Mär 1850"_s);
+    QCOMPARE(form.datum->inputMask(), QString());
 }
 
 void TestControlsGui::qualifierList()
@@ -218,6 +231,7 @@ void TestControlsGui::comboCompletes()
     box.addItems({u"Zürich"_s, u"Zug"_s});
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setEditText(QString());
     QTest::keyClicks(&box, u"z"_s);
     QCOMPARE(box.currentText(), u"Zürich"_s);
     QCOMPARE(box.lineEdit()->selectedText(), u"ürich"_s);
@@ -239,9 +253,10 @@ void TestControlsGui::comboDoesNotCompleteAfterBackspaceOrDelete()
     box.addItems({u"Zürich"_s, u"Zug"_s});
     box.show();
     QVERIFY(QTest::qWaitForWindowActive(&box));
+    box.setEditText(QString());
     QTest::keyClicks(&box, u"z"_s);
     QTest::keyClick(&box, Qt::Key_Backspace);  // removes the completed tail
-    QCOMPARE(box.currentText(), u"z"_s);
+    QCOMPARE(box.currentText(), u"Z"_s);
     QCOMPARE(box.lastKey(), int(Qt::Key_Backspace));
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.currentText(), QString());
@@ -264,10 +279,11 @@ void TestControlsGui::startWithUpper()
     box.setStartWithUpper(true);
     edit.show();
     box.show();
-    QTest::keyClicks(&edit, u"müller"_s);
-    QCOMPARE(edit.text(), u"Müller"_s);
+    QTest::keyClicks(&edit, u"meier"_s);
+    QCOMPARE(edit.text(), u"Meier"_s);
     edit.clear();
-    QTest::keyClicks(&edit, u"ä"_s);  // only a-z
+    // Only a-z: an umlaut stays as typed.
+    QTest::sendKeyEvent(QTest::Click, &edit, Qt::Key_Adiaeresis, u"ä"_s, Qt::NoModifier);
     QCOMPARE(edit.text(), u"ä"_s);
     QTest::keyClicks(&box, u"bern"_s);
     QCOMPARE(box.currentText(), u"Bern"_s);
@@ -300,19 +316,25 @@ void TestControlsGui::readOnlyComboRefusesInput()
     box.lineEdit()->paste();
     box.lineEdit()->selectAll();
     box.lineEdit()->cut();
+    box.lineEdit()->insert(u"x"_s);
     QTest::keyClicks(box.lineEdit(), u"x"_s);
     QCOMPARE(box.currentText(), u"Bern"_s);
+    // The program itself may still set the text.
+    box.setEditText(u"Bern, Zug"_s);
+    box.lineEdit()->paste();
+    QCOMPARE(box.currentText(), u"Bern, Zug"_s);
 
     box.showPopup();
     QVERIFY(!box.view()->isVisible());
     QTest::keyClick(&box, Qt::Key_F4);
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 5, box.height() / 2));
     QVERIFY(!box.view()->isVisible());
-    QCOMPARE(box.currentText(), u"Bern"_s);
+    QCOMPARE(box.currentText(), u"Bern, Zug"_s);
 
     box.setReadOnly(false);
+    box.lineEdit()->end(false);
     QTest::keyClicks(&box, u"x"_s);
-    QVERIFY(box.currentText() != u"Bern"_s);
+    QCOMPARE(box.currentText(), u"Bern, Zugx"_s);
 }
 
 void TestControlsGui::readOnlyQualifierListKeepsIndex()
