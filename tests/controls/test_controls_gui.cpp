@@ -111,6 +111,8 @@ void TestControlsGui::dateField()
     TDateForm form;
     QVERIFY(form.show());
     form.type(keys);
+    // Blanks are typed as zeros.
+    QCOMPARE(form.datum->displayText(), dateEditText(stored));
     form.leave();
     QCOMPARE(form.datum->datum(), stored);
     QCOMPARE(form.datum->text(), shown);
@@ -261,10 +263,10 @@ void TestControlsGui::comboDoesNotCompleteAfterBackspaceOrDelete()
     QTest::keyClick(&box, Qt::Key_Backspace);
     QCOMPARE(box.currentText(), QString());
 
-    box.setEditText(u"Zugang"_s);
-    box.lineEdit()->setCursorPosition(3);
+    box.setEditText(u"Zxü"_s);
+    box.lineEdit()->setCursorPosition(1);
     QTest::keyClick(&box, Qt::Key_Delete);
-    QCOMPARE(box.currentText(), u"Zugng"_s);
+    QCOMPARE(box.currentText(), u"Zü"_s);
     // Completion resumes with the next typed character.
     box.setEditText(QString());
     QTest::keyClicks(&box, u"zu"_s);
