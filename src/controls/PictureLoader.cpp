@@ -1,6 +1,7 @@
 #include "controls/PictureLoader.h"
 
 #include "controls/PcxDecoder.h"
+#include "controls/TgaDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,12 +23,10 @@ bool isSupportedPicture(const QString &fileName)
 
 namespace {
 
-QImage readPcx(const QString &fileName)
+QByteArray readAll(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QImage();
-    return decodePcx(file.readAll());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QImage readWithQt(const QString &fileName)
@@ -43,8 +42,7 @@ QImage readWithQt(const QString &fileName)
             return image;
     }
     // ".jif" names no Qt format; the reader then falls back to the content,
-    // which identifies a JPEG. TGA has no reliable signature and is found by
-    // its suffix.
+    // which identifies a JPEG.
     QImageReader reader(fileName);
     return reader.read();
 }
@@ -58,8 +56,16 @@ QImage loadPicture(const QString &fileName, QString *error)
             *error = u"Bilddatei "_s + fileName + u" existiert nicht."_s;
         return QImage();
     }
-    const bool pcx = fileName.endsWith(u".pcx"_s, Qt::CaseInsensitive);
-    QImage image = pcx ? readPcx(fileName) : readWithQt(fileName);
+    // PCX and TGA have no reliable signature and are known by the suffix.
+    // Qt reads only a few kinds of TGA file (see decodeTga), so ours reads them all.
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    QImage image;
+    if (suffix == u"pcx")
+        image = decodePcx(readAll(fileName));
+    else if (suffix == u"tga")
+        image = decodeTga(readAll(fileName));
+    else
+        image = readWithQt(fileName);
     if (image.width() == 0) {
         if (error)
             *error = u"Can not load picture "_s + fileName;

@@ -8,8 +8,8 @@
 bool isSupportedPicture(const QString &fileName);
 
 // Loads a picture file. BMP, DIB and RLE are recognised by their content,
-// JPEG, GIF and TGA go through Qt's image readers, PCX through our own
-// decoder; other formats Qt reads are loaded as well. Returns a null image
+// JPEG and GIF go through Qt's image readers, PCX and TGA (by the suffix)
+// through our own decoders; other formats Qt reads are loaded as well. Returns a null image
 // and sets *error to "Bilddatei <name> existiert nicht." when the file is
 // missing, or to "Can not load picture <name>" when it cannot be decoded.
 QImage loadPicture(const QString &fileName, QString *error = nullptr);

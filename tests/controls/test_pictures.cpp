@@ -73,8 +73,8 @@ QByteArray rle8Bmp()
     return file + info + palette + data;
 }
 
-// A 2 x 1 uncompressed true-colour TGA, top-left origin: red, green. Qt
-// reads TGA 2.0 files only, so it carries the footer with the signature.
+// A 2 x 1 uncompressed true-colour TGA, top-left origin: red, green, with
+// the version 2 footer.
 QByteArray tga()
 {
     QByteArray header(18, '\0');
