@@ -117,9 +117,12 @@ bool TRDatum::finishEditing()
 {
     const std::optional<GenDate> date = storedDateFromEditText(displayText());
     if (!date) {
-        userInterface().errorBox(invalidDateMessage());
-        // Later, because the focus is still on its way to another widget.
-        QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); });
+        // Once the focus has arrived at the other widget: taking it back and
+        // opening a box while Qt is still moving it would nest focus changes.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            userInterface().errorBox(invalidDateMessage());
+        });
         return false;
     }
     m_editing = false;

@@ -137,10 +137,10 @@ void TestControlsGui::dateFieldRefusesInvalidDate()
         QCOMPARE(form.datum->text(), u"02.01.1900"_s);
         form.type(c.keys);
         form.leave();
-        QVERIFY2(ui.errors == QStringList{invalidDateMessage()}, c.name);
         QCOMPARE(form.datum->datum(), u"1900.01.02"_s);
+        QTRY_VERIFY2(ui.errors == QStringList{invalidDateMessage()}, c.name);
         // The focus comes back and the typed text stays for correcting.
-        QTRY_VERIFY2(form.datum->hasFocus(), c.name);
+        QVERIFY2(form.datum->hasFocus(), c.name);
         QCOMPARE(form.datum->displayText().left(5), c.keys.left(2) + u'.' + c.keys.mid(2, 2));
         form.datum->setCursorPosition(0);
         QTest::keyClicks(form.datum, u"1201"_s);
