@@ -309,7 +309,7 @@ bool TVerwandtschaft::eventFilter(QObject *watched, QEvent *event)
         default:
             break;
         }
-    } else if (watched == detailInfo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (detailInfo && watched == detailInfo->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
         detailInfoDblClick(detailInfo->cursorForPosition(pos).position());
         // The word under the mouse is still selected as usual.
