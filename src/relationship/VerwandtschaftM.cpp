@@ -341,8 +341,14 @@ void TVerwandtschaft::calculateBtnClick()
     }
     m_searching = false;
     updateButtons();
-    if (m_closeAfterSearch)
-        close();
+    if (m_closeAfterSearch) {
+        m_closeAfterSearch = false;
+        // Inside the workspace the frame closes, and with it this window.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    }
 }
 
 void TVerwandtschaft::runCalculation()

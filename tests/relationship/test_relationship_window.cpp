@@ -12,6 +12,8 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -361,6 +363,42 @@ private slots:
         QVERIFY2(text.contains(u" ist Opa von "_s), qPrintable(text));
         QVERIFY2(text.contains(u" ist Enkelkind von "_s), qPrintable(text));
         QVERIFY(writeDefaultRules(m_rulesFile));
+    }
+
+    void aRuleThatNeverEndsIsCutOffWithAMessage()
+    {
+        const QString rules = m_dir.filePath(u"endlos/verwandtschaftsbezeichnung.avw"_s);
+        QVERIFY(writeRulesFile(rules, {u"Vater = Vater von Vater"_s}));
+        TVerwandtschaft window(nullptr, rules);
+        QVERIFY(window.setPerson(1, max));
+        QVERIFY(window.setPerson(2, peter));
+        window.calculateBtnClick();
+        QCOMPARE(window.findChild<QLabel *>(u"message"_s)->text(), TRelationshipCalculator::limitMessage());
+        QVERIFY(memo(window, u"result"_s)->toPlainText().startsWith(m_db->getPersonText(peter) + u" ist Vater von Vater"_s));
+        QVERIFY(button(window, u"calculateBtn"_s)->isEnabled());
+    }
+
+    void theWindowKeepsItsSize()
+    {
+        {
+            TVerwandtschaft window(nullptr, m_rulesFile);
+            window.resize(733, 517);
+        }
+        TVerwandtschaft window(nullptr, m_rulesFile);
+        QCOMPARE(window.size(), QSize(733, 517));
+    }
+
+    void opensAsAChildWindowOfTheWorkspace()
+    {
+        QMdiArea area;
+        QPointer<TVerwandtschaft> window = openRelationshipCalculator(&area);
+        QVERIFY(window);
+        QCOMPARE(area.subWindowList().size(), 1);
+        QCOMPARE(area.subWindowList().at(0)->widget(), window.data());
+        QCOMPARE(window->windowTitle(), u"Verwandtschaftsrechner"_s);
+        area.subWindowList().at(0)->close();
+        QTRY_VERIFY(window.isNull());
+        QTRY_COMPARE(area.subWindowList().size(), 0);
     }
 };
 
