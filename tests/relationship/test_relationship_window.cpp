@@ -400,6 +400,24 @@ private slots:
         QTRY_VERIFY(window.isNull());
         QTRY_COMPARE(area.subWindowList().size(), 0);
     }
+
+    void closingTheWorkspaceFrameDuringASearchStopsItFirst()
+    {
+        QMdiArea area;
+        QPointer<TVerwandtschaft> window = openRelationshipCalculator(&area);
+        QPointer<QMdiSubWindow> frame = area.subWindowList().value(0);
+        QVERIFY(frame);
+        QVERIFY(window->setPerson(1, max));
+        QVERIFY(window->setPerson(2, hans));
+        bool closedAtOnce = true;
+        QTimer::singleShot(0, &area, [&] {
+            QTimer::singleShot(0, &area, [&] { closedAtOnce = frame->close(); });
+        });
+        window->calculateBtnClick();
+        QVERIFY(!closedAtOnce);
+        QTRY_VERIFY(window.isNull());
+        QTRY_VERIFY(frame.isNull());
+    }
 };
 
 QTEST_MAIN(TestRelationshipWindow)
