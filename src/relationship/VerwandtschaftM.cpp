@@ -72,7 +72,7 @@ int personIdAt(const QString &text, int position)
 class TVerwandtschaft::TWindowProgress final : public TRelationshipProgress
 {
 public:
-    TWindowProgress(TVerwandtschaft &window) : m_window(window) {}
+    explicit TWindowProgress(TVerwandtschaft &window) : m_window(window) {}
 
     void showMessage(const QString &text) override
     {
