@@ -851,23 +851,38 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
 
 // ---------------------------------------------------------------- media, facts, links
 
-void TAhnenDB::insertMedia(TMedia &media)
+// Appends an empty row, reads the AutoInc the engine gave it and logs the
+// insert line ("… eingefügt: [" + AutoInc + …); the update writes the values.
+int TAhnenDB::appendAutoIncRow(TTable &t, const QString &logText)
 {
-    TTable &t = *m_media;
     t.append();
     t.post();
-    media.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    writeLog(QStringLiteral("Media eingefügt: [%1").arg(media.AutoInc) + kPending);
+    const int autoInc = t.asInteger(QStringLiteral("AutoInc"));
+    writeLog(logText.arg(autoInc) + kPending);
+    return autoInc;
+}
+
+// Positions `t` on the row with `autoInc`; without one, shows `missing` and
+// returns false.
+bool TAhnenDB::seekAutoInc(TTable &t, int autoInc, const QString &missing)
+{
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (t.findKey({autoInc}))
+        return true;
+    missingRow(missing);
+    return false;
+}
+
+void TAhnenDB::insertMedia(TMedia &media)
+{
+    media.AutoInc = appendAutoIncRow(*m_media, QStringLiteral("Media eingefügt: [%1"));
     updateMedia(media);
 }
 
 void TAhnenDB::updateMedia(TMedia &media)
 {
     TTable &t = *m_media;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({media.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc));
-    } else {
+    if (seekAutoInc(t, media.AutoInc, QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc))) {
         writeLog(QStringLiteral("Media geändert: [%1] id=%2 title=%3 file=%4")
                      .arg(media.AutoInc)
                      .arg(t.asInteger(QStringLiteral("Id")))
@@ -884,10 +899,7 @@ void TAhnenDB::updateMedia(TMedia &media)
 void TAhnenDB::deleteMedia(TMedia &media)
 {
     TTable &t = *m_media;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({media.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc));
-    } else {
+    if (seekAutoInc(t, media.AutoInc, QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc))) {
         writeLog(QStringLiteral("Media gelöscht: [%1] id=%2 title=%3 file=%4")
                      .arg(media.AutoInc)
                      .arg(media.Id)
@@ -899,21 +911,14 @@ void TAhnenDB::deleteMedia(TMedia &media)
 
 void TAhnenDB::insertDiverses(TDiverses &d)
 {
-    TTable &t = *m_divers;
-    t.append();
-    t.post();
-    d.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    writeLog(QStringLiteral("Diverses eingefügt: [%1").arg(d.AutoInc) + kPending);
+    d.AutoInc = appendAutoIncRow(*m_divers, QStringLiteral("Diverses eingefügt: [%1"));
     updateDiverses(d);
 }
 
 void TAhnenDB::updateDiverses(TDiverses &d)
 {
     TTable &t = *m_divers;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({d.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc));
-    } else {
+    if (seekAutoInc(t, d.AutoInc, QStringLiteral("TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc))) {
         writeLog(QStringLiteral("Diverses geändert: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
         t.edit();
         t.setFieldValue(QStringLiteral("Id"), d.Id);
@@ -932,10 +937,7 @@ void TAhnenDB::updateDiverses(TDiverses &d)
 void TAhnenDB::deleteDiverses(TDiverses &d)
 {
     TTable &t = *m_divers;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({d.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc));
-    } else {
+    if (seekAutoInc(t, d.AutoInc, QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc))) {
         writeLog(QStringLiteral("Diverses gelöscht: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
         t.deleteRecord();
     }
@@ -946,11 +948,7 @@ void TAhnenDB::deleteDiverses(TDiverses &d)
 
 void TAhnenDB::insertLink(TLink &link)
 {
-    TTable &t = *m_link;
-    t.append();
-    t.post();
-    link.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    writeLog(QStringLiteral("Link eingefügt: [%1").arg(link.AutoInc) + kPending);
+    link.AutoInc = appendAutoIncRow(*m_link, QStringLiteral("Link eingefügt: [%1"));
     updateLink(link);
 }
 
@@ -961,10 +959,7 @@ void TAhnenDB::updateLink(TLink &link)
         return;
     }
     TTable &t = *m_link;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({link.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.updateLink: LDB.EOF! autoinc=%1").arg(link.AutoInc));
-    } else {
+    if (seekAutoInc(t, link.AutoInc, QStringLiteral("TAhnenDB.updateLink: LDB.EOF! autoinc=%1").arg(link.AutoInc))) {
         writeLog(QStringLiteral("Link geändert: [%1] id1=%2 id2=%3 text=%4")
                      .arg(link.AutoInc)
                      .arg(t.asInteger(QStringLiteral("Id1")))
@@ -982,10 +977,7 @@ void TAhnenDB::updateLink(TLink &link)
 void TAhnenDB::deleteLink(TLink &link)
 {
     TTable &t = *m_link;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({link.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=%1").arg(link.AutoInc));
-    } else {
+    if (seekAutoInc(t, link.AutoInc, QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=%1").arg(link.AutoInc))) {
         writeLog(QStringLiteral("Link gelöscht: [%1] id1=%2 id2=%3 text=%4").arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
         t.deleteRecord();
     }

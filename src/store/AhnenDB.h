@@ -144,6 +144,8 @@ private:
     QString fillPersonRow(TPerson &person);
     void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
+    int appendAutoIncRow(TTable &t, const QString &logText);
+    bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
 
     QString m_directory;
     std::unique_ptr<TTable> m_person;
