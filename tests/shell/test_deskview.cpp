@@ -8,6 +8,7 @@
 #include "shell/PendingFunctions.h"
 #include "shell/RecentFiles.h"
 #include "shell/TipDlgM.h"
+#include "shell/TipOfDay.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
 #include "store/IniFile.h"
@@ -530,6 +531,62 @@ private slots:
         QVERIFY(TheDatabase->keyTable().recordCount() >= 3);   // Anna, Maria, Muster
         QCOMPARE(TIniFile(kl).readString(u"Options"_s, u"59"_s, QString()), u"True"_s);
         QCOMPARE(dialog.findChild<QProgressBar *>(u"Fortschritt"_s)->value(), 1000);
+    }
+
+    void infoWindowsShowTheirTexts()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir);
+        TDeskView desk;
+        desk.startWith({kl});
+        TModalAnswerer answerer;
+        QString location;
+        QStringList labels;
+        answerer.onDialog = [&](QDialog *d) {
+            if (auto *l = d->findChild<QLabel *>(u"Speicherort"_s))
+                location = l->text();
+            for (QLabel *label : d->findChildren<QLabel *>())
+                labels << label->text();
+        };
+        desk.action(u"DatenbankInfo1"_s)->trigger();
+        QCOMPARE(answerer.titles.value(0), u"Datenbank-Info"_s);
+        QCOMPARE(QDir(location), QDir(dir.filePath(u"db"_s)));
+        QVERIFY(labels.contains(u"Anzahl Personen:"_s));
+        QVERIFY(labels.contains(u"Anzahl Quelleneinträge:"_s));
+
+        desk.action(u"Programminfo1"_s)->trigger();
+        QCOMPARE(answerer.titles.value(1), u"Info"_s);
+        QVERIFY(answerer.texts.value(0).startsWith(u"Kinlore 6.0.15"_s));
+        QVERIFY(answerer.texts.value(0).contains(u"% frei"_s));
+    }
+
+    void tipWindowStoresItsChoice()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir, true);
+        TDeskView desk;
+        TModalAnswerer answerer;
+        QString first;
+        QString second;
+        answerer.onDialog = [&](QDialog *d) {
+            auto *tip = qobject_cast<TTipDlg *>(d);
+            if (!tip)
+                return;
+            first = tip->tipText();
+            for (QPushButton *b : tip->findChildren<QPushButton *>())
+                if (b->text() == u"&Nächster Tipp"_s)
+                    b->click();
+            second = tip->tipText();
+            tip->findChild<QCheckBox *>()->setChecked(true);
+            tip->accept();
+        };
+        desk.startWith({kl});
+        QCOMPARE(answerer.titles, QStringList({u"Tipp"_s}));
+        QCOMPARE(first, tipsOfTheDay().value(0));
+        QCOMPARE(second, tipsOfTheDay().value(1));
+        const TIniFile file(kl);
+        QCOMPARE(file.readString(u"Options"_s, u"7"_s, QString()), u"2"_s);
+        QCOMPARE(file.readString(u"Options"_s, u"8"_s, QString()), u"False"_s);
     }
 
     void helpOpensThePageOfItsContext()
