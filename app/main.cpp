@@ -1,4 +1,5 @@
 #include "shell/AccessLayerHooks.h"
+#include "shell/DateHintM.h"
 #include "shell/DeskViewM.h"
 #include "shell/SplashScreenM.h"
 #include "shell/ViewManager.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     installAccessLayerHooks();
+    installHintHandler();
 
     showSplashScreen();
     TDeskView desk;

@@ -1,4 +1,5 @@
 #include "shell/DeskViewM.h"
+#include "gedcom/GedImportM.h"
 #include "shell/ChangeLogViewM.h"
 #include "shell/Configuration.h"
 #include "shell/DatabaseInfoDlgM.h"
@@ -363,6 +364,18 @@ void TDeskView::showChangeLog()
     QMdiSubWindow *sub = m_mdi->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->resize(700, 420);
+    sub->show();
+}
+
+void TDeskView::importGedcom()
+{
+    if (!TheDatabase)
+        return;
+    TGedImport *window = TGedImport::askAndCreate(nullptr);
+    if (!window)
+        return;
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
 }
 

@@ -135,6 +135,7 @@ private:
     void showProgramInfo();
     void showTipOfDay();
     void showChangeLog();
+    void importGedcom();
     void showKeywordDialog(bool firstOpening);
     void sendMail();
     void toggleSetting(QAction *action);

@@ -145,7 +145,8 @@ void TDeskView::createDatabaseMenu()
     addCommand(archiv, QStringLiteral("DatenEinlesen1"), QStringLiteral("&Daten einlesen..."));
     QMenu *gedcom = addSubMenu(m, QStringLiteral("Gedcom1"), QStringLiteral("&GEDCOM"));
     addCommand(gedcom, QStringLiteral("GedcomSchreiben1"), QStringLiteral("&Datei schreiben..."));
-    addCommand(gedcom, QStringLiteral("GedcomEinlesen1"), QStringLiteral("&Datei einlesen..."));
+    connect(addCommand(gedcom, QStringLiteral("GedcomEinlesen1"), QStringLiteral("&Datei einlesen...")),
+            &QAction::triggered, this, &TDeskView::importGedcom);
     QAction *foko = addCommand(m, QStringLiteral("FokoExport1"), QStringLiteral("&FOKO Export..."));
     QAction *tiny = addCommand(m, QStringLiteral("TinyTafelExport1"), QStringLiteral("&Tiny Tafel Export..."));
     QAction *text = addCommand(m, QStringLiteral("TextdateiExport1"), QStringLiteral("Te&xtdatei Export..."));

@@ -6,7 +6,7 @@ const QStringList &pendingFunctions()
         // Datenbank
         QStringLiteral("Druckereinrichtung1"), QStringLiteral("DatenSichern1"),
         QStringLiteral("DatenEinlesen1"),      QStringLiteral("GedcomSchreiben1"),
-        QStringLiteral("GedcomEinlesen1"),     QStringLiteral("FokoExport1"),
+        QStringLiteral("FokoExport1"),
         QStringLiteral("TinyTafelExport1"),    QStringLiteral("TextdateiExport1"),
         QStringLiteral("Reparatur1"),
         // Ansicht

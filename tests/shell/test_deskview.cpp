@@ -1,4 +1,6 @@
+#include "controls/DakoComp.h"
 #include "shell/AccessLayerHooks.h"
+#include "shell/DateHintM.h"
 #include "shell/ChangeLogViewM.h"
 #include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
@@ -34,6 +36,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -587,6 +590,30 @@ private slots:
         const TIniFile file(kl);
         QCOMPARE(file.readString(u"Options"_s, u"7"_s, QString()), u"2"_s);
         QCOMPARE(file.readString(u"Options"_s, u"8"_s, QString()), u"False"_s);
+    }
+
+    void dateFieldHintIsTheWeekday()
+    {
+        QCOMPARE(TDateHintFilter::hintFor(u"2026.12.15"_s), u"Dienstag"_s);
+        QCOMPARE(TDateHintFilter::hintFor(u"1850.03.00"_s), QString());
+        QCOMPARE(TDateHintFilter::hintFor(u"0000.00.00"_s), QString());
+
+        TDateHintFilter filter;
+        TRDatum field;
+        field.setToolTip(u"eigener Hinweis"_s);
+        field.setDatum(u"2026.12.15"_s);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        QHelpEvent event(QEvent::ToolTip, QPoint(2, 2), field.mapToGlobal(QPoint(2, 2)));
+        QVERIFY(filter.eventFilter(&field, &event));
+        QTRY_COMPARE(QToolTip::text(), u"Dienstag"_s);
+
+        field.setDatum(u"2026.12.00"_s);
+        QVERIFY(filter.eventFilter(&field, &event));   // no hint, not even the field's own
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        QLineEdit other;
+        QVERIFY(!filter.eventFilter(&other, &event));
     }
 
     void helpOpensThePageOfItsContext()
