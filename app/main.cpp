@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kinlore"));
     QApplication::setApplicationName(QStringLiteral("Kinlore"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.svg")));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
 
     // Qt's own dialogs and buttons in German.
     QTranslator qtTranslator;

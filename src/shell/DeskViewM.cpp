@@ -101,7 +101,7 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
     TheDeskView = this;
     setObjectName(QStringLiteral("DeskView"));
     setWindowTitle(QStringLiteral("Kinlore"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.svg")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
     setProperty("helpContext", int(hcDeskView));
 
     m_mdi = new QMdiArea(this);
@@ -153,6 +153,9 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
 
 TDeskView::~TDeskView()
 {
+    // Closing the child windows while QWidget tears the window down
+    // activates others; the actions that would follow are gone by then.
+    m_mdi->disconnect(this);
     if (TheConfiguration) {
         // A window given up with a database still open (tests, a failed
         // start) must not leave the tables open.

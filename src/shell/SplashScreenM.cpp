@@ -22,7 +22,7 @@ QPixmap splashPicture()
     p.fillRect(pixmap.rect(), background);
     p.setPen(QPen(QColor(0x2c, 0x6a, 0x3a), 3));
     p.drawRect(pixmap.rect().adjusted(1, 1, -2, -2));
-    p.drawPixmap(28, 46, QIcon(QStringLiteral(":/icons/kinlore.svg")).pixmap(128, 128));
+    p.drawPixmap(28, 46, QIcon(QStringLiteral(":/icons/kinlore.png")).pixmap(128, 128));
     QFont font = QApplication::font();
     font.setPixelSize(30);
     font.setBold(true);

@@ -616,6 +616,28 @@ private slots:
         QVERIFY(!filter.eventFilter(&other, &event));
     }
 
+    void databaseWithoutKeywordTableOpensTheKeywordDialog()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir);
+        QDir db(dir.filePath(u"db"_s));
+        for (const QString &file : db.entryList({u"key.DB*"_s}, QDir::Files))
+            QVERIFY(db.remove(file));
+        TDeskView desk;
+        TModalAnswerer answerer;
+        bool noteShown = false;
+        answerer.onDialog = [&](QDialog *d) {
+            if (auto *keywords = qobject_cast<TKeywordDlg *>(d))
+                noteShown = keywords->findChild<QLabel *>(u"FirstOpeningNote"_s)->isVisible();
+        };
+        desk.startWith({kl});
+        QVERIFY(TheConfiguration);
+        QCOMPARE(answerer.titles, QStringList({u"Schlüsselwort-Erstellung"_s}));
+        QVERIFY(noteShown);
+        QCOMPARE(TIniFile(kl).readString(u"SchnelleSuche"_s, u"Suchfeld"_s, QString()), u"7"_s);
+        QVERIFY(!TheDatabase->keyTableCreated());
+    }
+
     void helpOpensThePageOfItsContext()
     {
         TDeskView desk;
