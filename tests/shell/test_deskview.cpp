@@ -35,7 +35,9 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QThread>
 #include <QToolBar>
+#include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
 
@@ -307,6 +309,34 @@ private slots:
         desk.showStatusPermanent(u"bleibt"_s);
         QTest::qWait(200);
         QCOMPARE(desk.statusText(), u"bleibt"_s);
+    }
+
+    void progressLetsEventsRunRarelyAndCanBeCancelled()
+    {
+        TDeskView desk;
+        desk.show();
+        desk.beginProgress(u"Suche"_s, 100);
+        QToolButton *cancel = nullptr;
+        for (QToolButton *b : desk.findChildren<QToolButton *>())
+            if (b->text() == u"Abbrechen"_s)
+                cancel = b;
+        QVERIFY(cancel && cancel->isVisible());
+
+        bool ran = false;
+        QTimer::singleShot(0, &desk, [&ran] { ran = true; });
+        QVERIFY(desk.stepProgress(1));
+        QVERIFY(!ran);   // less than 50 ms since the last time
+        QThread::msleep(60);
+        QVERIFY(desk.stepProgress(2));
+        QVERIFY(ran);
+
+        cancel->click();
+        QVERIFY(!desk.stepProgress(3));
+        desk.endProgress();
+        QVERIFY(cancel->isHidden());
+        desk.beginProgress(u"Neu"_s, 10);   // a new walk starts uncancelled
+        QVERIFY(desk.stepProgress(1));
+        desk.endProgress();
     }
 
     void pendingFunctionSaysSoInTheStatusLine()
