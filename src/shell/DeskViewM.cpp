@@ -23,6 +23,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +38,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 TDeskView *TheDeskView = nullptr;
 
@@ -148,6 +150,7 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
 
     setUserInterface(this);
     setConfigurationHost(this);
+    qApp->installEventFilter(this);
     resize(1024, 700);
 }
 
@@ -156,6 +159,7 @@ TDeskView::~TDeskView()
     // Closing the child windows while QWidget tears the window down
     // activates others; the actions that would follow are gone by then.
     m_mdi->disconnect(this);
+    qApp->removeEventFilter(this);
     if (TheConfiguration) {
         // A window given up with a database still open (tests, a failed
         // start) must not leave the tables open.
@@ -405,6 +409,27 @@ void TDeskView::showHelp(int context)
     m_help->show();
     m_help->raise();
     m_help->activateWindow();
+}
+
+bool TDeskView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
+        || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+        return QMainWindow::eventFilter(watched, event);
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window || window == this || window == m_help)
+        return QMainWindow::eventFilter(watched, event);
+    const QVariant context = window->property("helpContext");
+    if (!context.isValid())
+        return QMainWindow::eventFilter(watched, event);
+    showHelp(context.toInt());
+    // A modal dialog blocks every other window except those it is the
+    // transient parent of; so the help stays usable beside it.
+    if (window->isModal() && m_help->windowHandle() && window->windowHandle())
+        m_help->windowHandle()->setTransientParent(window->windowHandle());
+    return true;
 }
 
 void TDeskView::sendMail()

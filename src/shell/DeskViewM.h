@@ -99,6 +99,10 @@ public:
     void showKeywordDialogFirstOpening() override;
     bool closeChildWindows() override;
 
+    // F1 in a dialog or window of its own opens the help page of its
+    // "helpContext" property; in the main window it is "&Uebersicht".
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 

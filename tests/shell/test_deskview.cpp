@@ -668,6 +668,26 @@ private slots:
         QVERIFY(!TheDatabase->keyTableCreated());
     }
 
+    void f1InADialogOpensItsHelpPage()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir);
+        TDeskView desk;
+        desk.startWith({kl});
+        desk.show();
+        TModalAnswerer answerer;
+        QString page;
+        answerer.onDialog = [&](QDialog *d) {
+            QTest::keyClick(d, Qt::Key_F1);
+            if (desk.helpWindow())
+                page = desk.helpWindow()->browser()->source().fileName();
+        };
+        desk.action(u"Schluesselworte1"_s)->trigger();
+        QCOMPARE(page, u"schluesselworte.html"_s);
+        desk.action(u"DatenbankInfo1"_s)->trigger();
+        QCOMPARE(page, u"datenbank-info.html"_s);
+    }
+
     void helpOpensThePageOfItsContext()
     {
         TDeskView desk;
