@@ -77,7 +77,7 @@ public:
     // --- reading
     std::unique_ptr<TPerson> getPerson(int id) override;
     bool existsPerson(int id);
-    std::unique_ptr<TPersonDetail> getPersonDetail(int id);
+    std::unique_ptr<TPersonDetail> getPersonDetail(int id) override;
     void readParents(int id, int &vater, int &mutter) override;
     std::unique_ptr<TChildren> getChildren(const TPerson &person) override;
     bool hasChildren(const TPerson &person);
