@@ -1,5 +1,6 @@
 #include "shell/DeskViewM.h"
 #include "gedcom/GedImportM.h"
+#include "relationship/VerwandtschaftM.h"
 #include "shell/ChangeLogViewM.h"
 #include "shell/Configuration.h"
 #include "shell/DatabaseInfoDlgM.h"
@@ -384,6 +385,13 @@ void TDeskView::importGedcom()
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+}
+
+void TDeskView::showRelationshipCalculator()
+{
+    if (!TheDatabase)
+        return;
+    openRelationshipCalculator(m_mdi);
 }
 
 void TDeskView::showKeywordDialog(bool firstOpening)

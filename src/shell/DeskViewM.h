@@ -140,6 +140,7 @@ private:
     void showTipOfDay();
     void showChangeLog();
     void importGedcom();
+    void showRelationshipCalculator();
     void showKeywordDialog(bool firstOpening);
     void sendMail();
     void toggleSetting(QAction *action);

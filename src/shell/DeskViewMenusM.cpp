@@ -207,8 +207,9 @@ void TDeskView::createViewMenu()
     addCommand(m, QStringLiteral("Quellen1"), QStringLiteral("Quellen..."), QKeySequence(Qt::CTRL | Qt::Key_Q));
     addCommand(m, QStringLiteral("Statistik1"), QStringLiteral("&Statistik..."));
     addCommand(m, QStringLiteral("Ahnengrafikdatei1"), QStringLiteral("Ahnengrafik&datei..."));
-    addCommand(m, QStringLiteral("Verwandtschaftsrechner1"), QStringLiteral("Verwandtschaftsrechner..."),
-               QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(addCommand(m, QStringLiteral("Verwandtschaftsrechner1"), QStringLiteral("Verwandtschaftsrechner..."),
+                       QKeySequence(Qt::CTRL | Qt::Key_R)),
+            &QAction::triggered, this, &TDeskView::showRelationshipCalculator);
     addCommand(m, QStringLiteral("Duplikatesuche1"), QStringLiteral("Duplikatesuche..."),
                QKeySequence(Qt::CTRL | Qt::Key_P));
     addCommand(m, QStringLiteral("FavoritenUndVerlauf1"), QStringLiteral("Favoriten und &Verlauf"),
@@ -408,6 +409,8 @@ void TDeskView::createToolBar()
     }
     action(QStringLiteral("ToolNeuePerson1"))->setShortcut(QKeySequence(Qt::Key_F2));
     action(QStringLiteral("ToolSchnelleSuche1"))->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(action(QStringLiteral("ToolVerwandtschaftsrechner1")), &QAction::triggered, this,
+            &TDeskView::showRelationshipCalculator);
     connect(action(QStringLiteral("ToolAusschneiden1")), &QAction::triggered, this,
             [this] { editCommand(QStringLiteral("Ausschneiden1")); });
     connect(action(QStringLiteral("ToolKopieren1")), &QAction::triggered, this,

@@ -13,7 +13,7 @@ const QStringList &pendingFunctions()
         QStringLiteral("Personendaten1"),      QStringLiteral("Vorfahrenbaum1"),
         QStringLiteral("Nachkommenbaum1"),     QStringLiteral("Ahnengrafik1"),
         QStringLiteral("Quellen1"),            QStringLiteral("Statistik1"),
-        QStringLiteral("Ahnengrafikdatei1"),   QStringLiteral("Verwandtschaftsrechner1"),
+        QStringLiteral("Ahnengrafikdatei1"),
         QStringLiteral("Duplikatesuche1"),     QStringLiteral("FavoritenUndVerlauf1"),
         QStringLiteral("AusgewaehltePersonen1"),
         QStringLiteral("HilfslisteNamen1"),    QStringLiteral("HilfslisteVornamen1"),
@@ -44,7 +44,7 @@ const QStringList &pendingFunctions()
         // tool bar
         QStringLiteral("ToolNeuePerson1"),     QStringLiteral("ToolSchnelleSuche1"),
         QStringLiteral("ToolErweiterteSuche1"), QStringLiteral("ToolPersonenauswahl1"),
-        QStringLiteral("ToolVerwandtschaftsrechner1"), QStringLiteral("ToolQuellen1"),
+        QStringLiteral("ToolQuellen1"),
         QStringLiteral("ToolFavoriten1"),      QStringLiteral("ToolDuplikatesuche1"),
         QStringLiteral("ToolPersonendaten1"),  QStringLiteral("ToolVorfahrenbaum1"),
         QStringLiteral("ToolNachkommenbaum1"), QStringLiteral("ToolAhnengrafik1"),

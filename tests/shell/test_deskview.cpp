@@ -1,4 +1,5 @@
 #include "controls/DakoComp.h"
+#include "relationship/VerwandtschaftM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/DateHintM.h"
 #include "shell/ChangeLogViewM.h"
@@ -347,6 +348,20 @@ private slots:
         desk.startWith({kl});
         desk.action(u"Statistik1"_s)->trigger();
         QCOMPARE(desk.statusText(), u"Diese Funktion ist noch nicht verfügbar."_s);
+    }
+
+    void builtWindowsOpenFromTheirCommands()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir);
+        TDeskView desk;
+        desk.startWith({kl});
+        desk.show();
+        desk.action(u"Verwandtschaftsrechner1"_s)->trigger();
+        QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow();
+        QVERIFY(sub);
+        QVERIFY(qobject_cast<TVerwandtschaft *>(sub->widget()));
+        QVERIFY(desk.statusText().isEmpty());
     }
 
     void quitWhileAWindowRefusesLeavesEverythingOpen()
