@@ -28,6 +28,9 @@ QString usageText()
         "                [--prefixed-notes] [--no-nationality]\n"
         "                [--charset auto|ANSEL|UTF-8|UTF-16|ANSI|IBMPC]\n"
         "      Liest eine GEDCOM-Datei in die Datenbank ein und gibt die Meldungsliste aus.\n"
+        "  export-gedcom KL DATEI [--selected] [--charset ANSI|ANSEL|UTF-8]\n"
+        "                [--user-tags fields|comment]\n"
+        "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n");
 }
@@ -49,6 +52,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("person"), personCommand},
         {QStringLiteral("dump"), dumpCommand},
         {QStringLiteral("import-gedcom"), importGedcomCommand},
+        {QStringLiteral("export-gedcom"), exportGedcomCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
