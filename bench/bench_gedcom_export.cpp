@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <ctime>
 
 int main(int argc, char **argv)
 {
@@ -44,11 +45,16 @@ int main(int argc, char **argv)
         TGedExporter exporter(file, db);
         exporter.options.charset = charset;
         timer.restart();
+        const std::clock_t cpuStart = std::clock();
         const TGedExportSummary summary = exporter.run();
         const double seconds = timer.elapsed() / 1000.0;
-        std::printf("export %-5s: %d persons, %d families, %d parent pairs, %.1f MB in %.2f s = %.0f persons/s\n",
+        // Processor time as well: on a shared machine the wall clock also
+        // counts the time other programs had the processor.
+        const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+        std::printf("export %-5s: %d persons, %d families, %d parent pairs, %.1f MB in %.2f s = %.0f persons/s"
+                    " (processor %.2f s = %.0f persons/s)\n",
                     name, summary.persons, summary.families, summary.pairFamilies,
-                    QFileInfo(file).size() / 1e6, seconds, summary.persons / seconds);
+                    QFileInfo(file).size() / 1e6, seconds, summary.persons / seconds, cpu, summary.persons / cpu);
     }
     return 0;
 }

@@ -78,6 +78,109 @@ bool knownDate(const GenDate &date)
     return !date.isEmpty() && date != kNoDate;
 }
 
+// Reads the person rows of the walk by column position, resolved once:
+// the same fields as the access layer's readPersonDetailFields, without a
+// name look-up per field and row.
+class TPersonRowReader
+{
+public:
+    explicit TPersonRowReader(const TTable &table)
+    {
+        for (const Text &t : texts())
+            m_text.push_back(table.fieldIndex(t.column));
+        for (const Number &n : numbers())
+            m_number.push_back(table.fieldIndex(n.column));
+        for (const Date &d : dates())
+            m_date.push_back(table.fieldIndex(d.column));
+        m_sex = table.fieldIndex(u"Geschlecht"_s);
+        m_korrespondenz = table.fieldIndex(u"Korrespondenz"_s);
+        m_kommentar = table.fieldIndex(u"Kommentar"_s);
+    }
+
+    void read(const TTable &table, TPersonDetail &p) const
+    {
+        for (size_t i = 0; i < m_text.size(); ++i) {
+            const Text &t = texts()[i];
+            QString value = m_text[i] < 0 ? QString() : table.fieldValueAt(m_text[i]).toString();
+            if (value.size() > t.capacity)
+                value.truncate(t.capacity);
+            (t.person ? p.*t.person : p.*t.detail) = value;
+        }
+        for (size_t i = 0; i < m_number.size(); ++i)
+            p.*numbers()[i].member = m_number[i] < 0 ? 0 : table.fieldValueAt(m_number[i]).toInt();
+        for (size_t i = 0; i < m_date.size(); ++i) {
+            const QString value = m_date[i] < 0 ? QString() : table.fieldValueAt(m_date[i]).toString();
+            p.*dates()[i].member = value.isEmpty() ? kNoDate : value;
+        }
+        p.Geschlecht = sexFromText(m_sex < 0 ? QString() : table.fieldValueAt(m_sex).toString());
+        p.Korrespondenz = m_korrespondenz >= 0 && table.fieldValueAt(m_korrespondenz).toBool();
+        QString memo = m_kommentar < 0 ? QString() : table.fieldValueAt(m_kommentar).toString();
+        p.Kommentar.clear();
+        if (!memo.isEmpty()) {
+            memo.replace(u"\r\n"_s, u"\n"_s);
+            p.Kommentar = memo.split(u'\n');
+        }
+    }
+
+private:
+    struct Text { QString column; QString TPerson::*person; QString TPersonDetail::*detail; int capacity; };
+    struct Number { QString column; int TPerson::*member; };
+    struct Date { QString column; GenDate TPerson::*member; };
+
+    static const std::vector<Text> &texts()
+    {
+        static const std::vector<Text> list = {
+            {u"Nachname"_s, &TPerson::Nachname, nullptr, 40}, {u"Vorname"_s, &TPerson::Vorname, nullptr, 40},
+            {u"Famname"_s, &TPerson::Famname, nullptr, 40}, {u"Ort"_s, &TPerson::Ort, nullptr, 80},
+            {u"Buergerort"_s, nullptr, &TPersonDetail::BuergerOrt, 80},
+            {u"GeburtOrt"_s, nullptr, &TPersonDetail::GeburtOrt, 30},
+            {u"GeburtQuelle"_s, nullptr, &TPersonDetail::GeburtQuelle, 30},
+            {u"TodOrt"_s, nullptr, &TPersonDetail::TodOrt, 30},
+            {u"TodQuelle"_s, nullptr, &TPersonDetail::TodQuelle, 30},
+            {u"TaufeOrt"_s, nullptr, &TPersonDetail::TaufeOrt, 30},
+            {u"TaufeQuelle"_s, nullptr, &TPersonDetail::TaufeQuelle, 30},
+            {u"BestattungOrt"_s, nullptr, &TPersonDetail::BestattungOrt, 30},
+            {u"BestattungQuelle"_s, nullptr, &TPersonDetail::BestattungQuelle, 30},
+            {u"KarteiNr"_s, nullptr, &TPersonDetail::KarteiNr, 20},
+            {u"Ausbildung"_s, nullptr, &TPersonDetail::Ausbildung, 70},
+            {u"Beruf"_s, nullptr, &TPersonDetail::Beruf, 70},
+            {u"Strasse"_s, nullptr, &TPersonDetail::Strasse, 60},
+            {u"PLZ"_s, nullptr, &TPersonDetail::PLZ, 10},
+            {u"AdressOrt"_s, nullptr, &TPersonDetail::AdressOrt, 30},
+            {u"Land"_s, nullptr, &TPersonDetail::Land, 20},
+            {u"Telefon"_s, nullptr, &TPersonDetail::Telefon, 20},
+            {u"Religion"_s, nullptr, &TPersonDetail::Religion, 20},
+            {u"Quelle"_s, nullptr, &TPersonDetail::Quelle, 100},
+            {u"Todesursache"_s, nullptr, &TPersonDetail::Todesursache, 30},
+            {u"Neu"_s, nullptr, &TPersonDetail::Neu, 10},
+            {u"Geaendert"_s, nullptr, &TPersonDetail::Geaendert, 10},
+        };
+        return list;
+    }
+    static const std::vector<Number> &numbers()
+    {
+        static const std::vector<Number> list = {
+            {u"Id"_s, &TPerson::Id}, {u"Vater"_s, &TPerson::Vater}, {u"Mutter"_s, &TPerson::Mutter},
+            {u"GeburtZusatz"_s, &TPerson::GeburtZusatz}, {u"TodZusatz"_s, &TPerson::TodZusatz},
+            {u"TaufeZusatz"_s, &TPerson::TaufeZusatz}, {u"BestattungZusatz"_s, &TPerson::BestattungZusatz},
+        };
+        return list;
+    }
+    static const std::vector<Date> &dates()
+    {
+        static const std::vector<Date> list = {
+            {u"Geburt"_s, &TPerson::Geburt}, {u"Tod"_s, &TPerson::Tod},
+            {u"Taufe"_s, &TPerson::Taufe}, {u"Bestattung"_s, &TPerson::Bestattung},
+        };
+        return list;
+    }
+
+    std::vector<int> m_text, m_number, m_date;
+    int m_sex = -1;
+    int m_korrespondenz = -1;
+    int m_kommentar = -1;
+};
+
 } // namespace
 
 QString gedDateText(const GenDate &date, DateQualifier qualifier)
@@ -153,27 +256,47 @@ void TVaterMutterList::writeFamilies(TGedExporter &exporter)
 TGedExporter::TRowRun::TRowRun(const QString &directory, const QString &table, const QString &index,
                                const QString &keyColumn)
     : m_table(std::make_unique<TTable>())
-    , m_keyColumn(keyColumn)
 {
     m_table->setDatabaseName(directory);
     m_table->setTableName(table);
     m_table->open();
     m_table->setIndexFieldNames(index);
     m_table->first();
+    m_keyColumn = m_table->fieldIndex(keyColumn);
+}
+
+int TGedExporter::TRowRun::column(const QString &name)
+{
+    // A run reads a handful of columns, each named by the same literal every
+    // time: its text data is found by address before any comparison.
+    for (const auto &[known, c] : m_columns)
+        if (known.constData() == name.constData())
+            return c;
+    for (const auto &[known, c] : m_columns)
+        if (known == name)
+            return c;
+    const int c = m_table->fieldIndex(name);
+    m_columns.emplace_back(name, c);
+    return c;
+}
+
+QVariant TGedExporter::TRowRun::value(int column) const
+{
+    return m_table->fieldValueAt(column);
 }
 
 TGedExporter::TRowRun::~TRowRun() = default;
 
 bool TGedExporter::TRowRun::seek(int id)
 {
-    while (!m_table->eof() && m_table->asInteger(m_keyColumn) < id)
+    while (!m_table->eof() && m_table->fieldValueAt(m_keyColumn).toInt() < id)
         m_table->next();
     return atKey(id);
 }
 
 bool TGedExporter::TRowRun::atKey(int id) const
 {
-    return !m_table->eof() && m_table->asInteger(m_keyColumn) == id;
+    return !m_table->eof() && m_table->fieldValueAt(m_keyColumn).toInt() == id;
 }
 
 void TGedExporter::TRowRun::next()
@@ -280,22 +403,20 @@ void TGedExportIndividual::writeIndividual(const TPersonDetail &p, bool selected
 
     TGedExporter::TRowRun &links = m_owner.linksOf();
     for (bool has = links.seek(p.Id); has; links.next(), has = links.atKey(p.Id)) {
-        TTable &t = links.table();
-        const int target = t.asInteger(u"Id2"_s);
+        const int target = links.number(u"Id2"_s);
         if (selectedOnly && !m_owner.isSelected(target))
             continue;
         writeLine(1, QString(), u"ASSO"_s, personRef(target));
-        const QString text = t.asString(u"Text"_s);
+        const QString text = links.text(u"Text"_s);
         if (!text.isEmpty())
             m_owner.writeText(2, u"RELA"_s, text);
     }
     TGedExporter::TRowRun &media = m_owner.mediaOf();
     for (bool has = media.seek(p.Id); has; media.next(), has = media.atKey(p.Id)) {
-        TTable &t = media.table();
-        const QString file = t.asString(u"File"_s);
+        const QString file = media.text(u"File"_s);
         writeLine(1, QString(), u"OBJE"_s, QString());
         m_owner.writeText(2, u"FORM"_s, mediaForm(file));
-        m_owner.writeText(2, u"TITL"_s, t.asString(u"Title"_s));
+        m_owner.writeText(2, u"TITL"_s, media.text(u"Title"_s));
         m_owner.writeText(2, u"FILE"_s, file);
     }
     if (!p.Quelle.isEmpty())
@@ -306,9 +427,8 @@ void TGedExportIndividual::writeIndividual(const TPersonDetail &p, bool selected
 
     TGedExporter::TRowRun &diverses = m_owner.diversesOf();
     for (bool has = diverses.seek(p.Id); has; diverses.next(), has = diverses.atKey(p.Id)) {
-        TTable &t = diverses.table();
-        const QString title = t.asString(u"Title"_s);
-        const QString text = t.asString(u"Text"_s);
+        const QString title = diverses.text(u"Title"_s);
+        const QString text = diverses.text(u"Text"_s);
         if (!m_owner.options.userTagsAsFields) {
             m_owner.writeText(1, u"NOTE"_s, title + u": "_s + text);
             continue;
@@ -317,11 +437,11 @@ void TGedExportIndividual::writeIndividual(const TPersonDetail &p, bool selected
         m_owner.writeText(2, u"TITL"_s, title);
         m_owner.writeText(2, u"NOTE"_s, text);
         // Date and source of the fact, which the import reads back.
-        const QString datum = t.asString(u"Datum"_s);
-        const QString dateText = knownDate(datum) ? gedDateText(datum, t.asInteger(u"DatumZusatz"_s)) : QString();
+        const QString datum = diverses.text(u"Datum"_s);
+        const QString dateText = knownDate(datum) ? gedDateText(datum, diverses.number(u"DatumZusatz"_s)) : QString();
         if (!dateText.isEmpty())
             writeLine(2, QString(), u"DATE"_s, dateText);
-        const QString quelle = t.asString(u"Quelle"_s);
+        const QString quelle = diverses.text(u"Quelle"_s);
         if (!quelle.isEmpty())
             m_owner.writeText(2, u"SOUR"_s, quelle);
     }
@@ -350,21 +470,19 @@ void TGedExportIndividual::writeSpouseFamilies(const TPersonDetail &p, bool sele
     const QString otherColumn = man ? u"Frau"_s : u"Mann"_s;
     std::vector<int> spouses;   // the other partner of every row, written or not
     for (bool has = marriages.seek(p.Id); has; marriages.next(), has = marriages.atKey(p.Id)) {
-        TTable &t = marriages.table();
-        const int other = t.asInteger(otherColumn);
+        const int other = marriages.number(otherColumn);
         spouses.push_back(other);
         if (selectedOnly && !m_owner.partnerPasses(other))
             continue;
-        writeLine(1, QString(), u"FAMS"_s, u'@' + marriageId(t.asInteger(u"Id"_s)) + u'@');
+        writeLine(1, QString(), u"FAMS"_s, u'@' + marriageId(marriages.number(u"Id"_s)) + u'@');
     }
     TGedExporter::TRowRun &children = man ? m_owner.childrenOfVater() : m_owner.childrenOfMutter();
     const QString otherParent = man ? u"Mutter"_s : u"Vater"_s;
     std::vector<int> written;
     for (bool has = children.seek(p.Id); has; children.next(), has = children.atKey(p.Id)) {
-        TTable &t = children.table();
-        if (selectedOnly && !m_owner.isSelected(t.asInteger(u"Id"_s)))
+        if (selectedOnly && !m_owner.isSelected(children.number(u"Id"_s)))
             continue;
-        int other = t.asInteger(otherParent);
+        int other = children.number(otherParent);
         if (selectedOnly && other != 0 && !m_owner.isSelected(other))
             other = 0;
         if (std::find(spouses.begin(), spouses.end(), other) != spouses.end())
@@ -500,13 +618,19 @@ int TGedExporter::takeUnencodable()
 
 void TGedExporter::writeLine(int level, const QString &id, const QString &tag, const QString &value)
 {
-    QString line = QString::number(level) + u' ';
-    if (!id.isEmpty())
-        line += u'@' + id + u"@ "_s;
-    line += tag + u' ' + value;
-    QByteArray bytes = encodeGedText(line, options.charset, &m_unencodable);
-    bytes += "\r\n";
-    writeRaw(bytes);
+    m_buffer += QByteArray::number(level);
+    m_buffer += ' ';
+    if (!id.isEmpty()) {
+        m_buffer += '@';
+        m_buffer += encodeGedText(id, options.charset, &m_unencodable);
+        m_buffer += "@ ";
+    }
+    m_buffer += tag.toLatin1();   // tags are ASCII
+    m_buffer += ' ';
+    m_buffer += encodeGedText(value, options.charset, &m_unencodable);
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= kFlushSize)
+        flushBuffer();
 }
 
 void TGedExporter::writeText(int level, const QString &tag, const QString &text, const QString &id)
@@ -551,27 +675,25 @@ void TGedExporter::writeLines(int level, const QString &tag, const QStringList &
     writeText(level, tag, lines.join(u'\n'));
 }
 
-void TGedExporter::writeRaw(const QByteArray &line)
-{
-    m_buffer += line;
-    if (m_buffer.size() >= (1 << 20))
-        flushBuffer();
-}
-
 void TGedExporter::flushBuffer()
 {
     if (m_buffer.isEmpty() || !m_writeError.isEmpty())
         return;
     if (m_file.write(m_buffer) != m_buffer.size())
         m_writeError = m_file.errorString();
-    m_buffer.clear();
+    m_buffer.truncate(0);   // keeps the capacity
 }
 
 int TGedExporter::findMarriage(int mann, int frau)
 {
+    // Siblings mostly follow each other in Id order: the last answer is
+    // asked for again. Nothing writes Ehe.DB during the run.
+    if (m_lastMarriage.mann == mann && m_lastMarriage.frau == frau && m_lastMarriage.valid)
+        return m_lastMarriage.id;
     TTable &t = *m_marriageLookup;
     t.setRange({mann, frau}, {mann, frau});
-    return t.eof() ? 0 : t.asInteger(u"Id"_s);
+    m_lastMarriage = {mann, frau, t.eof() ? 0 : t.asInteger(u"Id"_s), true};
+    return m_lastMarriage.id;
 }
 
 std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
@@ -649,6 +771,11 @@ TGedExportSummary TGedExporter::run()
 {
     m_summary = TGedExportSummary();
     m_messages.clear();
+    m_pairs = TVaterMutterList();
+    m_buffer.reserve(kFlushSize + 4096);
+    m_lastMarriage = {};
+    m_writeError.clear();
+    m_unencodable = 0;
     m_file.setFileName(m_fileName);
     // The target may be held for a moment by another program (a virus
     // scanner, an editor saving): three attempts.
@@ -672,11 +799,13 @@ TGedExportSummary TGedExporter::run()
         TTable &persons = m_db.personTable();
         persons.cancelRange();
         persons.setIndexFieldNames(QString());
+        const TPersonRowReader reader(persons);
+        const int idColumn = persons.fieldIndex(u"Id"_s);
         for (persons.first(); !persons.eof() && m_writeError.isEmpty(); persons.next()) {
-            if (selectedOnly && !isSelected(persons.asInteger(u"Id"_s)))
+            if (selectedOnly && !isSelected(persons.fieldValueAt(idColumn).toInt()))
                 continue;
             TPersonDetail person;
-            m_db.readPersonDetailFields(person);
+            reader.read(persons, person);
             individual.writeIndividual(person, selectedOnly);
             ++m_summary.persons;
             step();

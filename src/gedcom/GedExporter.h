@@ -142,6 +142,7 @@ public:
 
     static constexpr int kMaxMessages = 1000;
     static constexpr int kMaxLineLength = 255;
+    static constexpr qsizetype kFlushSize = 1 << 20;
 
     TGedExportOptions options;
     std::function<void(const QString &)> onMessage;   // each line added to the message list
@@ -196,7 +197,6 @@ public:
 
 private:
     void openCursors();
-    void writeRaw(const QByteArray &line);
     void flushBuffer();
     void reportUnwritable(const QString &what);
 
@@ -212,6 +212,7 @@ private:
     int m_unencodable = 0;
     std::unique_ptr<TRowRun> m_byMann, m_byFrau, m_byVater, m_byMutter, m_links, m_media, m_diverses;
     std::unique_ptr<TTable> m_marriageLookup;
+    struct { int mann = 0; int frau = 0; int id = 0; bool valid = false; } m_lastMarriage;
     std::unique_ptr<TTable> m_childLookup;
     std::unique_ptr<TTable> m_motherLookup;
 };
@@ -232,8 +233,14 @@ public:
     bool atKey(int id) const;
     void next();
     TTable &table() { return *m_table; }
+    // The position of a column, remembered, and the current row's value there.
+    int column(const QString &name);
+    QVariant value(int column) const;
+    QString text(const QString &name) { return value(column(name)).toString(); }
+    int number(const QString &name) { return value(column(name)).toInt(); }
 
 private:
     std::unique_ptr<TTable> m_table;
-    QString m_keyColumn;
+    int m_keyColumn = -1;
+    std::vector<std::pair<QString, int>> m_columns;
 };
