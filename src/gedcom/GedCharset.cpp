@@ -198,8 +198,62 @@ QByteArray encodeCp1252(QStringView text, int *unencodable)
     return out;
 }
 
+// The ANSEL bytes of one precomposed character (marks, then the base), or
+// empty when ANSEL cannot hold it. Remembered per character: names repeat
+// the same few letters with diacritics.
+QByteArray anselBytesOf(char16_t c)
+{
+    thread_local QHash<char16_t, QByteArray> known;
+    const auto hit = known.constFind(c);
+    if (hit != known.cend())
+        return hit.value();
+    const TEncodeTables &tables = encodeTables();
+    QByteArray bytes;
+    if (const auto it = tables.anselSpacing.constFind(c); it != tables.anselSpacing.cend()) {
+        bytes += char(it.value());
+    } else {
+        const QString nfd = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+        const char16_t base = nfd[0].unicode();
+        bool ok = nfd.size() > 1;
+        for (qsizetype m = 1; m < nfd.size() && ok; ++m) {
+            const auto mark = tables.anselMark.constFind(nfd[m].unicode());
+            ok = mark != tables.anselMark.cend();
+            if (ok)
+                bytes += char(mark.value());
+        }
+        if (ok && base < 0x80)
+            bytes += char(base);
+        else if (const auto it = tables.anselSpacing.constFind(base); ok && it != tables.anselSpacing.cend())
+            bytes += char(it.value());
+        else
+            bytes.clear();
+    }
+    known.insert(c, bytes);
+    return bytes;
+}
+
 QByteArray encodeAnsel(QStringView text, int *unencodable)
 {
+    bool hasMarks = false;
+    for (QChar c : text)
+        hasMarks = hasMarks || c.isMark();
+    if (!hasMarks) {   // every character stands alone
+        QByteArray out;
+        out.reserve(text.size() + 8);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 0x80) {
+                out += char(c);
+                continue;
+            }
+            const QByteArray bytes = text[i].isSurrogate() ? QByteArray() : anselBytesOf(c);
+            if (bytes.isEmpty())
+                unencodableAt(text, i, out, unencodable);
+            else
+                out += bytes;
+        }
+        return out;
+    }
     const TEncodeTables &tables = encodeTables();
     // Decomposed, every letter with diacritics is a base followed by its
     // marks; ANSEL writes the marks first.

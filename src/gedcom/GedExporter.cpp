@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -261,7 +262,9 @@ TGedExporter::TRowRun::TRowRun(const QString &directory, const QString &table, c
     m_table->setTableName(table);
     m_table->open();
     m_table->setIndexFieldNames(index);
-    m_table->first();
+    // Rows without a person (Vater 0 and the like) are never asked for:
+    // leaving them out spares reading most of the root persons' rows.
+    m_table->setRange({1}, {std::numeric_limits<int>::max()});
     m_keyColumn = m_table->fieldIndex(keyColumn);
 }
 

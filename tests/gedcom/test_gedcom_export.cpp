@@ -384,6 +384,7 @@ TEST(GedEncoding, BytesPerCharset)
         {TGedCharset::Ansel, u"Straße", QByteArray("Stra\xCF" "e"), 0},
         {TGedCharset::Ansel, u"Łódź", QByteArray("\xA1\xE2" "od\xE2z"), 0},
         {TGedCharset::Ansel, u"Ça", QByteArray("\xF0" "Ca"), 0},
+        {TGedCharset::Ansel, u"Ba\u0308r", QByteArray("B\xE8" "ar"), 0},   // stored decomposed
         {TGedCharset::Ansel, u"x 中 – y", QByteArray("x ? ? y"), 2},
         {TGedCharset::Ansel, u"\U0001F600", QByteArray("?"), 1},
         {TGedCharset::Utf8, u"Müller 中", QByteArray("M\xC3\xBCller \xE4\xB8\xAD"), 0},
