@@ -78,3 +78,4 @@ int personCommand(const QStringList &args);
 int dumpCommand(const QStringList &args);
 int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
+int relationshipCommand(const QStringList &args);

@@ -31,6 +31,8 @@ QString usageText()
         "  export-gedcom KL DATEI [--selected] [--charset ANSI|ANSEL|UTF-8]\n"
         "                [--user-tags fields|comment]\n"
         "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
+        "  verwandtschaft KL ID1 ID2\n"
+        "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n");
 }
@@ -53,6 +55,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("dump"), dumpCommand},
         {QStringLiteral("import-gedcom"), importGedcomCommand},
         {QStringLiteral("export-gedcom"), exportGedcomCommand},
+        {QStringLiteral("verwandtschaft"), relationshipCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

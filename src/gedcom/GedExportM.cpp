@@ -222,16 +222,21 @@ void TGedExport::StartBtnClick()
     m_progress->setValue(0);
 }
 
+TGedExport *TGedExport::askAndCreate(QWidget *parent, const TPersonSelectionView *selection)
+{
+    // QFileDialog asks before it lets an existing file be chosen.
+    const QString fileName = QFileDialog::getSaveFileName(parent, u"GEDCOM-Datei beschreiben"_s, QString(),
+                                                          u"GEDCOM-Datei (*.GED *.ged);;Alle Dateien (*)"_s);
+    return fileName.isEmpty() ? nullptr : new TGedExport(fileName, selection, parent);
+}
+
 void runGedcomExportDialog(QWidget *parent, const TPersonSelectionView *selection)
 {
     if (!TheDatabase)
         return;
-    // QFileDialog asks before it lets an existing file be chosen.
-    const QString fileName = QFileDialog::getSaveFileName(parent, u"GEDCOM-Datei beschreiben"_s, QString(),
-                                                          u"GEDCOM-Datei (*.GED);;Alle Dateien (*.*)"_s);
-    if (fileName.isEmpty())
+    TGedExport *dialog = TGedExport::askAndCreate(parent, selection);
+    if (!dialog)
         return;
-    auto *dialog = new TGedExport(fileName, selection);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     QMdiArea *area = parent ? parent->findChild<QMdiArea *>() : nullptr;
     if (area) {

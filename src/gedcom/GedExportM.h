@@ -22,6 +22,11 @@ public:
     // IsPersonSelected for "Nur ausgewählte" (nullptr while there is none).
     TGedExport(const QString &fileName, const TPersonSelectionView *selection, QWidget *parent = nullptr);
 
+    // Asks for the target ("GEDCOM-Datei beschreiben", with the overwrite
+    // prompt) and returns a new export window for it, or nullptr when the
+    // user cancelled.
+    static TGedExport *askAndCreate(QWidget *parent, const TPersonSelectionView *selection = nullptr);
+
     // Shows the person-selection window; set by the selection when it exists.
     static std::function<void()> &showPersonSelection();
 

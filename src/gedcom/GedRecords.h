@@ -161,6 +161,7 @@ private:
     void addComment(const QString &text);
     void setColumn(QString &column, const QString &name, int width, const QString &value);
     void finish();
+    void keepMarriageDataWithSpouse(int spouseId);
 
     std::unique_ptr<TPartner> m_marriage;
     std::vector<int> m_children;

@@ -84,6 +84,8 @@ bool isPictureFile(const QString &file)
 
 TAhnenDB::TAhnenDB(const QString &directory) : m_directory(directory)
 {
+    static quint64 serial = 0;
+    m_openSerial = ++serial;
     try {
         openTables();
     } catch (const EDBEngineError &e) {
@@ -525,6 +527,7 @@ QString TAhnenDB::getPersonText(int id)
 
 void TAhnenDB::insert(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(QStringLiteral("id"));
     t.cancelRange();
@@ -534,118 +537,139 @@ void TAhnenDB::insert(TPerson &person)
     const QString today = todayGenDate();
     if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
         detail->Neu = today;
+    // One write instead of an empty row and its update; the change log
+    // shows the same two lines as for those two steps.
     t.append();
     t.setFieldValue(QStringLiteral("Id"), person.Id);
     t.setFieldValue(QStringLiteral("Neu"), today);
+    const QString line = fillPersonRow(person);
     t.post();
-    update(person);
+    writeLog(line);
+    t.flushBuffers();
+    afterPersonWrite(person, true);
+}
+
+// Writes the record's columns into the row being edited or inserted and
+// returns the change-log line that compares them with what the row held.
+QString TAhnenDB::fillPersonRow(TPerson &person)
+{
+    TTable &t = *m_person;
+    auto *detail = dynamic_cast<TPersonDetail *>(&person);
+    TChangedFields changed(t);
+    changed.text(u"Vorname", u" Vorname=", person.Vorname);
+    changed.text(u"Nachname", u" Nachname=", person.Nachname);
+    changed.text(u"Famname", u" Famname=", person.Famname);
+    changed.number(u"Vater", u" Vater=", person.Vater);
+    changed.number(u"Mutter", u" Mutter=", person.Mutter);
+    changed.date(u"Geburt", u" Geburt=", person.Geburt);
+    changed.date(u"Tod", u" Tod=", person.Tod);
+    changed.text(u"Ort", u" Ort=", person.Ort);
+    changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
+    changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
+    changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
+    if (detail) {
+        const TPersonDetail &d = *detail;
+        changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
+        changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
+        changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
+        changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
+        changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
+        changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
+        changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
+        changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
+        changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
+        changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
+        changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
+        changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
+        changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
+        changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
+        changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
+        changed.text(u"Beruf", u" Beruf=", d.Beruf);
+        changed.text(u"Strasse", u" Strasse=", d.Strasse);
+        changed.text(u"PLZ", u" PLZ=", d.PLZ);
+        changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
+        changed.text(u"Land", u" Land=", d.Land);
+        changed.text(u"Telefon", u" Telefon=", d.Telefon);
+        changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
+        changed.text(u"Religion", u" Religion=", d.Religion);
+        changed.text(u"Quelle", u" Quelle=", d.Quelle);
+        changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
+    }
+    const QString line = QStringLiteral("Person geändert: ") + t.asString(QStringLiteral("Vorname")) + u' '
+                         + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]:").arg(person.Id)
+                         + changed.result();
+
+    const QString today = todayGenDate();
+    t.setFieldValue(QStringLiteral("Vorname"), person.Vorname);
+    t.setFieldValue(QStringLiteral("Nachname"), person.Nachname);
+    t.setFieldValue(QStringLiteral("Famname"), person.Famname);
+    t.setFieldValue(QStringLiteral("Geaendert"), today);
+    t.setFieldValue(QStringLiteral("Vater"), person.Vater);
+    t.setFieldValue(QStringLiteral("Mutter"), person.Mutter);
+    t.setFieldValue(QStringLiteral("Geburt"), person.Geburt);
+    t.setFieldValue(QStringLiteral("Tod"), person.Tod);
+    // Taufe and Bestattung are fields of every person record and appear
+    // in the change-log line, so they are written for every record.
+    t.setFieldValue(QStringLiteral("Taufe"), person.Taufe);
+    t.setFieldValue(QStringLiteral("Bestattung"), person.Bestattung);
+    t.setFieldValue(QStringLiteral("Ort"), person.Ort);
+    t.setFieldValue(QStringLiteral("Geschlecht"), sexToText(person.Geschlecht));
+    if (detail) {
+        TPersonDetail &d = *detail;
+        d.Geaendert = today;
+        t.setFieldValue(QStringLiteral("Buergerort"), d.BuergerOrt);
+        t.setFieldValue(QStringLiteral("GeburtOrt"), d.GeburtOrt);
+        t.setFieldValue(QStringLiteral("GeburtZusatz"), d.GeburtZusatz);
+        t.setFieldValue(QStringLiteral("GeburtQuelle"), d.GeburtQuelle);
+        t.setFieldValue(QStringLiteral("TodOrt"), d.TodOrt);
+        t.setFieldValue(QStringLiteral("TodZusatz"), d.TodZusatz);
+        t.setFieldValue(QStringLiteral("TodQuelle"), d.TodQuelle);
+        t.setFieldValue(QStringLiteral("TaufeOrt"), d.TaufeOrt);
+        t.setFieldValue(QStringLiteral("TaufeZusatz"), d.TaufeZusatz);
+        t.setFieldValue(QStringLiteral("TaufeQuelle"), d.TaufeQuelle);
+        t.setFieldValue(QStringLiteral("BestattungOrt"), d.BestattungOrt);
+        t.setFieldValue(QStringLiteral("BestattungZusatz"), d.BestattungZusatz);
+        t.setFieldValue(QStringLiteral("BestattungQuelle"), d.BestattungQuelle);
+        t.setFieldValue(QStringLiteral("KarteiNr"), d.KarteiNr);
+        t.setFieldValue(QStringLiteral("Ausbildung"), d.Ausbildung);
+        t.setFieldValue(QStringLiteral("Beruf"), d.Beruf);
+        t.setFieldValue(QStringLiteral("Strasse"), d.Strasse);
+        t.setFieldValue(QStringLiteral("PLZ"), d.PLZ);
+        t.setFieldValue(QStringLiteral("AdressOrt"), d.AdressOrt);
+        t.setFieldValue(QStringLiteral("Land"), d.Land);
+        t.setFieldValue(QStringLiteral("Telefon"), d.Telefon);
+        t.setFieldValue(QStringLiteral("Korrespondenz"), d.Korrespondenz);
+        t.setFieldValue(QStringLiteral("Religion"), d.Religion);
+        t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
+        t.setFieldValue(QStringLiteral("Todesursache"), d.Todesursache);
+        t.setMemoLines(QStringLiteral("Kommentar"), d.Kommentar);
+    }
+    return line;
 }
 
 void TAhnenDB::update(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
-    auto *detail = dynamic_cast<TPersonDetail *>(&person);
     t.setIndexFieldNames(QStringLiteral("id"));
     const bool found = t.findKey({person.Id});
     if (!found) {
         missingRow(QStringLiteral("TAhnenDB.update: PDB.EOF! id=%1").arg(person.Id));
     } else {
         t.edit();
-        TChangedFields changed(t);
-        changed.text(u"Vorname", u" Vorname=", person.Vorname);
-        changed.text(u"Nachname", u" Nachname=", person.Nachname);
-        changed.text(u"Famname", u" Famname=", person.Famname);
-        changed.number(u"Vater", u" Vater=", person.Vater);
-        changed.number(u"Mutter", u" Mutter=", person.Mutter);
-        changed.date(u"Geburt", u" Geburt=", person.Geburt);
-        changed.date(u"Tod", u" Tod=", person.Tod);
-        changed.text(u"Ort", u" Ort=", person.Ort);
-        changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
-        changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
-        changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
-        if (detail) {
-            const TPersonDetail &d = *detail;
-            changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
-            changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
-            changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
-            changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
-            changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
-            changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
-            changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
-            changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
-            changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
-            changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
-            changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
-            changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
-            changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
-            changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
-            changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
-            changed.text(u"Beruf", u" Beruf=", d.Beruf);
-            changed.text(u"Strasse", u" Strasse=", d.Strasse);
-            changed.text(u"PLZ", u" PLZ=", d.PLZ);
-            changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
-            changed.text(u"Land", u" Land=", d.Land);
-            changed.text(u"Telefon", u" Telefon=", d.Telefon);
-            changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
-            changed.text(u"Religion", u" Religion=", d.Religion);
-            changed.text(u"Quelle", u" Quelle=", d.Quelle);
-            changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
-        }
-        const QString line = QStringLiteral("Person geändert: ") + t.asString(QStringLiteral("Vorname")) + u' '
-                             + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]:").arg(person.Id)
-                             + changed.result();
-
-        const QString today = todayGenDate();
-        t.setFieldValue(QStringLiteral("Vorname"), person.Vorname);
-        t.setFieldValue(QStringLiteral("Nachname"), person.Nachname);
-        t.setFieldValue(QStringLiteral("Famname"), person.Famname);
-        t.setFieldValue(QStringLiteral("Geaendert"), today);
-        t.setFieldValue(QStringLiteral("Vater"), person.Vater);
-        t.setFieldValue(QStringLiteral("Mutter"), person.Mutter);
-        t.setFieldValue(QStringLiteral("Geburt"), person.Geburt);
-        t.setFieldValue(QStringLiteral("Tod"), person.Tod);
-        // Taufe and Bestattung are fields of every person record and appear
-        // in the change-log line, so they are written for every record.
-        t.setFieldValue(QStringLiteral("Taufe"), person.Taufe);
-        t.setFieldValue(QStringLiteral("Bestattung"), person.Bestattung);
-        t.setFieldValue(QStringLiteral("Ort"), person.Ort);
-        t.setFieldValue(QStringLiteral("Geschlecht"), sexToText(person.Geschlecht));
-        if (detail) {
-            TPersonDetail &d = *detail;
-            d.Geaendert = today;
-            t.setFieldValue(QStringLiteral("Buergerort"), d.BuergerOrt);
-            t.setFieldValue(QStringLiteral("GeburtOrt"), d.GeburtOrt);
-            t.setFieldValue(QStringLiteral("GeburtZusatz"), d.GeburtZusatz);
-            t.setFieldValue(QStringLiteral("GeburtQuelle"), d.GeburtQuelle);
-            t.setFieldValue(QStringLiteral("TodOrt"), d.TodOrt);
-            t.setFieldValue(QStringLiteral("TodZusatz"), d.TodZusatz);
-            t.setFieldValue(QStringLiteral("TodQuelle"), d.TodQuelle);
-            t.setFieldValue(QStringLiteral("TaufeOrt"), d.TaufeOrt);
-            t.setFieldValue(QStringLiteral("TaufeZusatz"), d.TaufeZusatz);
-            t.setFieldValue(QStringLiteral("TaufeQuelle"), d.TaufeQuelle);
-            t.setFieldValue(QStringLiteral("BestattungOrt"), d.BestattungOrt);
-            t.setFieldValue(QStringLiteral("BestattungZusatz"), d.BestattungZusatz);
-            t.setFieldValue(QStringLiteral("BestattungQuelle"), d.BestattungQuelle);
-            t.setFieldValue(QStringLiteral("KarteiNr"), d.KarteiNr);
-            t.setFieldValue(QStringLiteral("Ausbildung"), d.Ausbildung);
-            t.setFieldValue(QStringLiteral("Beruf"), d.Beruf);
-            t.setFieldValue(QStringLiteral("Strasse"), d.Strasse);
-            t.setFieldValue(QStringLiteral("PLZ"), d.PLZ);
-            t.setFieldValue(QStringLiteral("AdressOrt"), d.AdressOrt);
-            t.setFieldValue(QStringLiteral("Land"), d.Land);
-            t.setFieldValue(QStringLiteral("Telefon"), d.Telefon);
-            t.setFieldValue(QStringLiteral("Korrespondenz"), d.Korrespondenz);
-            t.setFieldValue(QStringLiteral("Religion"), d.Religion);
-            t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
-            t.setFieldValue(QStringLiteral("Todesursache"), d.Todesursache);
-            t.setMemoLines(QStringLiteral("Kommentar"), d.Kommentar);
-        }
+        const QString line = fillPersonRow(person);
         t.post();
         writeLog(line);
     }
     t.flushBuffers();
+    afterPersonWrite(person, found);
+}
+
+void TAhnenDB::afterPersonWrite(TPerson &person, bool found)
+{
     // Keywords of a person whose row is missing would be orphans: only
     // clear them then.
+    auto *detail = dynamic_cast<TPersonDetail *>(&person);
     if (!found)
         deleteKeywords(person.Id);
     else if (detail)
@@ -670,6 +694,7 @@ void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 
 void TAhnenDB::deletePerson(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(QStringLiteral("id"));
     if (!t.findKey({person.Id})) {
@@ -734,6 +759,7 @@ void TAhnenDB::deletePersonWithRelations(int id)
 
 void TAhnenDB::insertMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(QStringLiteral("id"));
     t.cancelRange();
@@ -750,6 +776,7 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 
 void TAhnenDB::updateMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
         deleteMarriage(partner);
         return;
@@ -806,6 +833,7 @@ void TAhnenDB::updateMarriage(TPartner &partner)
 
 void TAhnenDB::deleteMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(QStringLiteral("id"));
     if (!t.findKey({partner.Id})) {
