@@ -659,7 +659,7 @@ void TGedExporter::writeText(int level, const QString &tag, const QString &text,
                 --cut;
             if (cut <= 1) {   // nothing but blanks: cut anywhere that keeps a pair whole
                 cut = room;
-                if (value[cut].isLowSurrogate())
+                if (value[cut].isLowSurrogate() && cut > 1)
                     --cut;
             }
             writeLine(lineLevel, lineId, lineTag, value.left(cut));
