@@ -77,4 +77,5 @@ int infoCommand(const QStringList &args);
 int personCommand(const QStringList &args);
 int dumpCommand(const QStringList &args);
 int importGedcomCommand(const QStringList &args);
+int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);

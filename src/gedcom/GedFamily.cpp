@@ -122,6 +122,8 @@ void TGedFamily::handle(TGedLineSource &source)
         if (value == u"PARTNER") {
             m_partnerOnly = true;
             m.Verheiratet = false;
+        } else if (value == u"ELTERNPAAR") {
+            m_parentsOnly = true;   // our export's family of parents without an Ehe row
         }
     } else if (tag == u"ADDR") {
         m_hasData = true;
@@ -243,6 +245,8 @@ void TGedFamily::finish()
         child->update();
     }
     const QString id = m_first->xrefId;
+    if (m_parentsOnly && !m_hasData)
+        return;   // the children have their parents; there was no marriage row
     if (m.Mann != 0 && m.Frau != 0) {
         m.insertMarriage();
         m_owner.countMarriage();

@@ -167,6 +167,7 @@ private:
     std::vector<int> m_children;
     bool m_hasData = false;
     bool m_partnerOnly = false;   // _STAT PARTNER: Verheiratet stays false
+    bool m_parentsOnly = false;   // _STAT ELTERNPAAR: no Ehe row unless marriage data follows
 };
 
 // Splits `text` into its lines ("\n") and drops those `consume` takes.
