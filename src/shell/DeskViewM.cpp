@@ -1,4 +1,5 @@
 #include "shell/DeskViewM.h"
+#include "gedcom/GedExportM.h"
 #include "gedcom/GedImportM.h"
 #include "relationship/VerwandtschaftM.h"
 #include "shell/ChangeLogViewM.h"
@@ -385,6 +386,12 @@ void TDeskView::importGedcom()
     QMdiSubWindow *sub = m_mdi->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->show();
+}
+
+void TDeskView::exportGedcom()
+{
+    if (TheDatabase)
+        runGedcomExportDialog(this);
 }
 
 void TDeskView::showRelationshipCalculator()

@@ -140,6 +140,7 @@ private:
     void showTipOfDay();
     void showChangeLog();
     void importGedcom();
+    void exportGedcom();
     void showRelationshipCalculator();
     void showKeywordDialog(bool firstOpening);
     void sendMail();

@@ -144,7 +144,8 @@ void TDeskView::createDatabaseMenu()
     addCommand(archiv, QStringLiteral("DatenSichern1"), QStringLiteral("&Daten sichern..."));
     addCommand(archiv, QStringLiteral("DatenEinlesen1"), QStringLiteral("&Daten einlesen..."));
     QMenu *gedcom = addSubMenu(m, QStringLiteral("Gedcom1"), QStringLiteral("&GEDCOM"));
-    addCommand(gedcom, QStringLiteral("GedcomSchreiben1"), QStringLiteral("&Datei schreiben..."));
+    connect(addCommand(gedcom, QStringLiteral("GedcomSchreiben1"), QStringLiteral("&Datei schreiben...")),
+            &QAction::triggered, this, &TDeskView::exportGedcom);
     connect(addCommand(gedcom, QStringLiteral("GedcomEinlesen1"), QStringLiteral("&Datei einlesen...")),
             &QAction::triggered, this, &TDeskView::importGedcom);
     QAction *foko = addCommand(m, QStringLiteral("FokoExport1"), QStringLiteral("&FOKO Export..."));

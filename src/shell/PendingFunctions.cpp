@@ -5,7 +5,7 @@ const QStringList &pendingFunctions()
     static const QStringList names = {
         // Datenbank
         QStringLiteral("Druckereinrichtung1"), QStringLiteral("DatenSichern1"),
-        QStringLiteral("DatenEinlesen1"),      QStringLiteral("GedcomSchreiben1"),
+        QStringLiteral("DatenEinlesen1"),
         QStringLiteral("FokoExport1"),
         QStringLiteral("TinyTafelExport1"),    QStringLiteral("TextdateiExport1"),
         QStringLiteral("Reparatur1"),
