@@ -71,6 +71,27 @@ QString cutToSize(QString text, int size)
     return text;
 }
 
+// Which text columns carry the case-insensitive collation in their own
+// declaration: those that appear in a case-insensitive index and in no
+// maintained one. Queries then name such columns plainly, which is what lets
+// SQLite seek the index with a row-value comparison; an explicit COLLATE on
+// the column makes it scan.
+QVector<bool> declaredCaseInsensitive(const QList<TFieldDef> &fields, const QList<TIndexDef> &indexes)
+{
+    QVector<int> uses(fields.size(), 0);   // bit 1: in a CI index, bit 2: in a maintained one
+    for (const TIndexDef &ix : indexes) {
+        for (const QString &f : splitFields(ix.fields)) {
+            for (int c = 0; c < fields.size(); ++c)
+                if (fields[c].name.compare(f, Qt::CaseInsensitive) == 0)
+                    uses[c] |= (ix.options & ixCaseInsensitive) ? 1 : 2;
+        }
+    }
+    QVector<bool> result(fields.size(), false);
+    for (int c = 0; c < fields.size(); ++c)
+        result[c] = isTextType(fields[c].type) && uses[c] == 1;
+    return result;
+}
+
 } // namespace
 
 QString fieldTypeName(TFieldType type)
@@ -203,6 +224,7 @@ void TTable::createTable()
         }
     }
 
+    const QVector<bool> declaredCI = declaredCaseInsensitive(m_fieldDefs, m_indexDefs);
     QStringList columns;
     for (int c = 0; c < m_fieldDefs.size(); ++c) {
         const TFieldDef &f = m_fieldDefs[c];
@@ -211,7 +233,10 @@ void TTable::createTable()
                                              ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
                                              : QStringLiteral(" INTEGER PRIMARY KEY"));
         } else if (isTextType(f.type)) {
-            columns << quoted(f.name) + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+            columns << quoted(f.name)
+                           + (declaredCI[c] ? QStringLiteral(" TEXT COLLATE ") + QLatin1String(kCollationName)
+                                            : QStringLiteral(" TEXT"))
+                           + QStringLiteral(" NOT NULL DEFAULT ''");
         } else {
             columns << quoted(f.name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
         }
@@ -268,6 +293,7 @@ void TTable::createTable()
         conn->setMeta(QStringLiteral("TableLevel"), QStringLiteral("7"));
         conn->setMeta(QStringLiteral("StrictIntegrity"), QStringLiteral("FALSE"));
         conn->setMeta(QStringLiteral("Collation"), QLatin1String(kCollationName));
+        conn->setMeta(QStringLiteral("ColumnCollations"), QStringLiteral("declared"));
         conn->exec(QStringLiteral("COMMIT"));
     } catch (const EDBEngineError &) {
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -334,6 +360,11 @@ void TTable::loadDefinitions()
             m_indexDefs.append({st.text(0), st.text(1), int(st.int64(2))});
     }
     m_tableType = m_conn->meta(QStringLiteral("TableType"), kParadox);
+    // Files written before columns declared their collation name it in
+    // every query instead.
+    m_declaredCI = m_conn->meta(QStringLiteral("ColumnCollations")) == QLatin1String("declared")
+                       ? declaredCaseInsensitive(m_fieldDefs, m_indexDefs)
+                       : QVector<bool>(m_fieldDefs.size(), false);
     m_rowidColumn = -1;
     m_autoIncColumn = -1;
     for (int c = 0; c < m_fieldDefs.size(); ++c)
@@ -495,9 +526,11 @@ void TTable::selectIndex(int indexPos)
                 part.sql = quoted(m_fieldDefs[c].name);
                 if (isTextType(m_fieldDefs[c].type)) {
                     part.caseInsensitive = ix.options & ixCaseInsensitive;
-                    part.sql += part.caseInsensitive
-                                    ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName)
-                                    : QStringLiteral(" COLLATE BINARY");
+                    // The column's own collation is the index's: name it plainly.
+                    if (part.caseInsensitive != m_declaredCI.value(c, false))
+                        part.sql += part.caseInsensitive
+                                        ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName)
+                                        : QStringLiteral(" COLLATE BINARY");
                 }
                 m_keyParts.append(part);
             }

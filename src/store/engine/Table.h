@@ -220,6 +220,7 @@ private:
     std::unique_ptr<TTableLock> m_lock;
     int m_rowidColumn = -1;     // column that is the row id (integer primary key), or -1
     int m_autoIncColumn = -1;
+    QVector<bool> m_declaredCI;   // text columns declared with the case-insensitive collation
 
     // ordering and range
     int m_indexPos = 0;
