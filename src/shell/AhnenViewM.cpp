@@ -1,6 +1,7 @@
 #include "shell/AhnenViewM.h"
 #include "shell/FormGeometryM.h"
 #include "shell/ViewManagerM.h"
+#include "store/UserInterface.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -75,7 +77,7 @@ void TAhnenView::startPersonDrag(QWidget *source)
 void TAhnenView::closeEvent(QCloseEvent *event)
 {
     if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
-        saveGeometry(sub, QString::fromLatin1(metaObject()->className()));
+        saveFormGeometry(sub, QString::fromLatin1(metaObject()->className()));
     m_person.reset();
     m_closed = true;
     if (TheViewManager)

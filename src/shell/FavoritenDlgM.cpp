@@ -89,14 +89,14 @@ TFavoritenDlg::TFavoritenDlg(QWidget *parent)
     }
     connect(m_favList, &QListWidget::itemChanged, this, &TFavoritenDlg::onFavouriteChanged);
 
-    restoreGeometry(this);
+    restoreFormGeometry(this);
     if (TheViewManager)
         TheViewManager->setFavouritesWindow(this);
 }
 
 TFavoritenDlg::~TFavoritenDlg()
 {
-    saveGeometry(this);
+    saveFormGeometry(this);
     if (TheViewManager && TheViewManager->favouritesWindow() == this)
         TheViewManager->setFavouritesWindow(nullptr);
 }

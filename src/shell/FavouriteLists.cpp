@@ -3,6 +3,7 @@
 #include "store/Person.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 

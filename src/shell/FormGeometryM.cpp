@@ -10,13 +10,13 @@ QString nameOf(const QWidget *window, const QString &className)
 }
 } // namespace
 
-void saveGeometry(QWidget *window, const QString &className)
+void saveFormGeometry(QWidget *window, const QString &className)
 {
     const QRect frame = window->geometry();
     writeFormGeometry(nameOf(window, className), frame.width(), frame.height(), window->y(), window->x());
 }
 
-void restoreGeometry(QWidget *window, const QString &className)
+void restoreFormGeometry(QWidget *window, const QString &className)
 {
     const TFormGeometry g = readFormGeometry(nameOf(window, className));
     TGeometryRestoreGuard guard;

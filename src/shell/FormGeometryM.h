@@ -3,12 +3,13 @@
 
 class QWidget;
 
-// Window geometry between program runs (see FormGeometry.h). `className`
+// Window geometry between program runs (see FormGeometry.h); named so as
+// not to hide QWidget::saveGeometry in windows. `className`
 // names the stored values; by default the window's own class name.
 //
-// saveGeometry writes width, height, top and left; restoreGeometry sets each
+// saveFormGeometry writes width, height, top and left; restoreFormGeometry sets each
 // of the four that is stored; restoreViewSize sets only width and height
 // (person views, placed by the window system). Restoring never saves.
-void saveGeometry(QWidget *window, const QString &className = QString());
-void restoreGeometry(QWidget *window, const QString &className = QString());
+void saveFormGeometry(QWidget *window, const QString &className = QString());
+void restoreFormGeometry(QWidget *window, const QString &className = QString());
 void restoreViewSize(QWidget *window, const QString &className = QString());

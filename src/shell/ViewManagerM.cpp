@@ -63,6 +63,16 @@ TViewManager::~TViewManager()
         TheViewManager = nullptr;
 }
 
+void TViewManager::setFavouritesWindow(TFavoritenDlg *window)
+{
+    m_favourites = window;
+}
+
+TFavoritenDlg *TViewManager::favouritesWindow() const
+{
+    return m_favourites;
+}
+
 void TViewManager::setViewFactory(int kind, std::function<TAhnenView *()> factory)
 {
     if (kind >= 0 && kind < 4)
@@ -226,7 +236,7 @@ QWidget *TViewManager::activeWindow() const
     QWidget *active = QApplication::activeWindow();
     if (active && dynamic_cast<TPersonListWindow *>(active))
         return active;
-    if (QMdiSubWindow *sub = m_area->activeSubWindow())
+    if (QMdiSubWindow *sub = m_area->currentSubWindow())
         return sub->widget();
     return active;
 }

@@ -76,8 +76,8 @@ public:
     TAhnenView *createViewWindow(int kind);
 
     // The favourites window registers itself when it is created.
-    void setFavouritesWindow(TFavoritenDlg *window) { m_favourites = window; }
-    TFavoritenDlg *favouritesWindow() const { return m_favourites; }
+    void setFavouritesWindow(TFavoritenDlg *window);
+    TFavoritenDlg *favouritesWindow() const;
 
     // Later windows plug in here: the view for a kind (0 to 3), the graphic
     // settings dialog shown before a new graphic, the selection window.
