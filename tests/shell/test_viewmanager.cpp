@@ -218,6 +218,7 @@ private slots:
     {
         TAhnenView *open = m_manager->openView(vkPersonStd, nullptr, 2);
         TPersonDragData data{TPersonDragData::TOrigin::List, 1, {1, 2, 3}};
+        m_ui->log.clear();
         m_manager->viewFromDragDrop(m_area, m_favourites->favouritesList(), data);
         QCOMPARE(personDataWindows(), 3);
         QVERIFY(m_manager->findPersonWindow(1));
@@ -250,8 +251,7 @@ private slots:
 
     void activationDrivesTheViewButtons()
     {
-        QList<int> kinds;
-        connect(m_manager.get(), &TViewManager::activeKindChanged, this, [&](int kind) { kinds << kind; });
+        QSignalSpy kinds(m_manager.get(), &TViewManager::activeKindChanged);
         QVERIFY(!m_manager->viewButtonsVisible());
         m_manager->openView(vkNachfahren, nullptr, 1);
         QVERIFY(m_manager->viewButtonsVisible());
@@ -259,7 +259,7 @@ private slots:
         QVERIFY(m_ui->log.contains(u"ViewActivated: sender.ClassName=TIdentView"_s));
         m_manager->viewDeactivated(m_main.get());
         QVERIFY(!m_manager->viewButtonsVisible());
-        QCOMPARE(kinds.last(), -1);
+        QCOMPARE(kinds.last().at(0).toInt(), -1);
         QVERIFY(m_ui->log.contains(u"ViewDeactivated: sender.ClassName=QMainWindow"_s));
     }
 
@@ -315,6 +315,7 @@ private slots:
         m_manager->addToFavourites(2);
         QVERIFY(m_manager->openView(vkPersonStd, nullptr, 2));
         m_favourites->favouritesList()->selectAll();
+        m_ui->questions.clear();
         m_ui->answers = {TAnswer::No};
         m_favourites->deleteSelectedPersons(m_favourites->favouritesList());
         QVERIFY(TheDatabase->existsPerson(2));
@@ -337,9 +338,11 @@ private slots:
         m_favourites->historyList()->item(2)->setSelected(true);   // person 1
         m_favourites->markSelectedAsFavourites();
         QCOMPARE(m_favourites->lists().favourites().size(), 2);
-        QCOMPARE(m_favourites->lists().favourites()[0].id, 1);
+        // In the order of the history list, newest first.
+        QCOMPARE(m_favourites->lists().favourites()[0].id, 3);
+        QCOMPARE(m_favourites->lists().favourites()[1].id, 1);
         QVERIFY(!m_favourites->lists().favourites()[0].marked);
-        m_favourites->favouritesList()->item(1)->setSelected(true);
+        m_favourites->favouritesList()->item(0)->setSelected(true);
         m_favourites->removeSelectedFavourites();
         QCOMPARE(m_favourites->lists().favourites().size(), 1);
         QCOMPARE(m_favourites->lists().favourites()[0].id, 1);
