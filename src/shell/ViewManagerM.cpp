@@ -46,11 +46,26 @@ TAhnenView *viewOf(QObject *control)
 
 } // namespace
 
-TViewManager::TViewManager(QMdiArea *area, QObject *parent) : QObject(parent), m_area(area)
+TViewManager::TViewManager(QMdiArea *area, QObject *parent) : QObject(parent)
 {
     Q_ASSERT(!TheViewManager);
     TheViewManager = this;
     setPersonWindowObserver(this);
+    setMdiArea(area);
+}
+
+QMdiArea *TViewManager::mdiArea() const
+{
+    return m_area;
+}
+
+void TViewManager::setMdiArea(QMdiArea *area)
+{
+    if (m_area)
+        disconnect(m_area, nullptr, this, nullptr);
+    m_area = area;
+    if (!m_area)
+        return;
     connect(m_area, &QMdiArea::subWindowActivated, this, &TViewManager::onSubWindowActivated);
     // The buttons start hidden.
     viewDeactivated(m_area->window());
@@ -87,6 +102,8 @@ QMdiSubWindow *TViewManager::subWindowOf(const QWidget *view)
 QList<TAhnenView *> TViewManager::views() const
 {
     QList<TAhnenView *> result;
+    if (!m_area)
+        return result;
     for (QMdiSubWindow *sub : m_area->subWindowList())
         if (auto *view = qobject_cast<TAhnenView *>(sub->widget()); view && !view->isClosed())
             result << view;
@@ -111,7 +128,7 @@ void TViewManager::noteInHistory(const TPerson &person)
 
 void TViewManager::bringToFront(TAhnenView *view)
 {
-    if (QMdiSubWindow *sub = subWindowOf(view)) {
+    if (QMdiSubWindow *sub = subWindowOf(view); sub && m_area) {
         sub->showNormal();
         m_area->setActiveSubWindow(sub);
         sub->raise();
@@ -122,6 +139,8 @@ void TViewManager::showView(TAhnenView *view)
 {
     QMdiSubWindow *sub = subWindowOf(view);
     Q_ASSERT(sub);
+    if (!sub || !m_area)
+        return;
     sub->show();
     m_area->setActiveSubWindow(sub);
 }
@@ -161,8 +180,10 @@ TAhnenView *TViewManager::createViewWindow(int kind)
     } catch (...) {
         throw EViewError(kWindowNotCreated);
     }
-    if (!view)
+    if (!view || !m_area) {
+        delete view;
         throw EViewError(kWindowNotCreated);
+    }
     const QString className = QString::fromLatin1(view->metaObject()->className());
     QMdiSubWindow *sub = m_area->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
@@ -236,7 +257,7 @@ QWidget *TViewManager::activeWindow() const
     QWidget *active = QApplication::activeWindow();
     if (active && dynamic_cast<TPersonListWindow *>(active))
         return active;
-    if (QMdiSubWindow *sub = m_area->currentSubWindow())
+    if (QMdiSubWindow *sub = m_area ? m_area->currentSubWindow() : nullptr)
         return sub->widget();
     return active;
 }
@@ -336,7 +357,8 @@ void TViewManager::viewFromDragDrop(QWidget *target, QObject *source, const TPer
 void TViewManager::showSelectionWindowFromSearch()
 {
     if (m_selectionWindow) {
-        if (QMdiSubWindow *sub = qobject_cast<QMdiSubWindow *>(m_selectionWindow->parentWidget()))
+        auto *sub = qobject_cast<QMdiSubWindow *>(m_selectionWindow->parentWidget());
+        if (sub && m_area)
             m_area->setActiveSubWindow(sub);
         m_selectionWindow->show();
         m_selectionWindow->raise();
@@ -356,14 +378,14 @@ void TViewManager::viewActivated(TAhnenView *view)
     // Pressing one button of the group releases the others there; the
     // signal is sent even when the kind did not change.
     m_activeKind = view->viewKind();
-    emit activeKindChanged(m_activeKind);
+    emit activeViewChanged(m_activeKind);
 }
 
 void TViewManager::viewDeactivated(QWidget *window)
 {
     userInterface().logMessage(u"ViewDeactivated: sender.ClassName="_s + classNameOf(window));
     m_activeKind = -1;
-    emit activeKindChanged(-1);
+    emit activeViewChanged(-1);
     if (m_buttonsVisible) {
         m_buttonsVisible = false;
         emit viewButtonsVisibleChanged(false);

@@ -38,9 +38,10 @@ inline const QString kWindowNotCreated = QStringLiteral("Fenster kann nicht erze
 // every person shown in the history of the favourites window and tells the
 // tool bar which view kind is active.
 //
-// The main window connects viewButtonsVisibleChanged and activeKindChanged
+// The main window connects viewButtonsVisibleChanged and activeViewChanged
 // to its four view buttons; the same state is readable through
-// viewButtonsVisible() and activeKind().
+// viewButtonsVisible() and activeViewKind(). The area may be handed over
+// after construction (setMdiArea); without one no view opens.
 //
 // It is the access layer's window observer (installed through the access
 // layer hooks for every database opened while it lives).
@@ -48,10 +49,11 @@ class TViewManager : public QObject, public TPersonWindowObserver, public TPerso
 {
     Q_OBJECT
 public:
-    explicit TViewManager(QMdiArea *area, QObject *parent = nullptr);
+    explicit TViewManager(QMdiArea *area = nullptr, QObject *parent = nullptr);
     ~TViewManager() override;
 
-    QMdiArea *mdiArea() const { return m_area; }
+    QMdiArea *mdiArea() const;
+    void setMdiArea(QMdiArea *area);
 
     // The view showing the person, or nullptr (number 0 or less, missing
     // person). Raises EViewError when the window cannot be created.
@@ -87,7 +89,7 @@ public:
 
     QList<TAhnenView *> views() const;
     bool viewButtonsVisible() const { return m_buttonsVisible; }
-    int activeKind() const { return m_activeKind; }   // -1: no button pressed
+    int activeViewKind() const { return m_activeKind; }   // -1: no button pressed
 
     // TPersonViewAccess
     bool anyPersonDataWindowOpen() const override;
@@ -104,7 +106,7 @@ public:
 signals:
     void viewButtonsVisibleChanged(bool visible);
     // The kind whose button is pressed (0 to 3), -1 when released.
-    void activeKindChanged(int kind);
+    void activeViewChanged(int kind);
 
 private:
     std::unique_ptr<TPerson> readPerson(int personId);
@@ -115,7 +117,7 @@ private:
     QWidget *activeWindow() const;
     void onSubWindowActivated(QMdiSubWindow *window);
 
-    QMdiArea *m_area;
+    QPointer<QMdiArea> m_area;
     QPointer<TFavoritenDlg> m_favourites;
     std::function<TAhnenView *()> m_factories[4];
     std::function<void()> m_graphOptionsDialog;

@@ -251,11 +251,11 @@ private slots:
 
     void activationDrivesTheViewButtons()
     {
-        QSignalSpy kinds(m_manager.get(), &TViewManager::activeKindChanged);
+        QSignalSpy kinds(m_manager.get(), &TViewManager::activeViewChanged);
         QVERIFY(!m_manager->viewButtonsVisible());
         m_manager->openView(vkNachfahren, nullptr, 1);
         QVERIFY(m_manager->viewButtonsVisible());
-        QCOMPARE(m_manager->activeKind(), int(vkNachfahren));
+        QCOMPARE(m_manager->activeViewKind(), int(vkNachfahren));
         QVERIFY(m_ui->log.contains(u"ViewActivated: sender.ClassName=TIdentView"_s));
         m_manager->viewDeactivated(m_main.get());
         QVERIFY(!m_manager->viewButtonsVisible());
