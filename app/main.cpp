@@ -2,7 +2,7 @@
 #include "shell/DateHintM.h"
 #include "shell/DeskViewM.h"
 #include "shell/SplashScreenM.h"
-#include "shell/ViewManager.h"
+#include "shell/ViewManagerM.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -28,9 +28,8 @@ int main(int argc, char *argv[])
 
     showSplashScreen();
     TDeskView desk;
-    TViewManager viewManager;
-    QObject::connect(&viewManager, &TViewManager::activeViewChanged, &desk,
-                     [&desk](int kind) { desk.setViewButtons(kind >= 0, kind); });
+    TViewManager viewManager(desk.mdiArea());
+    desk.connectViewManager(viewManager);
     desk.createLongLivedWindows();
     desk.setCaption(QStringLiteral("Kinlore 6.0.15 "));
     desk.showMaximized();

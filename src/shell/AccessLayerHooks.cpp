@@ -8,6 +8,7 @@
 
 namespace {
 std::unique_ptr<TAhnenDB> g_database;
+TPersonWindowObserver *g_observer = nullptr;
 } // namespace
 
 void installAccessLayerHooks()
@@ -16,6 +17,7 @@ void installAccessLayerHooks()
     hooks.openTables = [](TConfiguration &config) {
         g_database.reset();
         g_database = std::make_unique<TAhnenDB>(config.databaseDirectory());
+        g_database->setObserver(g_observer);
     };
     hooks.closeTables = [] { g_database.reset(); };
     hooks.keyTableCreated = [] { return g_database && g_database->keyTableCreated(); };
@@ -27,4 +29,11 @@ void installAccessLayerHooks()
     hooks.closeChangeLog = [] { theChangeLog().closeLog(); };
     hooks.writeLog = [](const QString &text) { theChangeLog().writeLog(text); };
     setDatabaseHooks(hooks);
+}
+
+void setPersonWindowObserver(TPersonWindowObserver *observer)
+{
+    g_observer = observer;
+    if (g_database)
+        g_database->setObserver(observer);
 }

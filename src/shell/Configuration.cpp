@@ -357,6 +357,25 @@ void TConfiguration::writeLog(const QString &text) const
         hooks.writeLog(text);
 }
 
+void TConfiguration::setLogDBAktionen(bool on)
+{
+    if (on == m_datenbank.LogDBAktionen)
+        return;
+    const TDatabaseHooks &hooks = databaseHooks();
+    if (on) {
+        m_datenbank.LogDBAktionen = false;
+        if (hooks.openChangeLog)
+            hooks.openChangeLog(*this);
+        m_changeLogOpen = true;
+        m_datenbank.LogDBAktionen = true;
+    } else {
+        if (m_changeLogOpen)
+            callIf(hooks.closeChangeLog);
+        m_changeLogOpen = false;
+        m_datenbank.LogDBAktionen = false;
+    }
+}
+
 // ---------------------------------------------------------------- saving
 
 bool TConfiguration::commit(TIniFile &file) const

@@ -168,6 +168,10 @@ public:
 
     // A line for the change log (when logging is on).
     void writeLog(const QString &text) const;
+    // Switches LogDBAktionen and opens or closes the change log to match.
+    // Raises EConfiguration when the log cannot be opened; the setting then
+    // stays off.
+    void setLogDBAktionen(bool on);
 
     // --- saving: each reads the file, writes its keys and replaces the file.
     // False (after an error box) when the file could not be written; it then

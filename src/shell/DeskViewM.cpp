@@ -5,13 +5,21 @@
 #include "shell/ChangeLogViewM.h"
 #include "shell/Configuration.h"
 #include "shell/DatabaseInfoDlgM.h"
+#include "shell/EinstellungenDlgM.h"
+#include "shell/FavoritenDlgM.h"
+#include "shell/HelpListEditor.h"
+#include "shell/HelpListEditorM.h"
+#include "shell/PendingFunctions.h"
+#include "store/HelpLists.h"
+#include "store/IniFile.h"
+#include "shell/AccessLayerHooks.h"
 #include "shell/HelpContext.h"
 #include "shell/HelpWindowM.h"
 #include "shell/KeywordDlgM.h"
 #include "shell/NewDatabaseDlgM.h"
 #include "shell/TipDlgM.h"
 #include "shell/TipOfDay.h"
-#include "shell/ViewManager.h"
+#include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "store/ConfigurationError.h"
 #include "store/engine/EngineError.h"
@@ -388,6 +396,84 @@ void TDeskView::importGedcom()
     sub->show();
 }
 
+void TDeskView::connectViewManager(TViewManager &views)
+{
+    m_views = &views;
+    views.setMdiArea(m_mdi);
+    setPersonWindowObserver(&views);
+    const struct { const char16_t *menu; const char16_t *tool; int kind; } kinds[] = {
+        {u"Nachkommenbaum1", u"ToolNachkommenbaum1", 0},
+        {u"Vorfahrenbaum1", u"ToolVorfahrenbaum1", 1},
+        {u"Personendaten1", u"ToolPersonendaten1", 2},
+        {u"Ahnengrafik1", u"ToolAhnengrafik1", 3},
+    };
+    for (const auto &k : kinds) {
+        for (const char16_t *name : {k.menu, k.tool}) {
+            const int kind = k.kind;
+            connect(action(QString::fromUtf16(name)), &QAction::triggered, this,
+                    [&views, kind] { views.switchActiveView(kind); });
+        }
+    }
+    connect(&views, &TViewManager::activeViewChanged, this, [this](int kind) { setViewButtons(kind >= 0, kind); });
+
+    m_favourites = new TFavoritenDlg(this);
+    for (const char16_t *name : {u"FavoritenUndVerlauf1", u"ToolFavoriten1"})
+        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {
+            m_favourites->show();
+            m_favourites->raise();
+        });
+
+    connect(action(QStringLiteral("AllgemeineEinstellungen1")), &QAction::triggered, this, [this, &views] {
+        if (!TheConfiguration)
+            return;
+        TEinstellungenDlg dialog(*TheConfiguration, views, this);
+        dialog.exec();
+    });
+
+    const struct { const char16_t *name; THelpList kind; } lists[] = {
+        {u"HilfslisteNamen1", THelpList::Namen},       {u"HilfslisteVornamen1", THelpList::Vornamen},
+        {u"HilfslisteOrte1", THelpList::Orte},         {u"HilfslisteBerufe1", THelpList::Berufe},
+        {u"HilfslisteReligionen1", THelpList::Religionen}, {u"HilfslisteLaender1", THelpList::Laender},
+        {u"HilfslisteQuellen1", THelpList::Quellen},
+    };
+    for (const auto &l : lists) {
+        const THelpList kind = l.kind;
+        connect(action(QString::fromUtf16(l.name)), &QAction::triggered, this, [this, kind] {
+            if (!TheConfiguration)
+                return;
+            try {
+                THelpListEditor *editor =
+                    openHelpListEditor(helpListTitle(kind), helpListPath(TheConfiguration->databaseDirectory(), kind));
+                if (editor) {
+                    QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
+                    sub->setAttribute(Qt::WA_DeleteOnClose);
+                    sub->show();
+                }
+            } catch (const EHelpListFile &e) {
+                errorBox(e.message());
+            }
+        });
+    }
+}
+
+void TDeskView::applyDialogStates(const TDialogeSettings &, const TIniFile &file)
+{
+    if (m_favourites)
+        m_favourites->loadLists(file);
+}
+
+void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &)
+{
+    if (m_favourites)
+        m_favourites->saveLists(file);
+}
+
+void TDeskView::clearWindowsAfterClose()
+{
+    if (m_favourites)
+        m_favourites->clearLists();
+}
+
 void TDeskView::exportGedcom()
 {
     if (TheDatabase)
@@ -398,7 +484,13 @@ void TDeskView::showRelationshipCalculator()
 {
     if (!TheDatabase)
         return;
-    openRelationshipCalculator(m_mdi);
+    TVerwandtschaft *window = openRelationshipCalculator(m_mdi);
+    if (window && m_views) {
+        TViewManager *views = m_views;
+        connect(window, &TVerwandtschaft::personRequested, this, [views](int id) { views->openView(2, nullptr, id); });
+        connect(window, &TVerwandtschaft::viewRequested, this,
+                [views](int id, int kind) { views->openView(kind, nullptr, id); });
+    }
 }
 
 void TDeskView::showKeywordDialog(bool firstOpening)

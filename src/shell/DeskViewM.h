@@ -27,12 +27,19 @@ class QToolButton;
 // States: without a database only "&Datenbank", "&Hilfe" and the window
 // frame work; while one is open (TheConfiguration set) every menu does. The
 // window closes only without a database.
+class TViewManager;
+class TFavoritenDlg;
+
 class TDeskView : public QMainWindow, public TUserInterface, public TConfigurationHost
 {
     Q_OBJECT
 public:
     explicit TDeskView(QWidget *parent = nullptr);
     ~TDeskView() override;
+    // Connects the view manager: the view buttons and menu entries, the
+    // favourites window, the settings dialog and the help-list editors.
+    void connectViewManager(TViewManager &views);
+
 
     QMdiArea *mdiArea() const { return m_mdi; }
     // The action of that object name ("Oeffnen1", "Beenden1", …); every menu
@@ -97,6 +104,9 @@ public:
     void setDatabaseMenusEnabled(bool enabled) override;
     void setCaption(const QString &caption) override;
     void showKeywordDialogFirstOpening() override;
+    void applyDialogStates(const TDialogeSettings &states, const TIniFile &file) override;
+    void saveDialogStates(TIniFile &file, TDialogeSettings &states) override;
+    void clearWindowsAfterClose() override;
     bool closeChildWindows() override;
 
     // F1 in a dialog or window of its own opens the help page of its
@@ -105,6 +115,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    TFavoritenDlg *m_favourites = nullptr;
+    TViewManager *m_views = nullptr;
 
 private:
     // DeskViewMenusM.cpp

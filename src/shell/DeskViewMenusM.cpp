@@ -4,7 +4,7 @@
 #include "shell/DeskViewM.h"
 #include "shell/HelpWindowM.h"
 #include "shell/PendingFunctions.h"
-#include "shell/ViewManager.h"
+#include "shell/ViewManagerM.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

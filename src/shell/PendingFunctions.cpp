@@ -10,22 +10,22 @@ const QStringList &pendingFunctions()
         QStringLiteral("TinyTafelExport1"),    QStringLiteral("TextdateiExport1"),
         QStringLiteral("Reparatur1"),
         // Ansicht
-        QStringLiteral("Personendaten1"),      QStringLiteral("Vorfahrenbaum1"),
-        QStringLiteral("Nachkommenbaum1"),     QStringLiteral("Ahnengrafik1"),
+              
+             
         QStringLiteral("Quellen1"),            QStringLiteral("Statistik1"),
         QStringLiteral("Ahnengrafikdatei1"),
-        QStringLiteral("Duplikatesuche1"),     QStringLiteral("FavoritenUndVerlauf1"),
+        QStringLiteral("Duplikatesuche1"),     
         QStringLiteral("AusgewaehltePersonen1"),
-        QStringLiteral("HilfslisteNamen1"),    QStringLiteral("HilfslisteVornamen1"),
-        QStringLiteral("HilfslisteOrte1"),     QStringLiteral("HilfslisteBerufe1"),
-        QStringLiteral("HilfslisteReligionen1"), QStringLiteral("HilfslisteLaender1"),
-        QStringLiteral("HilfslisteQuellen1"),  QStringLiteral("Plausibilitaetspruefung1"),
+            
+             
+         
+          QStringLiteral("Plausibilitaetspruefung1"),
         // Person
         QStringLiteral("PersonSuchen1"),       QStringLiteral("ErweiterteSuche1"),
         QStringLiteral("PersonNeu1"),          QStringLiteral("PersonLoeschen1"),
         QStringLiteral("EheLoeschen1"),
         // Einstellungen
-        QStringLiteral("AllgemeineEinstellungen1"), QStringLiteral("DruckEinstellungen1"),
+         QStringLiteral("DruckEinstellungen1"),
         QStringLiteral("GrafikEinstellungen1"),
         // HTML, Web, Drucken
         QStringLiteral("KarteiblaetterListen1"), QStringLiteral("Ortsfamilienbuch1"),
@@ -45,9 +45,9 @@ const QStringList &pendingFunctions()
         QStringLiteral("ToolNeuePerson1"),     QStringLiteral("ToolSchnelleSuche1"),
         QStringLiteral("ToolErweiterteSuche1"), QStringLiteral("ToolPersonenauswahl1"),
         QStringLiteral("ToolQuellen1"),
-        QStringLiteral("ToolFavoriten1"),      QStringLiteral("ToolDuplikatesuche1"),
-        QStringLiteral("ToolPersonendaten1"),  QStringLiteral("ToolVorfahrenbaum1"),
-        QStringLiteral("ToolNachkommenbaum1"), QStringLiteral("ToolAhnengrafik1"),
+              QStringLiteral("ToolDuplikatesuche1"),
+          
+         
     };
     return names;
 }

@@ -4,7 +4,7 @@
 #include "shell/AccessLayerHooks.h"
 #include "shell/DeskViewM.h"
 #include "shell/NewDatabaseDlgM.h"
-#include "shell/ViewManager.h"
+#include "shell/ViewManagerM.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
     const QDir out(args[2]);
 
     TDeskView desk;
-    TViewManager viewManager;
+    TViewManager viewManager(desk.mdiArea());
+    desk.connectViewManager(viewManager);
     desk.createLongLivedWindows();
     desk.resize(1200, 760);
     desk.show();
