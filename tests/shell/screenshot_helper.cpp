@@ -2,6 +2,7 @@
 // database created by `kinlore-cli create`. Not part of the test suite.
 //   kinlore_screenshots DIR/Kinlore.kl OUTPUT_DIR
 #include "shell/AccessLayerHooks.h"
+#include "relationship/VerwandtschaftM.h"
 #include "shell/DeskViewM.h"
 #include "shell/NewDatabaseDlgM.h"
 #include "shell/ViewManagerM.h"
@@ -39,9 +40,24 @@ int main(int argc, char *argv[])
     desk.show();
     desk.startWith({args[1]});
     desk.showStatus(QStringLiteral("Datenbank geöffnet."));
-    desk.action(QStringLiteral("Datenaenderungsprotokoll1"))->trigger();
-    if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
-        sub->setGeometry(20, 20, 720, 380);
+    if (args.value(3) == QLatin1String("demo")) {
+        // The demo family: a few person windows and the relationship
+        // calculator between two cousins.
+        for (int id : {1, 2, 20})
+            viewManager.openView(2, nullptr, id);
+        desk.mdiArea()->cascadeSubWindows();
+        if (TVerwandtschaft *calc = openRelationshipCalculator(desk.mdiArea())) {
+            calc->setPerson(1, args.value(4).toInt());
+            calc->setPerson(2, args.value(5).toInt());
+            calc->calculateBtnClick();
+            if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
+                sub->setGeometry(380, 180, 780, 420);
+        }
+    } else {
+        desk.action(QStringLiteral("Datenaenderungsprotokoll1"))->trigger();
+        if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
+            sub->setGeometry(20, 20, 720, 380);
+    }
 
     QTimer::singleShot(1500, &desk, [&] {
         desk.grab().save(out.filePath(QStringLiteral("main-window.png")));
