@@ -1,4 +1,5 @@
 #include "relationship/VerwandtschaftM.h"
+#include "shell/PersonMime.h"
 #include "relationship/AhnenGraphSource.h"
 #include "relationship/RelationshipCalculator.h"
 #include "relationship/RelationshipProgress.h"
@@ -34,6 +35,13 @@ using namespace Qt::StringLiterals;
 
 int personIdFromMimeData(const QMimeData *data)
 {
+    // Persons dragged from the program's own lists and views; plain text
+    // ("… [id]" or a number) from elsewhere.
+    if (const std::optional<TPersonDragData> persons = personDragData(data)) {
+        if (persons->currentPerson > 0)
+            return persons->currentPerson;
+        return persons->markedPersons.value(0, 0);
+    }
     if (!data || !data->hasText())
         return 0;
     QString text = data->text().trimmed();

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include "shell/PersonMime.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -194,6 +195,16 @@ private slots:
         QMimeData data;
         data.setText(text);
         QCOMPARE(::personIdFromMimeData(&data), id);
+    }
+
+    void personIdFromPersonDrag()
+    {
+        // A drag from a person list carries the shared person type.
+        QMimeData data;
+        setPersonDragData(data, {TPersonDragData::TOrigin::List, 0, {17, 4}});
+        QCOMPARE(::personIdFromMimeData(&data), 17);
+        setPersonDragData(data, {TPersonDragData::TOrigin::View, 9, {}});
+        QCOMPARE(::personIdFromMimeData(&data), 9);
     }
 
     void personIdAt_data()
