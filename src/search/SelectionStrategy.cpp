@@ -13,10 +13,6 @@ namespace {
 
 const QString kProgressCaption = u"Personenauswahl"_s;
 
-// Children tests answered one by one before a walk collecting every named
-// parent becomes the cheaper way.
-constexpr int kChildQueriesBeforeSnapshot = 20000;
-
 bool isNoDate(const GenDate &date)
 {
     return date.isEmpty() || date == kNoDate;
@@ -181,7 +177,7 @@ bool TAction::passesText(const TPerson &person) const
 // woman as mother, a person of unknown sex as either.
 bool TAction::hasChildren(const TPerson &person)
 {
-    if (!m_haveParentSnapshot && ++m_childQueries > kChildQueriesBeforeSnapshot)
+    if (!m_haveParentSnapshot && ++m_childQueries >= kChildQueriesBeforeSnapshot)
         buildParentSnapshot();
     if (!m_haveParentSnapshot)
         return m_db.hasChildren(person);
@@ -269,6 +265,7 @@ bool TSearchAll::Run(int)
 {
     std::unique_ptr<TTable> walk = openPersonCursor(m_action->db());
     TProgressGuard progress(kProgressCaption, walk->recordCount());
+    m_action->expectEveryPerson();
     qint64 done = 0;
     bool completed = true;
     for (walk->first(); !walk->eof(); walk->next()) {

@@ -65,6 +65,9 @@ public:
     // Shows the status line of the last applied person if the throttle held
     // it back; call at the end of a run.
     void finish();
+    // The run will ask (nearly) every person: answer the children test from
+    // one walk collecting every named parent right away.
+    void expectEveryPerson() { m_childQueries = kChildQueriesBeforeSnapshot; }
 
     TAhnenDB &db() { return m_db; }
     TPersonSelection &selection() { return m_selection; }
@@ -92,6 +95,7 @@ private:
     // Children test: per person through the access layer, until so many
     // persons were asked that one walk collecting every named parent is
     // cheaper.
+    static constexpr int kChildQueriesBeforeSnapshot = 20000;
     int m_childQueries = 0;
     bool m_haveParentSnapshot = false;
     PersonIdSet m_namedFathers;
