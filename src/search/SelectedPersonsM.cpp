@@ -149,8 +149,8 @@ QWidget *TSelectedPersons::createFilterBox()
     DateAttr->addItems({u"Geburt oder Taufe"_s, u"Bestattung oder Tod"_s});
     DatumNach = new QLineEdit;
     DatumVor = new QLineEdit;
-    DatumNach->setPlaceholderText(u"JJJJ.MM.TT"_s);
-    DatumVor->setPlaceholderText(u"JJJJ.MM.TT"_s);
+    DatumNach->setPlaceholderText(u"TT.MM.JJJJ"_s);
+    DatumVor->setPlaceholderText(u"TT.MM.JJJJ"_s);
     QPushButton *clearDates = clearButton(u"Datumseinschränkung aufheben"_s);
     connect(clearDates, &QPushButton::clicked, this, [this] {
         DatumNach->clear();
@@ -284,8 +284,8 @@ TSelectionRequest TSelectedPersons::request(bool excluding) const
     f.male = male->isChecked();
     f.female = female->isChecked();
     f.dateAttr = DateAttr->currentIndex();
-    f.datumNach = DatumNach->text().trimmed().isEmpty() ? kNoDate : normalizeGenDate(DatumNach->text().trimmed());
-    f.datumVor = DatumVor->text().trimmed().isEmpty() ? kNoDate : normalizeGenDate(DatumVor->text().trimmed());
+    f.datumNach = selectionDateFromText(DatumNach->text());
+    f.datumVor = selectionDateFromText(DatumVor->text());
     f.suchtext = Suchtext->text().toUpper();
     f.suchAttr = SuchAttr->currentIndex();
     f.vergleichArt = vergleichArt->currentIndex();

@@ -5,6 +5,7 @@
 #include "store/WaitCursor.h"
 #include "store/engine/Table.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +58,25 @@ bool TSelectionFilter::needsDetail() const
     default:
         return true;
     }
+}
+
+GenDate selectionDateFromText(const QString &text)
+{
+    QStringList parts = text.trimmed().split(u'.');
+    if (parts.isEmpty() || parts.size() > 3)
+        return kNoDate;
+    if (parts.first().size() != 4)   // German order: day and month first
+        std::reverse(parts.begin(), parts.end());
+    if (parts.first().size() != 4)
+        return kNoDate;
+    int values[3] = {0, 0, 0};
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        values[i] = parts[i].trimmed().toInt(&ok);
+        if (!ok || values[i] < 0 || (i > 0 && values[i] > 99))
+            return kNoDate;
+    }
+    return u"%1.%2.%3"_s.arg(values[0], 4, 10, QChar(u'0')).arg(values[1], 2, 10, QChar(u'0')).arg(values[2], 2, 10, QChar(u'0'));
 }
 
 QStringList selectionFieldNames()

@@ -41,6 +41,12 @@ struct TSelectionFilter
     bool needsDetail() const;
 };
 
+// A date typed into "Von" or "Bis" until the date entry control takes their
+// place: "TT.MM.JJJJ", "MM.JJJJ", "JJJJ" or "JJJJ.MM.TT"; a missing part
+// stays unknown ("1850" is "1850.00.00"). Empty or unreadable text gives
+// "0000.00.00", no bound.
+GenDate selectionDateFromText(const QString &text);
+
 // The texts of "im Feld:" in list order.
 QStringList selectionFieldNames();
 // The text of field `index` (0..19) of `person`; the Id for 14. A field of

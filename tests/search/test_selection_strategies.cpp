@@ -338,3 +338,20 @@ TEST_F(SelectionStrategyTest, ListShowsExistingPersonsInTheChosenOrder)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SelectionDateInput, ReadsTheTypedForms)
+{
+    const std::pair<const char16_t *, const char16_t *> cases[] = {
+        {u"01.06.1850", u"1850.06.01"}, {u"6.1850", u"1850.06.00"}, {u"1850", u"1850.00.00"},
+        {u"1850.06.01", u"1850.06.01"}, {u" 5.3.1850 ", u"1850.03.05"}, {u"", u"0000.00.00"},
+        {u"gestern", u"0000.00.00"},    {u"1.2.3.1850", u"0000.00.00"}, {u"50", u"0000.00.00"},
+        {u"1.100.1850", u"0000.00.00"},
+    };
+    for (const auto &[input, expected] : cases)
+        EXPECT_EQ(selectionDateFromText(QString::fromUtf16(input)), QString::fromUtf16(expected))
+            << QString::fromUtf16(input).toStdString();
+}
+
+} // namespace
