@@ -1,6 +1,7 @@
 #include "search/SelectionStrategy.h"
 #include "search/PersonSelection.h"
 #include "store/AhnenDB.h"
+#include "store/SexCode.h"
 #include "store/UserInterface.h"
 #include "store/WaitCursor.h"
 #include "store/engine/Table.h"
@@ -402,9 +403,10 @@ bool TSearchNachkommen::Run(int startPerson)
     return true;
 }
 
-TSearchSelectedList::TSearchSelectedList(std::unique_ptr<TAction> action, Relation relation)
+TSearchSelectedList::TSearchSelectedList(std::unique_ptr<TAction> action, Relation relation, Way way)
     : TSearchStrategy(std::move(action))
     , m_relation(relation)
+    , m_way(way)
 {
 }
 
@@ -418,13 +420,24 @@ void TSearchSelectedList::offerIfNew(const TPerson &person)
         m_action->offer(person);
 }
 
-// The persons selected when the run starts, from the last to the first; a
-// person added on the way is not walked, so one run adds one step.
+// The persons selected when the run starts; a person added on the way is
+// not walked, so one run adds one step.
 bool TSearchSelectedList::Run(int)
+{
+    const std::vector<int> listed = m_action->selection().selectedIds();
+    bool walk = m_way == ByWalk;
+    if (m_way == Auto)
+        walk = qint64(listed.size()) * 4 > personCount(m_action->db());
+    const bool completed = walk ? runByWalk(listed) : runByKey(listed);
+    m_action->finish();
+    return completed;
+}
+
+// From the last listed person to the first.
+bool TSearchSelectedList::runByKey(const std::vector<int> &listed)
 {
     TAhnenDB &db = m_action->db();
     TPersonSelection &selection = m_action->selection();
-    const std::vector<int> listed = selection.selectedIds();
     TProgressGuard progress(kProgressCaption, qint64(listed.size()));
     qint64 done = 0;
     for (auto it = listed.rbegin(); it != listed.rend(); ++it) {
@@ -455,12 +468,88 @@ bool TSearchSelectedList::Run(int)
                 }
             }
         }
-        if (!progress.step(++done)) {
-            m_action->finish();
+        if (!progress.step(++done))
             return false;
+    }
+    return true;
+}
+
+// First walk: the listed persons' parents, or the roles in which the access
+// layer looks up their children and partners (a man as father and husband,
+// a woman as mother and wife, a person of unknown sex as either). For
+// partners a walk of "Ehe.DB" follows. The last walk offers the persons
+// found, reading them from its own row.
+bool TSearchSelectedList::runByWalk(const std::vector<int> &listed)
+{
+    TAhnenDB &db = m_action->db();
+    TPersonSelection &selection = m_action->selection();
+    PersonIdSet listedSet;
+    for (int id : listed)
+        listedSet.add(id);
+    PersonIdSet asFather;   // asked as father / husband
+    PersonIdSet asMother;   // asked as mother / wife
+    PersonIdSet found;      // parents or partners to offer
+
+    std::unique_ptr<TTable> walk = openPersonCursor(db);
+    const qint64 rows = walk->recordCount();
+    TProgressGuard progress(kProgressCaption, 2 * rows);
+    qint64 done = 0;
+    const QString idColumn = u"Id"_s;
+    const QString vaterColumn = u"Vater"_s;
+    const QString mutterColumn = u"Mutter"_s;
+    for (walk->first(); !walk->eof(); walk->next()) {
+        const int id = walk->asInteger(idColumn);
+        if (listedSet.contains(id) && selection.IsPersonSelected(id)) {
+            if (m_relation == Parents) {
+                for (int parent : {walk->asInteger(vaterColumn), walk->asInteger(mutterColumn)})
+                    if (parent > 0 && !selection.IsPersonSelected(parent))
+                        found.add(parent);
+            } else {
+                const quint8 sex = sexFromText(walk->asString(u"Geschlecht"_s));
+                if (sex != 1)
+                    asFather.add(id);
+                if (sex != 0)
+                    asMother.add(id);
+            }
+        }
+        if (!progress.step(++done))
+            return false;
+    }
+
+    if (m_relation == Partners) {
+        TTable ehe;
+        ehe.setDatabaseName(db.directory());
+        ehe.setTableName(db.eheTable().tableName());
+        ehe.open();
+        const QString mannColumn = u"Mann"_s;
+        const QString frauColumn = u"Frau"_s;
+        for (ehe.first(); !ehe.eof(); ehe.next()) {
+            const int mann = ehe.asInteger(mannColumn);
+            const int frau = ehe.asInteger(frauColumn);
+            if (mann > 0 && asFather.contains(mann) && frau > 0)
+                found.add(frau);
+            // getPartners reads a marriage of a person of unknown sex with
+            // itself once, as the husband's.
+            if (frau > 0 && asMother.contains(frau) && mann > 0 && !(mann == frau && asFather.contains(frau)))
+                found.add(mann);
         }
     }
-    m_action->finish();
+
+    for (walk->first(); !walk->eof(); walk->next()) {
+        const int id = walk->asInteger(idColumn);
+        bool offered = false;
+        if (m_relation == Children) {
+            const int vater = walk->asInteger(vaterColumn);
+            const int mutter = walk->asInteger(mutterColumn);
+            offered = (vater > 0 && asFather.contains(vater)) || (mutter > 0 && asMother.contains(mutter));
+        } else {
+            offered = found.contains(id);
+        }
+        if (offered && id > 0 && !selection.IsPersonSelected(id))
+            m_action->offer(*readRow(*walk));
+        if (!progress.step(++done))
+            return false;
+    }
     return true;
 }
 

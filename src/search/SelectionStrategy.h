@@ -184,17 +184,27 @@ private:
 };
 
 // One step of relations from the persons selected when the run starts:
-// their partners, children or parents that are not selected yet.
+// their partners, children or parents that are not selected yet, as
+// getPartners, getChildren and the parent columns name them.
+//
+// Two ways with the same result: a few listed persons are looked up one by
+// one through the indexes (ByKey); when the list holds a good part of the
+// table, walking "Person.DB" (and for partners "Ehe.DB") costs less than a
+// look-up per listed person (ByWalk). Auto chooses by the list's size.
 class TSearchSelectedList : public TSearchStrategy
 {
 public:
     enum Relation { Partners, Children, Parents };
-    TSearchSelectedList(std::unique_ptr<TAction> action, Relation relation);
+    enum Way { Auto, ByKey, ByWalk };
+    TSearchSelectedList(std::unique_ptr<TAction> action, Relation relation, Way way = Auto);
     bool Run(int startPerson) override;
 
 private:
+    bool runByKey(const std::vector<int> &listed);
+    bool runByWalk(const std::vector<int> &listed);
     void offerIfNew(const TPerson &person);
     Relation m_relation;
+    Way m_way;
 };
 
 // One press of "&Hinzufügen" or "&Ausschliessen".

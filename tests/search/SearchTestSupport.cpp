@@ -77,7 +77,8 @@ void TSelectionFamily::build(TAhnenDB &db)
     xaver->update();
 
     const std::pair<const char16_t *, const char16_t *> marriages[] = {
-        {u"Hans", u"Anna"}, {u"Karl", u"Berta"}, {u"Zacharias", u"Berta"}, {u"Emil", u"Frieda"}};
+        {u"Hans", u"Anna"}, {u"Karl", u"Berta"}, {u"Zacharias", u"Berta"}, {u"Emil", u"Frieda"},
+        {u"Zacharias", u"Otto"}};
     for (const auto &[mann, frau] : marriages) {
         TPartner m;
         m.Mann = id(QString::fromUtf16(mann));

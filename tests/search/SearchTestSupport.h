@@ -12,7 +12,8 @@
 //   ├─ Karl Meier (m, 1830, Bauer) oo Berta Huber (f, 1832.00.00); Berta also oo Zacharias Wolf (m)
 //   │  ├─ Emil Meier (m, 1850.06.01) oo Frieda Keller (f, 1852)
 //   │  │  ├─ Ida Meier (f, 1880), Id 500001
-//   │  │  └─ Otto Meier (unknown sex, baptised 1885, buried 1950), Id 2,000,000,000
+//   │  │  └─ Otto Meier (unknown sex, baptised 1885, buried 1950), Id 2,000,000,000,
+//   │  │     oo Zacharias Wolf, as the wife
 //   │  └─ Gustav Meier (m, 1860, died 1920)
 //   └─ Clara Meier (f, 1835, childless)
 //

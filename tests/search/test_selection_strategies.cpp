@@ -102,6 +102,16 @@ TEST_F(SelectionStrategyTest, StrategiesReachTheirPersons)
          {u"Karl"_s, u"Berta"_s}},
         {"partners of a wife: both husbands", R::Partners, u"", 99, {u"Berta"_s},
          {u"Berta"_s, u"Karl"_s, u"Zacharias"_s}},
+        {"partners of a husband, one of unknown sex", R::Partners, u"", 99, {u"Zacharias"_s},
+         {u"Zacharias"_s, u"Berta"_s, u"Otto"_s}},
+        {"partners from a list as large as a good part of the table", R::Partners, u"", 99,
+         {u"Hans"_s, u"Karl"_s, u"Emil"_s, u"Otto"_s},
+         {u"Hans"_s, u"Karl"_s, u"Emil"_s, u"Otto"_s, u"Anna"_s, u"Berta"_s, u"Frieda"_s, u"Zacharias"_s}},
+        {"children from a large list", R::Children, u"", 99, {u"Hans"_s, u"Anna"_s, u"Karl"_s, u"Frieda"_s},
+         {u"Hans"_s, u"Anna"_s, u"Karl"_s, u"Frieda"_s, u"Clara"_s, u"Emil"_s, u"Gustav"_s, u"Ida"_s, u"Otto"_s}},
+        {"parents from a large list", R::Parents, u"", 99, {u"Ida"_s, u"Gustav"_s, u"Yves"_s, u"Anna"_s},
+         {u"Ida"_s, u"Gustav"_s, u"Yves"_s, u"Anna"_s, u"Emil"_s, u"Frieda"_s, u"Karl"_s, u"Berta"_s,
+          u"Xaver"_s}},
         {"children, one step", R::Children, u"", 99, {u"Hans"_s}, {u"Hans"_s, u"Karl"_s, u"Clara"_s}},
         {"children of the parent of persons with large numbers", R::Children, u"", 99, {u"Frieda"_s},
          {u"Frieda"_s, u"Ida"_s, u"Otto"_s}},
@@ -233,6 +243,60 @@ TEST_F(SelectionStrategyTest, FiltersDecideWhoIsAdded)
                 expectedDescendants << name;
         EXPECT_EQ(run(descendants), expectedDescendants);
     }
+}
+
+// A large list is walked instead of looked up person by person; both ways
+// must reach the same persons.
+TEST_F(SelectionStrategyTest, OneStepWaysAgree)
+{
+    const QList<QStringList> lists{
+        {u"Karl"_s},
+        {u"Berta"_s},
+        {u"Otto"_s},
+        {u"Zacharias"_s},
+        {u"Hans"_s, u"Emil"_s},
+        {u"Ida"_s, u"Clara"_s, u"Xaver"_s},
+        {u"Anna"_s, u"Berta"_s, u"Frieda"_s, u"Otto"_s, u"Yves"_s, u"Gustav"_s},
+    };
+    const std::pair<const char *, TSearchSelectedList::Relation> relations[] = {
+        {"partners", TSearchSelectedList::Partners},
+        {"children", TSearchSelectedList::Children},
+        {"parents", TSearchSelectedList::Parents}};
+    const std::pair<const char *, std::function<void(TSelectionFilter &)>> filters[] = {
+        {"no filter", [](TSelectionFilter &) {}},
+        {"women", [](TSelectionFilter &f) { f.male = false; }},
+        {"text in a detail field", [](TSelectionFilter &f) {
+             f.suchtext = u"L"_s;
+             f.suchAttr = TSelectionFilter::kAlleFelder;
+             f.vergleichArt = TSelectionFilter::Wortteil;
+         }}};
+    for (const QStringList &list : lists) {
+        for (const auto &[relationName, relation] : relations) {
+            for (const auto &[filterName, set] : filters) {
+                SCOPED_TRACE(list.join(u',').toStdString() + " " + relationName + ", " + filterName);
+                QStringList results[2];
+                const TSearchSelectedList::Way ways[2] = {TSearchSelectedList::ByKey, TSearchSelectedList::ByWalk};
+                for (int w = 0; w < 2; ++w) {
+                    selection.ClearSelection();
+                    select(list);
+                    TSelectionFilter filter;
+                    set(filter);
+                    TSearchSelectedList strategy(std::make_unique<TAddAction>(*m_db, selection, filter), relation,
+                                                 ways[w]);
+                    EXPECT_TRUE(strategy.Run(0));
+                    results[w] = sorted(family.names(selection.selectedIds()));
+                }
+                EXPECT_EQ(results[1], results[0]);
+            }
+        }
+    }
+    // Spot checks of what both ways find.
+    selection.ClearSelection();
+    select({u"Otto"_s});
+    TSearchSelectedList partnersOfOtto(std::make_unique<TAddAction>(*m_db, selection, TSelectionFilter()),
+                                       TSearchSelectedList::Partners, TSearchSelectedList::ByWalk);
+    partnersOfOtto.Run(0);
+    EXPECT_EQ(sorted(family.names(selection.selectedIds())), sorted({u"Otto"_s, u"Zacharias"_s}));
 }
 
 TEST_F(SelectionStrategyTest, FiltersApplyToTheOneStepStrategies)
