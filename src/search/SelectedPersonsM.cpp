@@ -5,6 +5,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -301,8 +302,24 @@ void TSelectedPersons::applyStrategy(bool excluding)
         return;
     add->setEnabled(false);
     exclude->setEnabled(false);
-    applySelectionRequest(*TheDatabase, PersonSelection(), r);
+    m_running = true;
+    try {
+        applySelectionRequest(*TheDatabase, PersonSelection(), r);
+    } catch (...) {
+        m_running = false;
+        updateButtons();
+        throw;
+    }
+    m_running = false;
     fillList();
+}
+
+void TSelectedPersons::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QWidget::closeEvent(event);
 }
 
 void TSelectedPersons::excludeMarkedLines()

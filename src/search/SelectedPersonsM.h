@@ -70,6 +70,10 @@ public:
     QPushButton *excludeLines = nullptr;
     QLabel *info = nullptr;
 
+protected:
+    // The window stays while a strategy runs (its walk lets events through).
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     QWidget *createStrategyBox();
     QWidget *createFilterBox();
@@ -83,4 +87,5 @@ private:
 
     QButtonGroup *m_strategies = nullptr;
     int m_startPerson = 0;
+    bool m_running = false;
 };

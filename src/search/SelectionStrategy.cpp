@@ -655,14 +655,18 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
         return lines;
     }
     std::unique_ptr<TTable> walk = openPersonCursor(db, selectionSortFields(sortIndex));
+    TProgressGuard progress(kProgressCaption, walk->recordCount());
+    qint64 done = 0;
     const QString idColumn = u"Id"_s;
     for (walk->first(); !walk->eof(); walk->next()) {
-        if (!selection.IsPersonSelected(walk->asInteger(idColumn)))
-            continue;
-        TPerson person;
-        db.readPersonFields(*walk, person);
-        if (person.Id > 0)
-            lines.push_back({person.Id, person.identText()});
+        if (selection.IsPersonSelected(walk->asInteger(idColumn))) {
+            TPerson person;
+            db.readPersonFields(*walk, person);
+            if (person.Id > 0)
+                lines.push_back({person.Id, person.identText()});
+        }
+        if (!progress.step(++done))
+            break;
     }
     return lines;
 }

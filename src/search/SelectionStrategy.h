@@ -232,7 +232,8 @@ struct TSelectionLine
 
 // The selected persons that exist, in the order of `sortIndex` ("Sortier-
 // kriterium": 0 Datenbank-Id, 1 Nachname, 2 Vorname, 3 Karteinummer, 4 Ort,
-// 5 Bürgerort). Selected numbers without a person are left out.
+// 5 Bürgerort). Selected numbers without a person are left out. A walk of
+// the index shows progress; cancelled, the list ends where it stopped.
 std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelection &selection,
                                                 int sortIndex);
 // The index field lists of the six orders.
