@@ -571,11 +571,11 @@ bool excludeBySex(TAhnenDB &db, TPersonSelection &selection, const TSelectionFil
     TProgressGuard progress(kProgressCaption, walk->recordCount());
     const QString idColumn = u"Id"_s;
     const QString sexColumn = u"Geschlecht"_s;
-    const QString wanted = filter.male ? u"M"_s : u"F"_s;
+    const quint8 wanted = filter.male ? 0 : 1;
     qint64 done = 0;
     for (walk->first(); !walk->eof(); walk->next()) {
         const int id = walk->asInteger(idColumn);
-        if (selection.IsPersonSelected(id) && walk->asString(sexColumn).compare(wanted, Qt::CaseInsensitive) == 0)
+        if (selection.IsPersonSelected(id) && sexFromText(walk->asString(sexColumn)) == wanted)
             selection.DeselectPerson(id);
         if (!progress.step(++done))
             return false;
