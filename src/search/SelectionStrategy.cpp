@@ -4,6 +4,7 @@
 #include "store/SexCode.h"
 #include "store/UserInterface.h"
 #include "store/WaitCursor.h"
+#include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
 #include <algorithm>
@@ -38,6 +39,48 @@ qint64 personCount(TAhnenDB &db)
     TTable &table = db.personTable();
     table.cancelRange();
     return table.recordCount();
+}
+
+// The field `index` of "im Feld:" of the current row, into `detail`; for
+// the fields of the full record only.
+void setDetailField(const TTable &table, TPersonDetail &detail, int index)
+{
+    struct TColumn
+    {
+        int index;
+        const char16_t *column;
+        QString TPersonDetail::*field;
+    };
+    static const TColumn columns[] = {
+        {3, u"Strasse", &TPersonDetail::Strasse},
+        {5, u"Land", &TPersonDetail::Land},
+        {6, u"Buergerort", &TPersonDetail::BuergerOrt},
+        {7, u"KarteiNr", &TPersonDetail::KarteiNr},
+        {8, u"Ausbildung", &TPersonDetail::Ausbildung},
+        {9, u"Beruf", &TPersonDetail::Beruf},
+        {11, u"Quelle", &TPersonDetail::Quelle},
+        {12, u"Religion", &TPersonDetail::Religion},
+        {13, u"Todesursache", &TPersonDetail::Todesursache},
+        {15, u"GeburtQuelle", &TPersonDetail::GeburtQuelle},
+        {16, u"TaufeQuelle", &TPersonDetail::TaufeQuelle},
+        {17, u"TodQuelle", &TPersonDetail::TodQuelle},
+        {18, u"BestattungQuelle", &TPersonDetail::BestattungQuelle},
+        {19, u"AdressOrt", &TPersonDetail::AdressOrt},
+    };
+    if (index == 10) {
+        try {
+            detail.Kommentar = table.memoLines(u"Kommentar"_s);
+        } catch (const EDBEngineError &) {
+            detail.Kommentar.clear();   // as the access layer reads a damaged comment
+        }
+        return;
+    }
+    for (const TColumn &c : columns) {
+        if (c.index == index) {
+            detail.*c.field = table.asString(QString::fromUtf16(c.column));
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -272,7 +315,16 @@ std::unique_ptr<TPerson> TSearchStrategy::readPerson(int id)
 std::unique_ptr<TPerson> TSearchStrategy::readRow(const TTable &table)
 {
     TAhnenDB &db = m_action->db();
-    if (m_action->filter().needsDetail()) {
+    const TSelectionFilter &filter = m_action->filter();
+    if (filter.needsDetail() && filter.suchAttr != TSelectionFilter::kAlleFelder) {
+        // A walk over every person reads the one column the text filter
+        // looks at, not the whole record.
+        auto detail = std::make_unique<TPersonDetail>();
+        db.readPersonFields(table, *detail);
+        setDetailField(table, *detail, filter.suchAttr);
+        return detail;
+    }
+    if (filter.needsDetail()) {
         auto detail = std::make_unique<TPersonDetail>();
         db.readPersonDetailFields(table, *detail);
         return detail;
