@@ -123,6 +123,19 @@ int main(int argc, char **argv)
     everyTenth();
     timed("Eltern of every tenth person", selection, [&] { run(R::Parents, 0, false); });
 
+    // From half of the persons the tables are walked instead.
+    const auto everySecond = [&] {
+        selection.ClearSelection();
+        for (int id = 1; id <= lastId; id += 2)
+            selection.SelectPerson(id);
+    };
+    everySecond();
+    timed("Partner of every second person (walked)", selection, [&] { run(R::Partners, 0, false); });
+    everySecond();
+    timed("Kinder of every second person (walked)", selection, [&] { run(R::Children, 0, false); });
+    everySecond();
+    timed("Eltern of every second person (walked)", selection, [&] { run(R::Parents, 0, false); });
+
     selection.ClearSelection();
     run(R::AllPersons, 0, false);
     timed("list of all persons in Nachname order", selection, [&] {
