@@ -4,6 +4,7 @@
 #include "store/SexCode.h"
 #include "store/UserInterface.h"
 #include "store/WaitCursor.h"
+#include "store/engine/Collation.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
@@ -695,10 +696,11 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
     const qint64 selected = selection.SelectedPersonCount();
     if (selected == 0)
         return lines;
+    if (sortIndex < 0 || sortIndex >= 6)
+        sortIndex = 0;
     lines.reserve(size_t(selected));
-    // In Id order a small selection is read by key; otherwise (and for the
-    // other orders, which follow the index collation) one walk of the index.
-    if ((sortIndex <= 0 || sortIndex >= 6) && selected * 8 < personCount(db)) {
+    // A small selection in Id order is read by key.
+    if (sortIndex == 0 && selected * 8 < personCount(db)) {
         selection.ids().forEach([&](int id) {
             std::unique_ptr<TPerson> person = db.getPerson(id);
             if (person->Id > 0)
@@ -706,7 +708,21 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
         });
         return lines;
     }
-    std::unique_ptr<TTable> walk = openPersonCursor(db, selectionSortFields(sortIndex));
+    // Otherwise one walk in Id order, and the other orders sorted here as
+    // their index sorts: field by field under the index collation, equal
+    // keys by Id. (Walking a name index row by row costs far more than
+    // walking by Id on a large table.)
+    static const QStringList sortFields[] = {
+        {},
+        {u"Nachname"_s, u"Vorname"_s, u"Geburt"_s},
+        {u"Vorname"_s, u"Nachname"_s, u"Geburt"_s},
+        {u"KarteiNr"_s},
+        {u"Ort"_s, u"Nachname"_s, u"Vorname"_s},
+        {u"Buergerort"_s, u"Nachname"_s, u"Vorname"_s},
+    };
+    const QStringList &fields = sortFields[sortIndex];
+    std::vector<QStringList> keys;
+    std::unique_ptr<TTable> walk = openPersonCursor(db);
     TProgressGuard progress(kProgressCaption, walk->recordCount());
     qint64 done = 0;
     const QString idColumn = u"Id"_s;
@@ -714,11 +730,37 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
         if (selection.IsPersonSelected(walk->asInteger(idColumn))) {
             TPerson person;
             db.readPersonFields(*walk, person);
-            if (person.Id > 0)
+            if (person.Id > 0) {
                 lines.push_back({person.Id, person.identText()});
+                if (!fields.isEmpty()) {
+                    QStringList key;
+                    for (const QString &field : fields)
+                        key << walk->asString(field);
+                    keys.push_back(std::move(key));
+                }
+            }
         }
         if (!progress.step(++done))
             break;
     }
-    return lines;
+    if (fields.isEmpty())
+        return lines;
+    std::vector<int> order(lines.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+        const QStringList &ka = keys[size_t(a)];
+        const QStringList &kb = keys[size_t(b)];
+        for (int f = 0; f < ka.size(); ++f) {
+            const int c = compareCollated(ka[f], kb[f]);
+            if (c != 0)
+                return c < 0;
+        }
+        return false;   // stable: Id order, as the index breaks ties by row
+    });
+    std::vector<TSelectionLine> sortedLines;
+    sortedLines.reserve(lines.size());
+    for (int i : order)
+        sortedLines.push_back(std::move(lines[size_t(i)]));
+    return sortedLines;
 }

@@ -5,6 +5,7 @@
 #include "search/SelectionStrategy.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
+#include "store/engine/Table.h"
 
 #include <QTemporaryDir>
 
@@ -398,6 +399,43 @@ TEST_F(SelectionStrategyTest, ListShowsExistingPersonsInTheChosenOrder)
     EXPECT_EQ(vornamen(1), (QStringList{u"Ida"_s, u"Otto"_s, u"Anna"_s, u"Zacharias"_s}));   // Nachname
     EXPECT_EQ(vornamen(2), (QStringList{u"Anna"_s, u"Ida"_s, u"Otto"_s, u"Zacharias"_s}));   // Vorname
     EXPECT_EQ(selection.SelectedPersonCount(), 5);
+}
+
+// The list is sorted in memory; it must come out as the index walks.
+TEST_F(SelectionStrategyTest, ListOrderIsTheIndexOrder)
+{
+    const std::pair<const char16_t *, const char16_t *> names[] = {
+        {u"Müller", u"Ännchen"}, {u"Muller", u"anna"}, {u"MÜLLER", u"Anna"}, {u"müller", u"Anna"},
+        {u"Ärni", u"Zoë"},       {u"Zahn", u"émile"},  {u"", u"Ohne"},       {u"Meier", u"Hans"}};
+    int n = 0;
+    for (const auto &[nachname, vorname] : names) {
+        TPersonDetail p;
+        p.Nachname = QString::fromUtf16(nachname);
+        p.Vorname = QString::fromUtf16(vorname);
+        p.Ort = (n % 2) ? u"Zürich"_s : u"zurich"_s;
+        p.BuergerOrt = (n % 3) ? u"Basel"_s : u"Äsch"_s;
+        p.KarteiNr = QString::number(9 - n);
+        p.Geburt = (n % 2) ? u"1900.01.01"_s : kNoDate;
+        p.insert();
+        selection.SelectPerson(p.Id);
+        ++n;
+    }
+    select(kEveryone);
+    for (int sortIndex = 0; sortIndex < 6; ++sortIndex) {
+        SCOPED_TRACE(sortIndex);
+        std::vector<int> expected;
+        TTable walk;
+        walk.setDatabaseName(m_db->directory());
+        walk.setTableName(m_db->personTable().tableName());
+        walk.open();
+        walk.setIndexFieldNames(selectionSortFields(sortIndex));
+        for (walk.first(); !walk.eof(); walk.next())
+            expected.push_back(walk.asInteger(u"Id"_s));
+        std::vector<int> actual;
+        for (const TSelectionLine &line : selectedPersonLines(*m_db, selection, sortIndex))
+            actual.push_back(line.id);
+        EXPECT_EQ(actual, expected);
+    }
 
 }
 
