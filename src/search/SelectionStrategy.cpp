@@ -721,7 +721,8 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
         {u"Buergerort"_s, u"Nachname"_s, u"Vorname"_s},
     };
     const QStringList &fields = sortFields[sortIndex];
-    std::vector<QStringList> keys;
+    // The key fields as UTF-8 once, as the collation compares them.
+    std::vector<QList<QByteArray>> keys;
     std::unique_ptr<TTable> walk = openPersonCursor(db);
     TProgressGuard progress(kProgressCaption, walk->recordCount());
     qint64 done = 0;
@@ -733,9 +734,9 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
             if (person.Id > 0) {
                 lines.push_back({person.Id, person.identText()});
                 if (!fields.isEmpty()) {
-                    QStringList key;
+                    QList<QByteArray> key;
                     for (const QString &field : fields)
-                        key << walk->asString(field);
+                        key << walk->asString(field).toUtf8();
                     keys.push_back(std::move(key));
                 }
             }
@@ -749,10 +750,10 @@ std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelec
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
-        const QStringList &ka = keys[size_t(a)];
-        const QStringList &kb = keys[size_t(b)];
+        const QList<QByteArray> &ka = keys[size_t(a)];
+        const QList<QByteArray> &kb = keys[size_t(b)];
         for (int f = 0; f < ka.size(); ++f) {
-            const int c = compareCollated(ka[f], kb[f]);
+            const int c = compareCollated(ka[f].constData(), int(ka[f].size()), kb[f].constData(), int(kb[f].size()));
             if (c != 0)
                 return c < 0;
         }
