@@ -1,42 +1,41 @@
+#include "shell/AccessLayerHooks.h"
+#include "shell/DateHintM.h"
 #include "shell/DeskViewM.h"
-#include "store/TableDefinitions.h"
-#include "store/engine/EngineError.h"
+#include "shell/SplashScreenM.h"
+#include "shell/ViewManager.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLibraryInfo>
-#include <QMessageBox>
-#include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
-// Until databases are opened through their configuration file, Kinlore
-// starts on a database directory: the one given on the command line, or an
-// empty one in the user's data directory that it creates on first start.
+// Kinlore: kinlore [DATEI.kl]. Without a file the most recently opened
+// database opens, or else the help's start page.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kinlore"));
     QApplication::setApplicationName(QStringLiteral("Kinlore"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
 
+    // Qt's own dialogs and buttons in German.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+    installAccessLayerHooks();
+    installHintHandler();
 
-    QString dir = QApplication::arguments().value(1);
-    if (dir.isEmpty())
-        dir = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("Leer"));
-
+    showSplashScreen();
     TDeskView desk;
-    try {
-        QDir().mkpath(dir);
-        createMissingTables(dir);
-        desk.setDatabasePath(QDir::toNativeSeparators(dir));
-    } catch (const EDBEngineError &e) {
-        QMessageBox box(QMessageBox::Critical, QStringLiteral("Kinlore"), e.fullText(), QMessageBox::Ok);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
-    desk.show();
+    TViewManager viewManager;
+    QObject::connect(&viewManager, &TViewManager::activeViewChanged, &desk,
+                     [&desk](int kind) { desk.setViewButtons(kind >= 0, kind); });
+    desk.createLongLivedWindows();
+    desk.setCaption(QStringLiteral("Kinlore 6.0.15 "));
+    desk.showMaximized();
+
+    const QStringList arguments = QApplication::arguments().mid(1);
+    QTimer::singleShot(0, &desk, [&desk, arguments] { desk.startWith(arguments); });
     return app.exec();
 }

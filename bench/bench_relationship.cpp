@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <random>
 #include <vector>
@@ -155,18 +156,20 @@ double millis(const QElapsedTimer &timer)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    const int total = 1000000;
+    // The relationship targets are set for 1,000,000 persons; a smaller
+    // family can be given for a quick run.
+    const int total = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QElapsedTimer timer;
     timer.start();
     TGeneratedFamily family(total);
-    std::printf("generated %d persons in %.0f ms\n", family.count(), millis(timer));
+    std::printf("generated: %d persons in %.0f ms\n", family.count(), millis(timer));
 
     TFamilyGraph graph;
     timer.restart();
     graph.load(family);
-    std::printf("family graph loaded in %.0f ms, %.1f MB\n", millis(timer), double(graph.memoryUsage()) / 1e6);
+    std::printf("family graph loaded: %.0f ms, %.1f MB\n", millis(timer), double(graph.memoryUsage()) / 1e6);
 
     TRelationNames names;
     names.setRules(parseRelationRules(defaultRelationRuleLines()));
@@ -201,7 +204,7 @@ int main()
         std::printf("%-40s generations %d/%d: best %.1f ms, median %.1f ms; %lld persons examined, %d levels\n",
                     c.name, family.generation(c.p1), family.generation(c.p2), times.front(), times[times.size() / 2],
                     static_cast<long long>(out.examined), out.levels);
-        std::printf("    %s\n", qPrintable(out.result.value(0)));
+        std::printf("    -> %s\n", qPrintable(out.result.value(0)));
     }
     return 0;
 }

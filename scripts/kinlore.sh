@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Kinlore set-up: installs what is missing on Debian 12, builds, and then
-#   run [ARGS...]   starts Kinlore (ARGS are passed on)
+#   run             starts Kinlore on the demo family (created on first start
+#                   in the user's data directory, reused afterwards)
+#   run --leer      starts Kinlore on an empty database instead
+#   run DATEI.kl    starts Kinlore on that database
 #   test            runs the whole test suite
 #   build           only builds
 set -euo pipefail
@@ -46,12 +49,42 @@ build() {
     cmake --build "$BUILD_DIR" -j "$(nproc)"
 }
 
+# The demo database: a new database filled from demo/kinlore-demo.ged, with
+# its pictures in the media directory. A failed first start removes what it
+# made, so the next start begins afresh.
+create_demo() {
+    local target=$1
+    echo "Lege die Demo-Datenbank an: $target"
+    rm -rf "$target"
+    if ! { "$BUILD_DIR/kinlore-cli" create "$target" --name "Demo-Familie" --media "$target/Media" > /dev/null &&
+           mkdir -p "$target/Media" && cp -r "$ROOT/demo/media" "$target/Media/" &&
+           "$BUILD_DIR/kinlore-cli" import-gedcom "$target/Kinlore.kl" "$ROOT/demo/kinlore-demo.ged" \
+               > "$target/GedImport.txt"; }; then
+        echo "Die Demo-Datenbank konnte nicht angelegt werden." >&2
+        rm -rf "$target"
+        exit 2
+    fi
+}
+
 cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
     run)
         install_missing run
         build
+        DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/Kinlore
+        case "${1:-}" in
+            "")
+                KL=$DATA_HOME/Demo/Kinlore.kl
+                [ -f "$KL" ] || create_demo "$DATA_HOME/Demo"
+                set -- "$KL"
+                ;;
+            --leer)
+                KL=$DATA_HOME/Leer/Kinlore.kl
+                [ -f "$KL" ] || "$BUILD_DIR/kinlore-cli" create "$DATA_HOME/Leer" --name "Neue Datenbank" > /dev/null
+                set -- "$KL"
+                ;;
+        esac
         if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
             echo "Kein Bildschirm gefunden (DISPLAY ist leer); starte Kinlore unter xvfb-run." >&2
             exec xvfb-run -a "$BUILD_DIR/kinlore" "$@"

@@ -76,3 +76,6 @@ int createCommand(const QStringList &args);
 int infoCommand(const QStringList &args);
 int personCommand(const QStringList &args);
 int dumpCommand(const QStringList &args);
+int importGedcomCommand(const QStringList &args);
+int exportGedcomCommand(const QStringList &args);
+int relationshipCommand(const QStringList &args);

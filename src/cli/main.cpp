@@ -24,6 +24,15 @@ QString usageText()
         "      Zeigt alle Angaben einer Person, mit --json als JSON-Objekt.\n"
         "  dump KL\n"
         "      Gibt die ganze Datenbank als JSON aus.\n"
+        "  import-gedcom KL DATEI [--user-tags fields|comment|ignore] [--no-refn]\n"
+        "                [--prefixed-notes] [--no-nationality]\n"
+        "                [--charset auto|ANSEL|UTF-8|UTF-16|ANSI|IBMPC]\n"
+        "      Liest eine GEDCOM-Datei in die Datenbank ein und gibt die Meldungsliste aus.\n"
+        "  export-gedcom KL DATEI [--selected] [--charset ANSI|ANSEL|UTF-8]\n"
+        "                [--user-tags fields|comment]\n"
+        "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
+        "  verwandtschaft KL ID1 ID2\n"
+        "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n");
 }
@@ -44,6 +53,9 @@ int main(int argc, char *argv[])
         {QStringLiteral("info"), infoCommand},
         {QStringLiteral("person"), personCommand},
         {QStringLiteral("dump"), dumpCommand},
+        {QStringLiteral("import-gedcom"), importGedcomCommand},
+        {QStringLiteral("export-gedcom"), exportGedcomCommand},
+        {QStringLiteral("verwandtschaft"), relationshipCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

@@ -1,7 +1,9 @@
 #include "gedcom/GedCharset.h"
 
 #include <QFile>
+#include <QHash>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +123,181 @@ QString decodeAnsel(const char *bytes, qsizetype length)
     return composed ? out.normalized(QString::NormalizationForm_C) : out;
 }
 
+// Reverse tables of the encoders: Unicode to ANSEL spacing byte, to ANSEL
+// combining-mark byte, and to the Windows-1252 bytes 0x80..0x9F.
+struct TEncodeTables
+{
+    QHash<char16_t, uchar> anselSpacing;
+    QHash<char16_t, uchar> anselMark;
+    QHash<char16_t, uchar> cp1252High;
+};
+
+const TEncodeTables &encodeTables()
+{
+    static const TEncodeTables tables = [] {
+        TEncodeTables t;
+        for (int b = 0xA0; b <= 0xFF; ++b) {
+            const char16_t c = kAnsel[b - 0xA0];
+            if (c == 0 || c < 0x80)
+                continue;   // unassigned, or the 0xCD/0xCE spellings of plain e and o
+            if (isAnselMark(uchar(b)))
+                t.anselMark.insert(c, uchar(b));
+            else if (!t.anselSpacing.contains(c))
+                t.anselSpacing.insert(c, uchar(b));
+        }
+        t.anselSpacing.insert(0x00DF, 0xCF);   // eszett: the GEDCOM 5.5 byte, not the later 0xC7
+        for (int b = 0x80; b < 0xA0; ++b)
+            t.cp1252High.insert(kCp1252High[b - 0x80], uchar(b));
+        return t;
+    }();
+    return tables;
+}
+
+bool isAscii(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// One character that is not representable, as "?"; a surrogate pair counts
+// once.
+void unencodableAt(QStringView text, qsizetype &i, QByteArray &out, int *unencodable)
+{
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        ++i;
+    out += '?';
+    if (unencodable)
+        ++*unencodable;
+}
+
+QByteArray encodeCp1252(QStringView text, int *unencodable)
+{
+    const TEncodeTables &tables = encodeTables();
+    // A letter stored decomposed (a + U+0308) has its composed form in 1252.
+    QString composed;
+    bool needsComposing = false;
+    for (QChar c : text)
+        needsComposing = needsComposing || c.isMark();
+    if (needsComposing) {
+        composed = text.toString().normalized(QString::NormalizationForm_C);
+        text = composed;
+    }
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+            out += char(c);
+        else if (const auto it = tables.cp1252High.constFind(c); it != tables.cp1252High.cend())
+            out += char(it.value());
+        else
+            unencodableAt(text, i, out, unencodable);
+    }
+    return out;
+}
+
+// The ANSEL bytes of one precomposed character (marks, then the base), or
+// empty when ANSEL cannot hold it. Remembered per character: names repeat
+// the same few letters with diacritics.
+QByteArray anselBytesOf(char16_t c)
+{
+    thread_local QHash<char16_t, QByteArray> known;
+    const auto hit = known.constFind(c);
+    if (hit != known.cend())
+        return hit.value();
+    const TEncodeTables &tables = encodeTables();
+    QByteArray bytes;
+    if (const auto it = tables.anselSpacing.constFind(c); it != tables.anselSpacing.cend()) {
+        bytes += char(it.value());
+    } else {
+        const QString nfd = QString(QChar(c)).normalized(QString::NormalizationForm_D);
+        const char16_t base = nfd[0].unicode();
+        bool ok = nfd.size() > 1;
+        for (qsizetype m = 1; m < nfd.size() && ok; ++m) {
+            const auto mark = tables.anselMark.constFind(nfd[m].unicode());
+            ok = mark != tables.anselMark.cend();
+            if (ok)
+                bytes += char(mark.value());
+        }
+        if (ok && base < 0x80)
+            bytes += char(base);
+        else if (const auto it = tables.anselSpacing.constFind(base); ok && it != tables.anselSpacing.cend())
+            bytes += char(it.value());
+        else
+            bytes.clear();
+    }
+    known.insert(c, bytes);
+    return bytes;
+}
+
+QByteArray encodeAnsel(QStringView text, int *unencodable)
+{
+    bool hasMarks = false;
+    for (QChar c : text)
+        hasMarks = hasMarks || c.isMark();
+    if (!hasMarks) {   // every character stands alone
+        QByteArray out;
+        out.reserve(text.size() + 8);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < 0x80) {
+                out += char(c);
+                continue;
+            }
+            const QByteArray bytes = text[i].isSurrogate() ? QByteArray() : anselBytesOf(c);
+            if (bytes.isEmpty())
+                unencodableAt(text, i, out, unencodable);
+            else
+                out += bytes;
+        }
+        return out;
+    }
+    const TEncodeTables &tables = encodeTables();
+    // Decomposed, every letter with diacritics is a base followed by its
+    // marks; ANSEL writes the marks first.
+    const QString nfd = text.toString().normalized(QString::NormalizationForm_D);
+    QByteArray out;
+    out.reserve(nfd.size() + 8);
+    for (qsizetype i = 0; i < nfd.size(); ++i) {
+        const char16_t base = nfd[i].unicode();
+        qsizetype end = i + 1;
+        while (end < nfd.size() && nfd[end].isMark())
+            ++end;
+        QByteArray marks;
+        bool ok = true;
+        for (qsizetype m = i + 1; m < end && ok; ++m) {
+            const auto it = tables.anselMark.constFind(nfd[m].unicode());
+            ok = it != tables.anselMark.cend();
+            if (ok)
+                marks += char(it.value());
+        }
+        char baseByte = 0;
+        if (base < 0x80 && !nfd[i].isMark()) {
+            baseByte = char(base);
+        } else if (const auto it = tables.anselSpacing.constFind(base); it != tables.anselSpacing.cend()) {
+            baseByte = char(it.value());
+        } else if (const auto mark = tables.anselMark.constFind(base); mark != tables.anselMark.cend()) {
+            // A mark without a base letter stays a mark before a blank.
+            marks.prepend(char(mark.value()));
+            baseByte = ' ';
+        } else {
+            ok = false;
+        }
+        if (ok) {
+            out += marks;
+            out += baseByte;
+        } else {
+            qsizetype at = i;
+            unencodableAt(nfd, at, out, unencodable);
+            end = std::max(end, at + 1);
+        }
+        i = end - 1;
+    }
+    return out;
+}
+
 QString charsetKey(const QString &name)
 {
     QString key = name.trimmed().toUpper();
@@ -152,6 +329,20 @@ uchar dosToAnsiByte(uchar b)
         return t;
     }();
     return table[b];
+}
+
+QByteArray encodeGedText(QStringView text, TGedCharset charset, int *unencodable)
+{
+    if (isAscii(text))
+        return text.toLatin1();
+    switch (charset) {
+    case TGedCharset::Ansi:
+        return encodeCp1252(text, unencodable);
+    case TGedCharset::Ansel:
+        return encodeAnsel(text, unencodable);
+    default:
+        return text.toUtf8();
+    }
 }
 
 bool isValidUtf8(const char *bytes, qsizetype length)

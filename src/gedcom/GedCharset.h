@@ -38,6 +38,13 @@ uchar dosToAnsiByte(uchar b);
 
 bool isValidUtf8(const char *bytes, qsizetype length);
 
+// Encodes `text` for a file written in `charset` (Ansi, Ansel or Utf8; any
+// other charset is written as UTF-8). ANSEL writes a letter with diacritics
+// as its combining marks followed by the base letter, the order the decoder
+// expects. A character the charset cannot hold becomes "?" and is added to
+// `unencodable`.
+QByteArray encodeGedText(QStringView text, TGedCharset charset, int *unencodable = nullptr);
+
 // What the start of a file says about its charset.
 struct TGedCharsetProbe
 {

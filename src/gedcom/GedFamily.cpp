@@ -2,6 +2,7 @@
 #include "gedcom/GedImporter.h"
 #include "gedcom/GedLineSource.h"
 #include "gedcom/GedRecords.h"
+#include "store/DateText.h"
 #include "store/Person.h"
 
 using namespace Qt::StringLiterals;
@@ -121,6 +122,8 @@ void TGedFamily::handle(TGedLineSource &source)
         if (value == u"PARTNER") {
             m_partnerOnly = true;
             m.Verheiratet = false;
+        } else if (value == u"ELTERNPAAR") {
+            m_parentsOnly = true;   // our export's family of parents without an Ehe row
         }
     } else if (tag == u"ADDR") {
         m_hasData = true;
@@ -242,14 +245,38 @@ void TGedFamily::finish()
         child->update();
     }
     const QString id = m_first->xrefId;
+    if (m_parentsOnly && !m_hasData)
+        return;   // the children have their parents; there was no marriage row
     if (m.Mann != 0 && m.Frau != 0) {
         m.insertMarriage();
         m_owner.countMarriage();
     } else if (m.Mann == 0 && m.Frau == 0) {
         m_owner.addMessage(id + u": Weder Mann noch Frau bekannt. -> Eintrag wird nicht importiert"_s);
     } else if (m_hasData) {
-        m.insertMarriage();
-        m_owner.countMarriage();
+        // A marriage row needs both spouses (the access layer would delete it
+        // again), so the marriage data go into the known spouse's comment.
         m_owner.addMessage(id + u": Heiratsdaten vorhanden, aber Mann oder Frau nicht gesetzt."_s);
+        keepMarriageDataWithSpouse(m.Mann != 0 ? m.Mann : m.Frau);
     }
+}
+
+void TGedFamily::keepMarriageDataWithSpouse(int spouseId)
+{
+    const TPartner &m = *m_marriage;
+    QStringList lines;
+    const QString marriage = eventText(m.Verheiratet ? u"Heirat: "_s : u"Partnerschaft: "_s, m.HeiratZusatz, m.Heirat,
+                                       m.HeiratOrt, m.HeiratQuelle);
+    if (!marriage.isEmpty())
+        lines << marriage;
+    const QString divorce = eventText(u"Scheidung: "_s, m.ScheidungZusatz, m.Scheidung, m.ScheidungOrt, m.ScheidungQuelle);
+    if (!divorce.isEmpty())
+        lines << divorce;
+    else if (m.Geschieden)
+        lines << u"Geschieden"_s;
+    lines << m.Kommentar;
+    if (lines.isEmpty())
+        return;
+    lines.prepend(u"Ehe ohne bekannten Partner (%1):"_s.arg(m_first->xrefId));
+    m_owner.appendCommentLater(spouseId, lines);
+    m_owner.addMessage(m_first->xrefId + u": Heiratsdaten im Kommentar von Person [%1] gespeichert."_s.arg(spouseId));
 }

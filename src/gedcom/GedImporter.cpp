@@ -116,6 +116,25 @@ bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
 // Shared NOTE records and SOUR records may be referenced before they appear,
 // so one pass over the file collects their texts first: a note's text with
 // its CONC/CONT lines, and a source's title (else author, publication, text).
+void TGedImporter::appendCommentLater(int personId, const QStringList &lines)
+{
+    m_pendingComments.emplace_back(personId, lines);
+}
+
+// Lines that belong to a person whose own record may come later in the file
+// are written once every record was read, so that record cannot replace them.
+void TGedImporter::appendPendingComments()
+{
+    for (const auto &[id, lines] : m_pendingComments) {
+        std::unique_ptr<TPersonDetail> person = recordStore()->getPersonDetail(id);
+        if (!person || person->Id == 0)
+            continue;
+        person->Kommentar << lines;
+        person->update();
+    }
+    m_pendingComments.clear();
+}
+
 void TGedImporter::collectSharedRecords(TGedLineSource &source)
 {
     m_quiet = true;
@@ -240,6 +259,7 @@ TGedImportSummary TGedImporter::run()
         source.close();
         source.open(m_fileName, charset, m_bomLength);
         readAllRecords(source);
+        appendPendingComments();
         showStatus(u"Datenbank-Einträge sind erstellt."_s);
     }
     const int problems = m_summary.messages;

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class TGedImportTarget;
 class TGedEntry;
@@ -106,8 +108,13 @@ public:
 
     int lineCounter = 0;   // the pass's line counter of TGedEntry::readNext
 
+    // Appends `lines` to the comment of person `personId` after the last
+    // record was read.
+    void appendCommentLater(int personId, const QStringList &lines);
+
 private:
     void collectSharedRecords(TGedLineSource &source);
+    void appendPendingComments();
     void readAllRecords(TGedLineSource &source);
     bool openSource(TGedLineSource &source, TGedCharset &found);
 
@@ -124,4 +131,5 @@ private:
     QString m_lastError;
     QString m_charValue;
     int m_bomLength = 0;
+    std::vector<std::pair<int, QStringList>> m_pendingComments;
 };

@@ -492,6 +492,17 @@ void TGedIndividual::readUserField(TGedLineSource &source)
         } else if (cur().tag == u"NOTE") {
             field->Text = readNoteText(source);
             continue;
+        } else if (cur().tag == u"DATE") {
+            const TGedDate date = convertGedDate(cur().value);
+            field->Datum = date.date;
+            field->DatumZusatz = date.qualifier;
+            if (!date.error.isEmpty()) {
+                m_owner.addMessage(date.error + u" in: "_s);
+                cur().report();
+                addComment(date.error + u" ("_s + field->Title + u')');
+            }
+        } else if (cur().tag == u"SOUR") {
+            field->Quelle = m_owner.resolveSource(cur().value);
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" in _DIVERSES: "_s);
             cur().report();

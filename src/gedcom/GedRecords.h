@@ -161,11 +161,13 @@ private:
     void addComment(const QString &text);
     void setColumn(QString &column, const QString &name, int width, const QString &value);
     void finish();
+    void keepMarriageDataWithSpouse(int spouseId);
 
     std::unique_ptr<TPartner> m_marriage;
     std::vector<int> m_children;
     bool m_hasData = false;
     bool m_partnerOnly = false;   // _STAT PARTNER: Verheiratet stays false
+    bool m_parentsOnly = false;   // _STAT ELTERNPAAR: no Ehe row unless marriage data follows
 };
 
 // Splits `text` into its lines ("\n") and drops those `consume` takes.

@@ -1,5 +1,6 @@
 #pragma once
 #include "store/PersonIdSet.h"
+#include "store/PersonSelectionView.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,10 +19,10 @@
 // 1..2147483647. A file that has text but not a single integer line is
 // not a selection file (a picture, a GEDCOM file chosen under "Alle
 // Dateien"): reading it fails with a German message and changes nothing.
-class TPersonSelection
+class TPersonSelection : public TPersonSelectionView
 {
 public:
-    bool IsPersonSelected(int id) const { return id > 0 && m_ids.contains(id); }
+    bool IsPersonSelected(int id) const override { return id > 0 && m_ids.contains(id); }
     // Both set the changed flag.
     void SelectPerson(int id);
     void DeselectPerson(int id);

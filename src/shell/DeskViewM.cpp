@@ -1,30 +1,698 @@
 #include "shell/DeskViewM.h"
+#include "gedcom/GedImportM.h"
+#include "relationship/VerwandtschaftM.h"
+#include "shell/ChangeLogViewM.h"
+#include "shell/Configuration.h"
+#include "shell/DatabaseInfoDlgM.h"
+#include "shell/HelpContext.h"
+#include "shell/HelpWindowM.h"
+#include "shell/KeywordDlgM.h"
+#include "shell/NewDatabaseDlgM.h"
+#include "shell/TipDlgM.h"
+#include "shell/TipOfDay.h"
+#include "shell/ViewManager.h"
+#include "store/AhnenDB.h"
+#include "store/ConfigurationError.h"
+#include "store/engine/EngineError.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWindow>
+
+TDeskView *TheDeskView = nullptr;
+
+namespace {
+
+constexpr int kStatusClearMs = 10000;
+constexpr int kLogLines = 200;
+constexpr int kProgressEventsMs = 50;
+
+// A message box whose text is shown as written (database texts are never
+// markup) and whose buttons speak German whether or not Qt's translation
+// is loaded.
+QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                   const QString &text, QMessageBox::StandardButtons buttons,
+                                   QMessageBox::StandardButton defaultButton)
+{
+    // Above a modal dialog (the new-database dialog stays on top) the box
+    // belongs to that dialog, or it would open behind it.
+    if (QWidget *modal = QApplication::activeModalWidget())
+        parent = modal;
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    const QPair<QMessageBox::StandardButton, QString> names[] = {
+        {QMessageBox::Yes, QStringLiteral("&Ja")},
+        {QMessageBox::No, QStringLiteral("&Nein")},
+        {QMessageBox::Cancel, QStringLiteral("Abbrechen")},
+        {QMessageBox::Ok, QStringLiteral("OK")},
+    };
+    for (const auto &[button, name] : names)
+        if (QAbstractButton *b = box.button(button))
+            b->setText(name);
+    if (defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton toStandard(TAnswer answer)
+{
+    switch (answer) {
+    case TAnswer::Yes:
+        return QMessageBox::Yes;
+    case TAnswer::No:
+        return QMessageBox::No;
+    case TAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case TAnswer::Ok:
+        return QMessageBox::Ok;
+    }
+    return QMessageBox::NoButton;
+}
+
+QString baseCaption()
+{
+    return QStringLiteral("Kinlore 6.0.15 ");
+}
+
+} // namespace
 
 TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
 {
+    Q_ASSERT(!TheDeskView);
+    TheDeskView = this;
     setObjectName(QStringLiteral("DeskView"));
     setWindowTitle(QStringLiteral("Kinlore"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
+    setProperty("helpContext", int(hcDeskView));
+
     m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { updatePersonMenu(); });
+
+    m_logWindow = new QWidget(this, Qt::Tool);
+    m_logWindow->setObjectName(QStringLiteral("LogWindow"));
+    m_logWindow->setWindowTitle(QStringLiteral("Debug"));
+    m_logView = new QPlainTextEdit(m_logWindow);
+    m_logView->setReadOnly(true);
+    m_logView->setMaximumBlockCount(kLogLines);
+    m_logView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto *logLayout = new QVBoxLayout(m_logWindow);
+    logLayout->setContentsMargins(0, 0, 0, 0);
+    logLayout->addWidget(m_logView);
+    m_logWindow->resize(600, 300);
+    m_logWindow->hide();
+
+    m_statusLabel = new QLabel(this);
+    m_statusLabel->setObjectName(QStringLiteral("StatusText"));
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    statusBar()->addWidget(m_statusLabel, 1);
+    m_statusProgress = new QProgressBar(this);
+    m_statusProgress->setMaximumWidth(220);
+    m_statusProgress->hide();
+    statusBar()->addPermanentWidget(m_statusProgress);
+    m_cancelButton = new QToolButton(this);
+    m_cancelButton->setText(QStringLiteral("Abbrechen"));
+    m_cancelButton->hide();
+    connect(m_cancelButton, &QToolButton::clicked, this, &TDeskView::requestCancelProgress);
+    statusBar()->addPermanentWidget(m_cancelButton);
+    m_statusTimer = new QTimer(this);
+    m_statusTimer->setSingleShot(true);
+    m_statusTimer->setInterval(kStatusClearMs);
+    connect(m_statusTimer, &QTimer::timeout, m_statusLabel, &QLabel::clear);
+
     createMenus();
-    statusBar();
+    createToolBar();
+    connectPendingFunctions();
+    setDatabaseMenusEnabled(false);
+
+    setUserInterface(this);
+    setConfigurationHost(this);
+    qApp->installEventFilter(this);
     resize(1024, 700);
 }
 
-void TDeskView::createMenus()
+TDeskView::~TDeskView()
 {
-    QMenu *datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    QAction *beenden = datei->addAction(QStringLiteral("&Beenden"));
-    beenden->setObjectName(QStringLiteral("Beenden1"));
-    connect(beenden, &QAction::triggered, this, &QWidget::close);
+    // Closing the child windows while QWidget tears the window down
+    // activates others; the actions that would follow are gone by then.
+    m_mdi->disconnect(this);
+    qApp->removeEventFilter(this);
+    if (TheConfiguration) {
+        // A window given up with a database still open (tests, a failed
+        // start) must not leave the tables open.
+        delete TheConfiguration;
+    }
+    setConfigurationHost(nullptr);
+    setUserInterface(nullptr);
+    delete m_help;
+    if (TheDeskView == this)
+        TheDeskView = nullptr;
 }
 
-void TDeskView::setDatabasePath(const QString &path)
+QAction *TDeskView::action(const QString &name) const
 {
-    setWindowTitle(path.isEmpty() ? QStringLiteral("Kinlore") : QStringLiteral("Kinlore - ") + path);
+    return m_actions.value(name);
+}
+
+void TDeskView::createLongLivedWindows()
+{
+    // The search, sources and favourites windows live as long as the
+    // program and are shown and hidden, never destroyed. Until they are
+    // built they are empty hidden windows.
+    const QPair<QString, QString> windows[] = {
+        {QStringLiteral("SchnelleSuche"), QStringLiteral("Schnelle Personensuche")},
+        {QStringLiteral("ErweiterteSuche"), QStringLiteral("Erweiterte Personensuche")},
+        {QStringLiteral("Quellen"), QStringLiteral("Quellen")},
+        {QStringLiteral("Favoriten"), QStringLiteral("Favoriten und Verlauf")},
+    };
+    for (const auto &[name, title] : windows) {
+        auto *w = new QWidget(this, Qt::Tool);
+        w->setObjectName(name);
+        w->setWindowTitle(title);
+        w->hide();
+        m_longLivedWindows << w;
+    }
+}
+
+// ---------------------------------------------------------------- start and open
+
+void TDeskView::startWith(const QStringList &arguments)
+{
+    if (arguments.isEmpty()) {
+        const QString recent = m_recentFiles.mostRecent();
+        if (!recent.isEmpty() && QFileInfo::exists(recent)) {
+            logMessage(QStringLiteral("Registry-INI-File: \"") + QDir::toNativeSeparators(recent) + QLatin1Char('"'));
+            openDatabase(recent, true);
+        } else {
+            showHelp(hcStart);
+        }
+        return;
+    }
+    const QString file = arguments.first();
+    logMessage(QStringLiteral("Mitgegebenes INI-File: \"") + QDir::toNativeSeparators(file) + QLatin1Char('"'));
+    openDatabase(file, true);
+    m_recentFiles.add(file);
+}
+
+bool TDeskView::openDatabase(const QString &path, bool withFavourites)
+{
+    Q_UNUSED(withFavourites);   // the favourites window shows its start persons once it exists
+    Q_ASSERT(!TheConfiguration);
+    try {
+        TConfiguration &config = openConfiguration(path);
+        config.afterOpen();
+        if (tipsEnabled(config))
+            showTipOfDay();
+        return true;
+    } catch (const EConfiguration &e) {
+        errorBox(e.message());
+    } catch (const EDBEngineError &e) {
+        errorBox(QStringLiteral("Fehler: ") + e.fullText());
+    } catch (const std::exception &e) {
+        errorBox(QStringLiteral("Fehler: ") + QString::fromLocal8Bit(e.what()));
+    }
+    // Opening failed after the configuration existed (afterOpen): give it
+    // up, the program goes on without a database.
+    delete TheConfiguration;
+    setCaption(baseCaption());
+    setDatabaseMenusEnabled(false);
+    return false;
+}
+
+void TDeskView::openByDialog()
+{
+    QFileDialog dialog(this, QStringLiteral("Kinlore-Datenbank öffnen"));
+    dialog.setNameFilter(QStringLiteral("Kinlore-Datenbank (*.kl)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString path = dialog.selectedFiles().first();
+    if (!closeConfiguration())
+        return;
+    logMessage(QStringLiteral("Neuer ini-File: ") + QDir::toNativeSeparators(path));
+    if (openDatabase(path, false)) {
+        m_recentFiles.add(path);
+        updateRecentFilesMenu();
+        // UseStartPerson/StartPerson: the view manager opens the start
+        // person once person windows exist.
+    }
+}
+
+void TDeskView::openRecentFile(const QString &path)
+{
+    if (!closeConfiguration())
+        return;
+    openDatabase(path, true);
+    m_recentFiles.add(path);
+    // Not here: this runs from the menu that lists the file.
+    QTimer::singleShot(0, this, &TDeskView::updateRecentFilesMenu);
+}
+
+bool TDeskView::askCloseDatabase(const QString &message)
+{
+    if (!TheConfiguration)
+        return true;
+    if (ask(message + QStringLiteral("\n\nWollen Sie fortfahren?"), btYes | btNo, TAnswer::No) != TAnswer::Yes)
+        return false;
+    return closeConfiguration();
+}
+
+bool TDeskView::closeDatabaseByUser()
+{
+    try {
+        return closeConfiguration();
+    } catch (const std::exception &) {
+        // A failure while closing is ignored: the database counts as closed.
+        delete TheConfiguration;
+        return true;
+    }
+}
+
+void TDeskView::quit()
+{
+    closeDatabaseByUser();
+    if (!TheConfiguration)
+        close();
+}
+
+void TDeskView::closeEvent(QCloseEvent *event)
+{
+    if (TheConfiguration)
+        closeDatabaseByUser();
+    if (TheConfiguration) {
+        event->ignore();
+        return;
+    }
+    if (m_help)
+        m_help->close();
+    m_logWindow->close();
+    event->accept();
+}
+
+void TDeskView::newDatabase()
+{
+    if (!closeDatabaseByUser()) {
+        informationBox(QStringLiteral("Da geöffnete Datenbank nicht geschlossen wurde, konnte keine neue "
+                                      "Datenbank erstellt werden."));
+        return;
+    }
+    TNewDatabaseDlg dialog(this);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- windows and dialogs
+
+void TDeskView::showDatabaseInfo()
+{
+    if (!TheDatabase)
+        return;
+    TDatabaseInfoDlg dialog(this);
+    dialog.exec();
+}
+
+void TDeskView::showProgramInfo()
+{
+    const QString resources = QStringLiteral("% frei");
+    const QString text = QStringLiteral("Kinlore 6.0.15\n\n") + QStringLiteral("Systemressourcen: 100")
+                         + resources + QStringLiteral("\nGrafikressourcen: 100") + resources
+                         + QStringLiteral("\nBenutzerressourcen: 100") + resources;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Info"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("ProgramInfo"));
+    box.setIconPixmap(windowIcon().pixmap(64, 64));
+    box.setProperty("helpContext", int(hcProgramInfo));
+    box.exec();
+}
+
+void TDeskView::showTipOfDay()
+{
+    if (!TheConfiguration)
+        return;
+    TTipDlg dialog(*TheConfiguration, this);
+    dialog.exec();
+}
+
+void TDeskView::showChangeLog()
+{
+    if (!TheConfiguration)
+        return;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        if (qobject_cast<TChangeLogView *>(sub->widget())) {
+            m_mdi->setActiveSubWindow(sub);
+            return;
+        }
+    auto *view = new TChangeLogView;
+    if (!view->load()) {
+        delete view;
+        return;
+    }
+    QMdiSubWindow *sub = m_mdi->addSubWindow(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(700, 420);
+    sub->show();
+}
+
+void TDeskView::importGedcom()
+{
+    if (!TheDatabase)
+        return;
+    TGedImport *window = TGedImport::askAndCreate(nullptr);
+    if (!window)
+        return;
+    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+}
+
+void TDeskView::showRelationshipCalculator()
+{
+    if (!TheDatabase)
+        return;
+    openRelationshipCalculator(m_mdi);
+}
+
+void TDeskView::showKeywordDialog(bool firstOpening)
+{
+    if (!TheConfiguration || !TheDatabase)
+        return;
+    TKeywordDlg dialog(*TheConfiguration, *TheDatabase, firstOpening, this);
+    dialog.exec();
+}
+
+void TDeskView::showKeywordDialogFirstOpening()
+{
+    showKeywordDialog(true);
+}
+
+void TDeskView::showHelp(int context)
+{
+    if (!m_help) {
+        m_help = new THelpWindow;
+        m_help->setWindowIcon(windowIcon());
+    }
+    m_help->showPage(helpPageForContext(context));
+    m_help->show();
+    m_help->raise();
+    m_help->activateWindow();
+}
+
+bool TDeskView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
+        || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
+        return QMainWindow::eventFilter(watched, event);
+    QWidget *window = QApplication::activeModalWidget();
+    if (!window)
+        window = QApplication::activeWindow();
+    if (!window || window == this || window == m_help)
+        return QMainWindow::eventFilter(watched, event);
+    const QVariant context = window->property("helpContext");
+    if (!context.isValid())
+        return QMainWindow::eventFilter(watched, event);
+    showHelp(context.toInt());
+    // A modal dialog blocks every other window except those it is the
+    // transient parent of; so the help stays usable beside it.
+    if (window->isModal() && m_help->windowHandle() && window->windowHandle())
+        m_help->windowHandle()->setTransientParent(window->windowHandle());
+    return true;
+}
+
+void TDeskView::sendMail()
+{
+    // An empty message in the user's mail program.
+    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:"))))
+        errorBox(QStringLiteral("Error sending mail"));
+}
+
+void TDeskView::toggleSetting(QAction *a)
+{
+    if (!TheConfiguration)
+        return;
+    TDarstellungSettings &d = TheConfiguration->darstellung();
+    const QString name = a->objectName();
+    if (name == u"ErweiterterSuchdialogStandard1") {
+        d.KomplexeSuche = a->isChecked();
+        setStandardSearch(d.KomplexeSuche);
+    } else if (name == u"NeueFensterBenuetzen1") {
+        d.NeueFenster = a->isChecked();
+    } else if (name == u"Werkzeugleiste1") {
+        d.Werkzeugleiste = a->isChecked();
+    } else if (name == u"Statuszeile1") {
+        d.Statuszeile = a->isChecked();
+    }
+    applyDisplaySettings(*TheConfiguration);
+    TheConfiguration->saveDisplaySettings();
+}
+
+void TDeskView::copyActiveWindowToClipboard()
+{
+    if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
+        QApplication::clipboard()->setPixmap(sub->grab());
+}
+
+void TDeskView::closeAllWindows()
+{
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        QWidget *view = (*it)->widget();
+        if (!view || !view->inherits("TAhnenView"))
+            continue;
+        m_mdi->setActiveSubWindow(*it);
+        (*it)->close();
+    }
+    const int kind = TheViewManager ? TheViewManager->activeViewKind() : -1;
+    setViewButtons(kind >= 0, kind);
+}
+
+void TDeskView::arrangeSubWindows(bool sideBySide)
+{
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        if (!w->isMinimized() && !w->isHidden())
+            windows << w;
+    if (windows.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(windows.size());
+    for (int i = 0; i < n; ++i) {
+        windows[i]->showNormal();
+        if (sideBySide) {
+            const int w = area.width() / n;
+            windows[i]->setGeometry(i * w, 0, w, area.height());
+        } else {
+            const int h = area.height() / n;
+            windows[i]->setGeometry(0, i * h, area.width(), h);
+        }
+    }
+}
+
+void TDeskView::arrangeIcons()
+{
+    int x = 0;
+    const int bottom = m_mdi->viewport()->height();
+    for (QMdiSubWindow *w : m_mdi->subWindowList())
+        if (w->isMinimized()) {
+            w->move(x, bottom - w->height());
+            x += w->width();
+        }
+}
+
+void TDeskView::toggleLogWindow()
+{
+    m_logWindow->setVisible(!m_logWindow->isVisible());
+}
+
+// ---------------------------------------------------------------- TUserInterface
+
+TAnswer TDeskView::ask(const QString &text, int buttons, TAnswer defaultAnswer)
+{
+    QMessageBox::StandardButtons standard;
+    if (buttons & btYes)
+        standard |= QMessageBox::Yes;
+    if (buttons & btNo)
+        standard |= QMessageBox::No;
+    if (buttons & btCancel)
+        standard |= QMessageBox::Cancel;
+    if (buttons & btOk)
+        standard |= QMessageBox::Ok;
+    const QMessageBox::Icon icon = (buttons & btCancel) ? QMessageBox::Warning : QMessageBox::Question;
+    switch (runBox(this, icon, QStringLiteral("Bestätigen"), text, standard, toStandard(defaultAnswer))) {
+    case QMessageBox::Yes:
+        return TAnswer::Yes;
+    case QMessageBox::No:
+        return TAnswer::No;
+    case QMessageBox::Ok:
+        return TAnswer::Ok;
+    default:
+        return TAnswer::Cancel;
+    }
+}
+
+void TDeskView::errorBox(const QString &text)
+{
+    runBox(this, QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TDeskView::warningBox(const QString &text)
+{
+    runBox(this, QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void TDeskView::informationBox(const QString &text)
+{
+    runBox(this, QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<QString> TDeskView::askText(const QString &caption, const QString &prompt, const QString &initial)
+{
+    QInputDialog dialog(this);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+void TDeskView::logMessage(const QString &text)
+{
+    // The view holds at most 200 lines and drops the oldest first.
+    m_logView->appendPlainText(text);
+}
+
+void TDeskView::showStatus(const QString &text)
+{
+    m_statusLabel->setText(text);
+    m_statusTimer->start();
+}
+
+void TDeskView::showStatusPermanent(const QString &text)
+{
+    m_statusTimer->stop();
+    m_statusLabel->setText(text);
+}
+
+QString TDeskView::statusText() const
+{
+    return m_statusLabel->text();
+}
+
+void TDeskView::setStatusClearInterval(int milliseconds)
+{
+    m_statusTimer->setInterval(milliseconds);
+}
+
+void TDeskView::setProgressTarget(QProgressBar *bar)
+{
+    m_progressTarget = bar;
+}
+
+void TDeskView::beginProgress(const QString &caption, qint64 total)
+{
+    m_progressTotal = total;
+    m_progressCancelled = false;
+    m_activeProgress = m_progressTarget ? m_progressTarget.data() : m_statusProgress;
+    m_activeProgress->setRange(0, 1000);
+    m_activeProgress->setValue(0);
+    if (m_activeProgress == m_statusProgress) {
+        showStatusPermanent(caption);
+        m_statusProgress->show();
+        m_cancelButton->show();
+    }
+    m_progressClock.start();
+    QApplication::processEvents();
+}
+
+bool TDeskView::stepProgress(qint64 done)
+{
+    // Events run at most every 50 ms, not per step: a walk of a million
+    // rows would otherwise spend its time repainting.
+    if (m_progressClock.elapsed() >= kProgressEventsMs) {
+        if (m_activeProgress && m_progressTotal > 0)
+            m_activeProgress->setValue(int(qBound(qint64(0), done * 1000 / m_progressTotal, qint64(1000))));
+        QApplication::processEvents();
+        m_progressClock.restart();
+    }
+    return !m_progressCancelled;
+}
+
+void TDeskView::endProgress()
+{
+    if (m_activeProgress) {
+        m_activeProgress->setValue(m_activeProgress->maximum());
+        if (m_activeProgress == m_statusProgress) {
+            m_statusProgress->hide();
+            m_cancelButton->hide();
+            m_statusLabel->clear();
+        }
+    }
+    m_activeProgress = nullptr;
+}
+
+// ---------------------------------------------------------------- TConfigurationHost
+
+void TDeskView::setStandardSearch(bool extended)
+{
+    m_extendedSearchStandard = extended;
+    action(QStringLiteral("ErweiterterSuchdialogStandard1"))->setChecked(extended);
+}
+
+void TDeskView::applyDisplaySettings(const TConfiguration &config)
+{
+    setCaption(config.captionText());
+    const TDarstellungSettings &d = config.darstellung();
+    action(QStringLiteral("NeueFensterBenuetzen1"))->setChecked(d.NeueFenster);
+    action(QStringLiteral("ErweiterterSuchdialogStandard1"))->setChecked(d.KomplexeSuche);
+    action(QStringLiteral("Werkzeugleiste1"))->setChecked(d.Werkzeugleiste);
+    action(QStringLiteral("Statuszeile1"))->setChecked(d.Statuszeile);
+    m_toolBarSetting = d.Werkzeugleiste;
+    m_toolBar->setVisible(m_databaseOpen && m_toolBarSetting);
+    statusBar()->setVisible(d.Statuszeile);
+}
+
+void TDeskView::setCaption(const QString &caption)
+{
+    setWindowTitle(caption);
+}
+
+bool TDeskView::closeChildWindows()
+{
+    QApplication::processEvents();
+    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    bool allClosed = true;
+    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
+        try {
+            m_mdi->setActiveSubWindow(*it);
+            if (!(*it)->close())
+                allClosed = false;
+        } catch (const std::exception &) {
+            allClosed = false;   // that window stays; the next one is tried
+        }
+    }
+    return allClosed;
 }

@@ -1,20 +1,188 @@
 #pragma once
+#include "shell/ConfigurationHost.h"
+#include "shell/HelpWindowM.h"
+#include "shell/RecentFiles.h"
+#include "store/UserInterface.h"
+
+#include <QElapsedTimer>
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QPlainTextEdit;
+class QProgressBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
 
-// The main window: menus, tool bar, status line and the area holding the
-// child windows. It shows data; the work happens in core.
-class TDeskView : public QMainWindow
+
+// The main window: menus, tool bar, status line, the hidden log window and
+// the area holding the child windows. It is the program's TUserInterface
+// (message boxes, log window, status line, progress) and the configuration's
+// TConfigurationHost (caption, menus, closing the child windows).
+//
+// States: without a database only "&Datenbank", "&Hilfe" and the window
+// frame work; while one is open (TheConfiguration set) every menu does. The
+// window closes only without a database.
+class TDeskView : public QMainWindow, public TUserInterface, public TConfigurationHost
 {
     Q_OBJECT
 public:
     explicit TDeskView(QWidget *parent = nullptr);
-    // Shows which database is open in the caption ("Kinlore - <path>").
-    void setDatabasePath(const QString &path);
+    ~TDeskView() override;
+
     QMdiArea *mdiArea() const { return m_mdi; }
+    // The action of that object name ("Oeffnen1", "Beenden1", …); every menu
+    // and tool-bar command has one.
+    QAction *action(const QString &name) const;
+
+    // The quick search, extended search, sources and favourites windows,
+    // created hidden at start-up and kept for the program's lifetime.
+    void createLongLivedWindows();
+
+    // Start-up after the window exists: opens the ".kl" given on the command
+    // line (and lists it among the recent files), or else the most recent
+    // file when it still exists, or else shows the help's start page.
+    void startWith(const QStringList &arguments);
+
+    // Opens a database (no other may be open). Errors are shown in an error
+    // box and leave the program without a database. The favourites step lets
+    // the favourites window show its persons for the start.
+    bool openDatabase(const QString &path, bool withFavourites = true);
+    // True when no database is open. Otherwise asks `message` + "Wollen Sie
+    // fortfahren?" and on Yes closes the database; true when it is closed.
+    bool askCloseDatabase(const QString &message);
+    // "&Schliessen": closes the database unless a child window refuses.
+    bool closeDatabaseByUser();
+
+    // Help by context number (an unknown number shows the start page).
+    void showHelp(int context);
+    THelpWindow *helpWindow() const { return m_help; }
+
+    // --- status line and log window
+    void showStatusPermanent(const QString &text);
+    QString statusText() const;
+    // How long a showStatus text stays (10000 ms; tests shorten it).
+    void setStatusClearInterval(int milliseconds);
+    QPlainTextEdit *logView() const { return m_logView; }
+    QWidget *logWindow() const { return m_logWindow; }
+    // A dialog with its own progress bar shows the progress of the walks it
+    // starts there while it is set; nullptr returns to the status line.
+    void setProgressTarget(QProgressBar *bar);
+    // Asks the running walk to stop at its next step.
+    void requestCancelProgress() { m_progressCancelled = true; }
+
+    // --- the four view buttons of the tool bar, mirrored by the view manager
+    void setViewButtons(bool visible, int pressedKind);
+
+    // --- TUserInterface
+    TAnswer ask(const QString &text, int buttons, TAnswer defaultAnswer) override;
+    void errorBox(const QString &text) override;
+    void warningBox(const QString &text) override;
+    void informationBox(const QString &text) override;
+    std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                   const QString &initial) override;
+    void logMessage(const QString &text) override;
+    void showStatus(const QString &text) override;
+    void beginProgress(const QString &caption, qint64 total) override;
+    bool stepProgress(qint64 done) override;
+    void endProgress() override;
+
+    // --- TConfigurationHost
+    void setStandardSearch(bool extended) override;
+    void applyDisplaySettings(const TConfiguration &config) override;
+    void setDatabaseMenusEnabled(bool enabled) override;
+    void setCaption(const QString &caption) override;
+    void showKeywordDialogFirstOpening() override;
+    bool closeChildWindows() override;
+
+    // F1 in a dialog or window of its own opens the help page of its
+    // "helpContext" property; in the main window it is "&Uebersicht".
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // DeskViewMenusM.cpp
     void createMenus();
+    void createDatabaseMenu();
+    void createEditMenu();
+    void createViewMenu();
+    void createPersonMenu();
+    void createSettingsMenu();
+    void createWebMenu();
+    void createPrintMenu();
+    void createWindowMenu();
+    void createHelpMenu();
+    void createHiddenMenus();
+    void createToolBar();
+    void connectPendingFunctions();
+    QAction *addCommand(QMenu *menu, const QString &name, const QString &text,
+                        const QKeySequence &key = QKeySequence());
+    QMenu *addSubMenu(QMenu *parent, const QString &name, const QString &text);
+    void updateRecentFilesMenu();
+    void updateEditMenu();
+    void updateViewMenu();
+    void updatePersonMenu();
+    void updateWindowMenu();
+
+    // DeskViewM.cpp: the commands
+    void openByDialog();
+    void openRecentFile(const QString &path);
+    void newDatabase();
+    void quit();
+    void showDatabaseInfo();
+    void showProgramInfo();
+    void showTipOfDay();
+    void showChangeLog();
+    void importGedcom();
+    void showRelationshipCalculator();
+    void showKeywordDialog(bool firstOpening);
+    void sendMail();
+    void toggleSetting(QAction *action);
+    void copyActiveWindowToClipboard();
+    void closeAllWindows();
+    // Side by side (columns) or one below the other (rows); minimized
+    // windows stay where they are.
+    void arrangeSubWindows(bool sideBySide);
+    void arrangeIcons();
+    void toggleLogWindow();
+    QWidget *focusedControl() const;
+    void editCommand(const QString &command);
+
     QMdiArea *m_mdi = nullptr;
+    QToolBar *m_toolBar = nullptr;
+    QLabel *m_statusLabel = nullptr;
+    QTimer *m_statusTimer = nullptr;
+    QWidget *m_logWindow = nullptr;
+    QPlainTextEdit *m_logView = nullptr;
+    QPointer<THelpWindow> m_help;
+    QHash<QString, QAction *> m_actions;
+    QList<QMenu *> m_databaseMenus;        // enabled exactly while a database is open
+    QList<QAction *> m_databaseActions;    // entries of "&Datenbank" with the same rule
+    QMenu *m_datenbankMenu = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_recentActions;
+    QList<QAction *> m_windowListActions;
+    QList<QWidget *> m_longLivedWindows;
+    TRecentFiles m_recentFiles;
+    bool m_extendedSearchStandard = false;
+    bool m_databaseOpen = false;
+    bool m_toolBarSetting = true;   // Werkzeugleiste of the open database
+
+    // progress
+    QProgressBar *m_statusProgress = nullptr;
+    QToolButton *m_cancelButton = nullptr;
+    QPointer<QProgressBar> m_progressTarget;
+    QProgressBar *m_activeProgress = nullptr;
+    QElapsedTimer m_progressClock;
+    qint64 m_progressTotal = 0;
+    bool m_progressCancelled = false;
 };
+
+// The main window; null before it is created and after it is gone.
+extern TDeskView *TheDeskView;

@@ -10,6 +10,8 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 TAhnenDB *TheDatabase = nullptr;
 
 TPersonWindowObserver::~TPersonWindowObserver() = default;
@@ -82,6 +84,8 @@ bool isPictureFile(const QString &file)
 
 TAhnenDB::TAhnenDB(const QString &directory) : m_directory(directory)
 {
+    static quint64 serial = 0;
+    m_openSerial = ++serial;
     try {
         openTables();
     } catch (const EDBEngineError &e) {
@@ -531,6 +535,7 @@ QString TAhnenDB::getPersonText(int id)
 
 void TAhnenDB::insert(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(QStringLiteral("id"));
     t.cancelRange();
@@ -540,118 +545,139 @@ void TAhnenDB::insert(TPerson &person)
     const QString today = todayGenDate();
     if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
         detail->Neu = today;
+    // One write instead of an empty row and its update; the change log
+    // shows the same two lines as for those two steps.
     t.append();
     t.setFieldValue(QStringLiteral("Id"), person.Id);
     t.setFieldValue(QStringLiteral("Neu"), today);
+    const QString line = fillPersonRow(person);
     t.post();
-    update(person);
+    writeLog(line);
+    t.flushBuffers();
+    afterPersonWrite(person, true);
+}
+
+// Writes the record's columns into the row being edited or inserted and
+// returns the change-log line that compares them with what the row held.
+QString TAhnenDB::fillPersonRow(TPerson &person)
+{
+    TTable &t = *m_person;
+    auto *detail = dynamic_cast<TPersonDetail *>(&person);
+    TChangedFields changed(t);
+    changed.text(u"Vorname", u" Vorname=", person.Vorname);
+    changed.text(u"Nachname", u" Nachname=", person.Nachname);
+    changed.text(u"Famname", u" Famname=", person.Famname);
+    changed.number(u"Vater", u" Vater=", person.Vater);
+    changed.number(u"Mutter", u" Mutter=", person.Mutter);
+    changed.date(u"Geburt", u" Geburt=", person.Geburt);
+    changed.date(u"Tod", u" Tod=", person.Tod);
+    changed.text(u"Ort", u" Ort=", person.Ort);
+    changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
+    changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
+    changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
+    if (detail) {
+        const TPersonDetail &d = *detail;
+        changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
+        changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
+        changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
+        changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
+        changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
+        changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
+        changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
+        changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
+        changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
+        changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
+        changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
+        changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
+        changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
+        changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
+        changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
+        changed.text(u"Beruf", u" Beruf=", d.Beruf);
+        changed.text(u"Strasse", u" Strasse=", d.Strasse);
+        changed.text(u"PLZ", u" PLZ=", d.PLZ);
+        changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
+        changed.text(u"Land", u" Land=", d.Land);
+        changed.text(u"Telefon", u" Telefon=", d.Telefon);
+        changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
+        changed.text(u"Religion", u" Religion=", d.Religion);
+        changed.text(u"Quelle", u" Quelle=", d.Quelle);
+        changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
+    }
+    const QString line = QStringLiteral("Person geändert: ") + t.asString(QStringLiteral("Vorname")) + u' '
+                         + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]:").arg(person.Id)
+                         + changed.result();
+
+    const QString today = todayGenDate();
+    t.setFieldValue(QStringLiteral("Vorname"), person.Vorname);
+    t.setFieldValue(QStringLiteral("Nachname"), person.Nachname);
+    t.setFieldValue(QStringLiteral("Famname"), person.Famname);
+    t.setFieldValue(QStringLiteral("Geaendert"), today);
+    t.setFieldValue(QStringLiteral("Vater"), person.Vater);
+    t.setFieldValue(QStringLiteral("Mutter"), person.Mutter);
+    t.setFieldValue(QStringLiteral("Geburt"), person.Geburt);
+    t.setFieldValue(QStringLiteral("Tod"), person.Tod);
+    // Taufe and Bestattung are fields of every person record and appear
+    // in the change-log line, so they are written for every record.
+    t.setFieldValue(QStringLiteral("Taufe"), person.Taufe);
+    t.setFieldValue(QStringLiteral("Bestattung"), person.Bestattung);
+    t.setFieldValue(QStringLiteral("Ort"), person.Ort);
+    t.setFieldValue(QStringLiteral("Geschlecht"), sexToText(person.Geschlecht));
+    if (detail) {
+        TPersonDetail &d = *detail;
+        d.Geaendert = today;
+        t.setFieldValue(QStringLiteral("Buergerort"), d.BuergerOrt);
+        t.setFieldValue(QStringLiteral("GeburtOrt"), d.GeburtOrt);
+        t.setFieldValue(QStringLiteral("GeburtZusatz"), d.GeburtZusatz);
+        t.setFieldValue(QStringLiteral("GeburtQuelle"), d.GeburtQuelle);
+        t.setFieldValue(QStringLiteral("TodOrt"), d.TodOrt);
+        t.setFieldValue(QStringLiteral("TodZusatz"), d.TodZusatz);
+        t.setFieldValue(QStringLiteral("TodQuelle"), d.TodQuelle);
+        t.setFieldValue(QStringLiteral("TaufeOrt"), d.TaufeOrt);
+        t.setFieldValue(QStringLiteral("TaufeZusatz"), d.TaufeZusatz);
+        t.setFieldValue(QStringLiteral("TaufeQuelle"), d.TaufeQuelle);
+        t.setFieldValue(QStringLiteral("BestattungOrt"), d.BestattungOrt);
+        t.setFieldValue(QStringLiteral("BestattungZusatz"), d.BestattungZusatz);
+        t.setFieldValue(QStringLiteral("BestattungQuelle"), d.BestattungQuelle);
+        t.setFieldValue(QStringLiteral("KarteiNr"), d.KarteiNr);
+        t.setFieldValue(QStringLiteral("Ausbildung"), d.Ausbildung);
+        t.setFieldValue(QStringLiteral("Beruf"), d.Beruf);
+        t.setFieldValue(QStringLiteral("Strasse"), d.Strasse);
+        t.setFieldValue(QStringLiteral("PLZ"), d.PLZ);
+        t.setFieldValue(QStringLiteral("AdressOrt"), d.AdressOrt);
+        t.setFieldValue(QStringLiteral("Land"), d.Land);
+        t.setFieldValue(QStringLiteral("Telefon"), d.Telefon);
+        t.setFieldValue(QStringLiteral("Korrespondenz"), d.Korrespondenz);
+        t.setFieldValue(QStringLiteral("Religion"), d.Religion);
+        t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
+        t.setFieldValue(QStringLiteral("Todesursache"), d.Todesursache);
+        t.setMemoLines(QStringLiteral("Kommentar"), d.Kommentar);
+    }
+    return line;
 }
 
 void TAhnenDB::update(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
-    auto *detail = dynamic_cast<TPersonDetail *>(&person);
     t.setIndexFieldNames(QStringLiteral("id"));
     const bool found = t.findKey({person.Id});
     if (!found) {
         missingRow(QStringLiteral("TAhnenDB.update: PDB.EOF! id=%1").arg(person.Id));
     } else {
         t.edit();
-        TChangedFields changed(t);
-        changed.text(u"Vorname", u" Vorname=", person.Vorname);
-        changed.text(u"Nachname", u" Nachname=", person.Nachname);
-        changed.text(u"Famname", u" Famname=", person.Famname);
-        changed.number(u"Vater", u" Vater=", person.Vater);
-        changed.number(u"Mutter", u" Mutter=", person.Mutter);
-        changed.date(u"Geburt", u" Geburt=", person.Geburt);
-        changed.date(u"Tod", u" Tod=", person.Tod);
-        changed.text(u"Ort", u" Ort=", person.Ort);
-        changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
-        changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
-        changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
-        if (detail) {
-            const TPersonDetail &d = *detail;
-            changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
-            changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
-            changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
-            changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
-            changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
-            changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
-            changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
-            changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
-            changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
-            changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
-            changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
-            changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
-            changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
-            changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
-            changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
-            changed.text(u"Beruf", u" Beruf=", d.Beruf);
-            changed.text(u"Strasse", u" Strasse=", d.Strasse);
-            changed.text(u"PLZ", u" PLZ=", d.PLZ);
-            changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
-            changed.text(u"Land", u" Land=", d.Land);
-            changed.text(u"Telefon", u" Telefon=", d.Telefon);
-            changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
-            changed.text(u"Religion", u" Religion=", d.Religion);
-            changed.text(u"Quelle", u" Quelle=", d.Quelle);
-            changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
-        }
-        const QString line = QStringLiteral("Person geändert: ") + t.asString(QStringLiteral("Vorname")) + u' '
-                             + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]:").arg(person.Id)
-                             + changed.result();
-
-        const QString today = todayGenDate();
-        t.setFieldValue(QStringLiteral("Vorname"), person.Vorname);
-        t.setFieldValue(QStringLiteral("Nachname"), person.Nachname);
-        t.setFieldValue(QStringLiteral("Famname"), person.Famname);
-        t.setFieldValue(QStringLiteral("Geaendert"), today);
-        t.setFieldValue(QStringLiteral("Vater"), person.Vater);
-        t.setFieldValue(QStringLiteral("Mutter"), person.Mutter);
-        t.setFieldValue(QStringLiteral("Geburt"), person.Geburt);
-        t.setFieldValue(QStringLiteral("Tod"), person.Tod);
-        // Taufe and Bestattung are fields of every person record and appear
-        // in the change-log line, so they are written for every record.
-        t.setFieldValue(QStringLiteral("Taufe"), person.Taufe);
-        t.setFieldValue(QStringLiteral("Bestattung"), person.Bestattung);
-        t.setFieldValue(QStringLiteral("Ort"), person.Ort);
-        t.setFieldValue(QStringLiteral("Geschlecht"), sexToText(person.Geschlecht));
-        if (detail) {
-            TPersonDetail &d = *detail;
-            d.Geaendert = today;
-            t.setFieldValue(QStringLiteral("Buergerort"), d.BuergerOrt);
-            t.setFieldValue(QStringLiteral("GeburtOrt"), d.GeburtOrt);
-            t.setFieldValue(QStringLiteral("GeburtZusatz"), d.GeburtZusatz);
-            t.setFieldValue(QStringLiteral("GeburtQuelle"), d.GeburtQuelle);
-            t.setFieldValue(QStringLiteral("TodOrt"), d.TodOrt);
-            t.setFieldValue(QStringLiteral("TodZusatz"), d.TodZusatz);
-            t.setFieldValue(QStringLiteral("TodQuelle"), d.TodQuelle);
-            t.setFieldValue(QStringLiteral("TaufeOrt"), d.TaufeOrt);
-            t.setFieldValue(QStringLiteral("TaufeZusatz"), d.TaufeZusatz);
-            t.setFieldValue(QStringLiteral("TaufeQuelle"), d.TaufeQuelle);
-            t.setFieldValue(QStringLiteral("BestattungOrt"), d.BestattungOrt);
-            t.setFieldValue(QStringLiteral("BestattungZusatz"), d.BestattungZusatz);
-            t.setFieldValue(QStringLiteral("BestattungQuelle"), d.BestattungQuelle);
-            t.setFieldValue(QStringLiteral("KarteiNr"), d.KarteiNr);
-            t.setFieldValue(QStringLiteral("Ausbildung"), d.Ausbildung);
-            t.setFieldValue(QStringLiteral("Beruf"), d.Beruf);
-            t.setFieldValue(QStringLiteral("Strasse"), d.Strasse);
-            t.setFieldValue(QStringLiteral("PLZ"), d.PLZ);
-            t.setFieldValue(QStringLiteral("AdressOrt"), d.AdressOrt);
-            t.setFieldValue(QStringLiteral("Land"), d.Land);
-            t.setFieldValue(QStringLiteral("Telefon"), d.Telefon);
-            t.setFieldValue(QStringLiteral("Korrespondenz"), d.Korrespondenz);
-            t.setFieldValue(QStringLiteral("Religion"), d.Religion);
-            t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
-            t.setFieldValue(QStringLiteral("Todesursache"), d.Todesursache);
-            t.setMemoLines(QStringLiteral("Kommentar"), d.Kommentar);
-        }
+        const QString line = fillPersonRow(person);
         t.post();
         writeLog(line);
     }
     t.flushBuffers();
+    afterPersonWrite(person, found);
+}
+
+void TAhnenDB::afterPersonWrite(TPerson &person, bool found)
+{
     // Keywords of a person whose row is missing would be orphans: only
     // clear them then.
+    auto *detail = dynamic_cast<TPersonDetail *>(&person);
     if (!found)
         deleteKeywords(person.Id);
     else if (detail)
@@ -676,6 +702,7 @@ void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 
 void TAhnenDB::deletePerson(TPerson &person)
 {
+    ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(QStringLiteral("id"));
     if (!t.findKey({person.Id})) {
@@ -740,6 +767,7 @@ void TAhnenDB::deletePersonWithRelations(int id)
 
 void TAhnenDB::insertMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(QStringLiteral("id"));
     t.cancelRange();
@@ -756,6 +784,7 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 
 void TAhnenDB::updateMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
         deleteMarriage(partner);
         return;
@@ -812,6 +841,7 @@ void TAhnenDB::updateMarriage(TPartner &partner)
 
 void TAhnenDB::deleteMarriage(TPartner &partner)
 {
+    ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(QStringLiteral("id"));
     if (!t.findKey({partner.Id})) {
@@ -829,23 +859,38 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
 
 // ---------------------------------------------------------------- media, facts, links
 
-void TAhnenDB::insertMedia(TMedia &media)
+// Appends an empty row, reads the AutoInc the engine gave it and logs the
+// insert line ("… eingefügt: [" + AutoInc + …); the update writes the values.
+int TAhnenDB::appendAutoIncRow(TTable &t, const QString &logText)
 {
-    TTable &t = *m_media;
     t.append();
     t.post();
-    media.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    writeLog(QStringLiteral("Media eingefügt: [%1").arg(media.AutoInc) + kPending);
+    const int autoInc = t.asInteger(QStringLiteral("AutoInc"));
+    writeLog(logText.arg(autoInc) + kPending);
+    return autoInc;
+}
+
+// Positions `t` on the row with `autoInc`; without one, shows `missing` and
+// returns false.
+bool TAhnenDB::seekAutoInc(TTable &t, int autoInc, const QString &missing)
+{
+    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    if (t.findKey({autoInc}))
+        return true;
+    missingRow(missing);
+    return false;
+}
+
+void TAhnenDB::insertMedia(TMedia &media)
+{
+    media.AutoInc = appendAutoIncRow(*m_media, QStringLiteral("Media eingefügt: [%1"));
     updateMedia(media);
 }
 
 void TAhnenDB::updateMedia(TMedia &media)
 {
     TTable &t = *m_media;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({media.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc));
-    } else {
+    if (seekAutoInc(t, media.AutoInc, QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc))) {
         writeLog(QStringLiteral("Media geändert: [%1] id=%2 title=%3 file=%4")
                      .arg(media.AutoInc)
                      .arg(t.asInteger(QStringLiteral("Id")))
@@ -862,10 +907,7 @@ void TAhnenDB::updateMedia(TMedia &media)
 void TAhnenDB::deleteMedia(TMedia &media)
 {
     TTable &t = *m_media;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({media.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc));
-    } else {
+    if (seekAutoInc(t, media.AutoInc, QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc))) {
         writeLog(QStringLiteral("Media gelöscht: [%1] id=%2 title=%3 file=%4")
                      .arg(media.AutoInc)
                      .arg(media.Id)
@@ -877,21 +919,14 @@ void TAhnenDB::deleteMedia(TMedia &media)
 
 void TAhnenDB::insertDiverses(TDiverses &d)
 {
-    TTable &t = *m_divers;
-    t.append();
-    t.post();
-    d.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    writeLog(QStringLiteral("Diverses eingefügt: [%1").arg(d.AutoInc) + kPending);
+    d.AutoInc = appendAutoIncRow(*m_divers, QStringLiteral("Diverses eingefügt: [%1"));
     updateDiverses(d);
 }
 
 void TAhnenDB::updateDiverses(TDiverses &d)
 {
     TTable &t = *m_divers;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({d.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc));
-    } else {
+    if (seekAutoInc(t, d.AutoInc, QStringLiteral("TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc))) {
         writeLog(QStringLiteral("Diverses geändert: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
         t.edit();
         t.setFieldValue(QStringLiteral("Id"), d.Id);
@@ -910,10 +945,7 @@ void TAhnenDB::updateDiverses(TDiverses &d)
 void TAhnenDB::deleteDiverses(TDiverses &d)
 {
     TTable &t = *m_divers;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({d.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc));
-    } else {
+    if (seekAutoInc(t, d.AutoInc, QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc))) {
         writeLog(QStringLiteral("Diverses gelöscht: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
         t.deleteRecord();
     }
@@ -924,11 +956,7 @@ void TAhnenDB::deleteDiverses(TDiverses &d)
 
 void TAhnenDB::insertLink(TLink &link)
 {
-    TTable &t = *m_link;
-    t.append();
-    t.post();
-    link.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    writeLog(QStringLiteral("Link eingefügt: [%1").arg(link.AutoInc) + kPending);
+    link.AutoInc = appendAutoIncRow(*m_link, QStringLiteral("Link eingefügt: [%1"));
     updateLink(link);
 }
 
@@ -939,10 +967,7 @@ void TAhnenDB::updateLink(TLink &link)
         return;
     }
     TTable &t = *m_link;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({link.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.updateLink: LDB.EOF! autoinc=%1").arg(link.AutoInc));
-    } else {
+    if (seekAutoInc(t, link.AutoInc, QStringLiteral("TAhnenDB.updateLink: LDB.EOF! autoinc=%1").arg(link.AutoInc))) {
         writeLog(QStringLiteral("Link geändert: [%1] id1=%2 id2=%3 text=%4")
                      .arg(link.AutoInc)
                      .arg(t.asInteger(QStringLiteral("Id1")))
@@ -960,10 +985,7 @@ void TAhnenDB::updateLink(TLink &link)
 void TAhnenDB::deleteLink(TLink &link)
 {
     TTable &t = *m_link;
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
-    if (!t.findKey({link.AutoInc})) {
-        missingRow(QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=%1").arg(link.AutoInc));
-    } else {
+    if (seekAutoInc(t, link.AutoInc, QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=%1").arg(link.AutoInc))) {
         writeLog(QStringLiteral("Link gelöscht: [%1] id1=%2 id2=%3 text=%4").arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
         t.deleteRecord();
     }
@@ -1004,6 +1026,10 @@ void TAhnenDB::deleteKeywords(int id)
 
 void TAhnenDB::reindexPerson(TPersonDetail &detail)
 {
+    if (m_keywordsDeferred) {
+        m_keywordsPending.push_back(detail.Id);
+        return;
+    }
     deleteKeywords(detail.Id);
     writeKeywords(detail);
 }
@@ -1012,6 +1038,10 @@ void TAhnenDB::reindexPersonById(int id)
 {
     if (id <= 0)
         return;
+    if (m_keywordsDeferred) {
+        m_keywordsPending.push_back(id);
+        return;
+    }
     std::unique_ptr<TPersonDetail> detail = getPersonDetail(id);
     if (detail->Id != 0)
         reindexPerson(*detail);
@@ -1090,6 +1120,19 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
         for (const auto &f : *diverse)
             words(ktDiverses, f->Text);
     }
+}
+
+void TAhnenDB::reindexDeferred()
+{
+    const bool deferred = m_keywordsDeferred;
+    m_keywordsDeferred = false;
+    TEngineBatch batch;
+    std::sort(m_keywordsPending.begin(), m_keywordsPending.end());
+    m_keywordsPending.erase(std::unique(m_keywordsPending.begin(), m_keywordsPending.end()), m_keywordsPending.end());
+    for (const int id : m_keywordsPending)
+        reindexPersonById(id);
+    m_keywordsPending.clear();
+    m_keywordsDeferred = deferred;
 }
 
 bool TAhnenDB::rebuildKeywordIndex(bool withProgress)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TTable;
 
@@ -65,12 +66,18 @@ public:
     // The change log of the open database (process-wide; the configuration
     // opens it before the tables when logging is on).
     TChangeLog &changeLog() { return theChangeLog(); }
+    // Counts the writes to persons and marriages; caches of the family
+    // (the relationship graph) compare it to know when to reload.
+    quint64 familyChangeCount() const { return m_familyChanges; }
+    // Distinguishes this opening of a database from every other one in the
+    // process (an address may be reused).
+    quint64 openSerial() const { return m_openSerial; }
     void setObserver(TPersonWindowObserver *observer) { m_observer = observer; }
 
     // --- reading
     std::unique_ptr<TPerson> getPerson(int id) override;
     bool existsPerson(int id);
-    std::unique_ptr<TPersonDetail> getPersonDetail(int id);
+    std::unique_ptr<TPersonDetail> getPersonDetail(int id) override;
     void readParents(int id, int &vater, int &mutter) override;
     std::unique_ptr<TChildren> getChildren(const TPerson &person) override;
     bool hasChildren(const TPerson &person);
@@ -120,6 +127,10 @@ public:
     void insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key);
     // Empties "key.DB" (closing and reopening it).
     void clearKeywordTable();
+    // While deferred (bulk imports), writes only note which persons need new
+    // keywords; reindexDeferred() then rebuilds them once each.
+    void setKeywordsDeferred(bool deferred) { m_keywordsDeferred = deferred; }
+    void reindexDeferred();
     void reindexPerson(TPersonDetail &detail);
     void reindexPersonById(int id);
     void deleteKeywords(int id);
@@ -134,7 +145,11 @@ private:
     std::unique_ptr<TTable> openTable(const QString &fileName, const QString &ordering = QString());
     void writeLog(const QString &text) { theChangeLog().writeLog(text); }
     void writeKeywords(TPersonDetail &detail);
+    QString fillPersonRow(TPerson &person);
+    void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
+    int appendAutoIncRow(TTable &t, const QString &logText);
+    bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
 
     QString m_directory;
     std::unique_ptr<TTable> m_person;
@@ -150,6 +165,10 @@ private:
     int m_widthOrt = -1;
     int m_widthNachname = -1;
     TPersonWindowObserver *m_observer = nullptr;
+    bool m_keywordsDeferred = false;
+    quint64 m_familyChanges = 0;
+    quint64 m_openSerial = 0;
+    std::vector<int> m_keywordsPending;   // may hold an id several times
 };
 
 // The open database, or nullptr.

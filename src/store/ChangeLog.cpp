@@ -30,7 +30,7 @@ QString TChangeLog::timeStamp()
 
 void TChangeLog::writeLog(const QString &text)
 {
-    if (!m_file.isOpen())
+    if (!m_file.isOpen() || m_suspended)
         return;
     m_file.write((timeStamp() + u' ' + text + QStringLiteral("\r\n")).toUtf8());
     m_file.flush();

@@ -23,6 +23,9 @@ public:
     void truncateLog();
 
     bool isOpen() const { return m_file.isOpen(); }
+    // While suspended (a GEDCOM import), writeLog writes nothing.
+    void setSuspended(bool suspended) { m_suspended = suspended; }
+    bool suspended() const { return m_suspended; }
     QString path() const { return m_path; }
     // The time stamp of a line: local short date and long time.
     static QString timeStamp();
@@ -30,6 +33,7 @@ public:
 private:
     QString m_path;
     QFile m_file;
+    bool m_suspended = false;
 };
 
 // The change log of the open database; closed while none is open.

@@ -277,6 +277,36 @@ void TChildren::InsertInOrder(std::unique_ptr<TPerson> child)
 TPersonDetail::TPersonDetail() = default;
 TPersonDetail::~TPersonDetail() = default;
 
+void TPersonDetail::copyFieldsFrom(const TPersonDetail &o)
+{
+    static_cast<TPerson &>(*this) = static_cast<const TPerson &>(o);
+    Modified = o.Modified;
+    BuergerOrt = o.BuergerOrt;
+    GeburtOrt = o.GeburtOrt;
+    GeburtQuelle = o.GeburtQuelle;
+    TodOrt = o.TodOrt;
+    TodQuelle = o.TodQuelle;
+    TaufeOrt = o.TaufeOrt;
+    TaufeQuelle = o.TaufeQuelle;
+    BestattungOrt = o.BestattungOrt;
+    BestattungQuelle = o.BestattungQuelle;
+    KarteiNr = o.KarteiNr;
+    Ausbildung = o.Ausbildung;
+    Beruf = o.Beruf;
+    Kommentar = o.Kommentar;
+    Strasse = o.Strasse;
+    PLZ = o.PLZ;
+    AdressOrt = o.AdressOrt;
+    Land = o.Land;
+    Telefon = o.Telefon;
+    Korrespondenz = o.Korrespondenz;
+    Religion = o.Religion;
+    Quelle = o.Quelle;
+    Todesursache = o.Todesursache;
+    Neu = o.Neu;
+    Geaendert = o.Geaendert;
+}
+
 TPartners &TPersonDetail::partners()
 {
     if (!m_partners)

@@ -29,6 +29,8 @@ public:
     virtual ~TRecordStore();
 
     virtual std::unique_ptr<TPerson> getPerson(int id) = 0;
+    // The full person; Id 0 when there is none.
+    virtual std::unique_ptr<TPersonDetail> getPersonDetail(int id) = 0;
     // Re-reads only the parent numbers of person `id` (for reloadFather/Mother).
     virtual void readParents(int id, int &vater, int &mutter) = 0;
     virtual std::unique_ptr<TChildren> getChildren(const TPerson &person) = 0;
@@ -164,6 +166,9 @@ public:
     TDiverse &diverses();
     TPerson &father();
     TPerson &mother();
+
+    // Copies the person's own columns (not the loaded relatives).
+    void copyFieldsFrom(const TPersonDetail &other);
 
     bool hasPartnersLoaded() const { return bool(m_partners); }
     bool hasChildrenLoaded() const { return bool(m_children); }

@@ -83,6 +83,14 @@ std::unique_ptr<TPerson> TMemoryStore::getPerson(int id)
     return std::make_unique<TPerson>(static_cast<const TPerson &>(*p));
 }
 
+std::unique_ptr<TPersonDetail> TMemoryStore::getPersonDetail(int id)
+{
+    auto detail = std::make_unique<TPersonDetail>();
+    if (const TPersonDetail *p = person(id))
+        detail->copyFieldsFrom(*p);
+    return detail;
+}
+
 void TMemoryStore::insert(TPerson &p)
 {
     auto row = std::make_unique<TPersonDetail>();

@@ -45,6 +45,7 @@ public:
 
     // TRecordStore
     std::unique_ptr<TPerson> getPerson(int id) override;
+    std::unique_ptr<TPersonDetail> getPersonDetail(int id) override;
     void readParents(int, int &, int &) override {}
     std::unique_ptr<TChildren> getChildren(const TPerson &) override { return std::make_unique<TChildren>(); }
     std::unique_ptr<TPartners> getPartners(const TPerson &) override { return std::make_unique<TPartners>(); }

@@ -597,14 +597,14 @@ TEST(GedImport, FamilyCases)
     EXPECT_EQ(kind->Vater, mann->Id);
     EXPECT_EQ(kind->Mutter, 0);
     EXPECT_EQ(waise->Vater, 0);
-    ASSERT_EQ(imp.store.marriages.size(), 3u);
-    EXPECT_EQ(imp.store.marriages[0].Mann, mann->Id);
-    EXPECT_EQ(imp.store.marriages[0].Frau, 0);
-    EXPECT_EQ(imp.store.marriages[0].Heirat, u"1900.00.00"_s);
+    // A marriage row needs both spouses; the data of F2 stay with the husband.
+    ASSERT_EQ(imp.store.marriages.size(), 2u);
     EXPECT_TRUE(imp.hasMessage(u"F2: Heiratsdaten vorhanden, aber Mann oder Frau nicht gesetzt."_s));
+    EXPECT_TRUE(imp.hasMessage(u"F2: Heiratsdaten im Kommentar von Person [%1] gespeichert."_s.arg(mann->Id)));
+    EXPECT_EQ(mann->Kommentar, (QStringList{u"Ehe ohne bekannten Partner (F2):"_s, u"Heirat: 1900"_s}));
     EXPECT_TRUE(imp.hasMessage(u"F3: Weder Mann noch Frau bekannt. -> Eintrag wird nicht importiert"_s));
-    EXPECT_FALSE(imp.store.marriages[1].Verheiratet);   // _STAT PARTNER before MARR
-    const TMemoryStore::TMarriageRow &div = imp.store.marriages[2];
+    EXPECT_FALSE(imp.store.marriages[0].Verheiratet);   // _STAT PARTNER before MARR
+    const TMemoryStore::TMarriageRow &div = imp.store.marriages[1];
     EXPECT_TRUE(div.Geschieden);
     EXPECT_EQ(div.Scheidung, u"1910.00.00"_s);
     EXPECT_TRUE(imp.hasMessage(u"Unbekanntes Tag FOO in DIV:"_s));

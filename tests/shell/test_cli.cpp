@@ -3,6 +3,7 @@
 #include "store/engine/Table.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -175,6 +176,66 @@ TEST(Cli, WrongUsageShowsTheUsageText)
     const TRun help = runCli({u"hilfe"_s});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(u"create VERZEICHNIS [--name TITEL] [--media VERZEICHNIS] [--overwrite]"_s));
+}
+
+} // namespace
+
+namespace {
+
+// A small family through the whole chain: import, person, relationship.
+TEST(Cli, ImportedFamilyShowsItsPersonsAndRelations)
+{
+    QTemporaryDir tmp;
+    const QString db = QDir(tmp.path()).filePath(u"fam"_s);
+    ASSERT_EQ(runCli({u"create"_s, db}).exitCode, 0);
+    const QString kl = QDir(db).filePath(u"Kinlore.kl"_s);
+    const QString ged = QDir(tmp.path()).filePath(u"fam.ged"_s);
+    QFile file(ged);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(u"0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n"
+               "0 @I1@ INDI\n1 NAME Jakob /Gämperle/\n1 SEX M\n1 BIRT\n2 DATE 3 MAR 1850\n2 PLAC Bäretswil\n1 FAMS @F1@\n"
+               "0 @I2@ INDI\n1 NAME Anna /Weiß/\n1 SEX F\n1 FAMS @F1@\n"
+               "0 @I3@ INDI\n1 NAME Hans /Gämperle/\n1 SEX M\n1 BIRT\n2 DATE 1875\n1 FAMC @F1@\n"
+               "0 @I4@ INDI\n1 NAME Verena /Gämperle/\n1 SEX F\n1 BIRT\n2 DATE 1877\n1 FAMC @F1@\n"
+               "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I4@\n1 MARR\n2 DATE 1874\n2 PLAC Wald\n"
+               "0 TRLR\n"_s.toUtf8());
+    file.close();
+
+    const TRun imported = runCli({u"import-gedcom"_s, kl, ged});
+    ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.out.trimmed().endsWith(u"Personen: 4, Ehen: 1, Meldungen: 0"_s)) << imported.out.toStdString();
+
+    const TRun person = runCli({u"person"_s, kl, u"1"_s});
+    ASSERT_EQ(person.exitCode, 0) << person.err.toStdString();
+    const QStringList lines = person.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 43);
+    EXPECT_EQ(lines[0], u"Id=1"_s);
+    EXPECT_EQ(lines[1], u"Nachname=Gämperle"_s);
+    EXPECT_EQ(lines[16], u"Geburt=1850.03.03"_s);
+    EXPECT_TRUE(lines.contains(u"Korrespondenz=False"_s));
+    EXPECT_EQ(lines.filter(u"Kind: "_s).size(), 2);
+    EXPECT_EQ(lines.filter(u"Ehe: "_s).size(), 1);
+    EXPECT_TRUE(lines.filter(u"Ehe: "_s)[0].contains(u"Anna Weiß"_s)) << lines.filter(u"Ehe: "_s)[0].toStdString();
+
+    const TRun json = runCli({u"person"_s, kl, u"1"_s, u"--json"_s});
+    ASSERT_EQ(json.exitCode, 0);
+    const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
+    EXPECT_EQ(object[u"Vorname"_s].toString(), u"Jakob"_s);
+    EXPECT_EQ(object[u"children"_s].toArray().size(), 2);
+    EXPECT_EQ(object[u"partners"_s].toArray()[0][u"HeiratOrt"_s].toString(), u"Wald"_s);
+
+    const TRun relation = runCli({u"verwandtschaft"_s, kl, u"3"_s, u"4"_s});
+    ASSERT_EQ(relation.exitCode, 0) << relation.err.toStdString();
+    EXPECT_TRUE(relation.out.contains(u"ist Schwester von"_s) || relation.out.contains(u"ist Bruder von"_s))
+        << relation.out.toStdString();
+    EXPECT_TRUE(relation.out.contains(u"[4]"_s));
+
+    EXPECT_EQ(runCli({u"person"_s, kl, u"9"_s}).exitCode, 2);
+    EXPECT_EQ(runCli({u"import-gedcom"_s, kl}).exitCode, 1);
+    EXPECT_EQ(runCli({u"import-gedcom"_s, kl, ged, u"--charset"_s, u"KLINGONISCH"_s}).exitCode, 1);
+    EXPECT_EQ(runCli({u"verwandtschaft"_s, kl, u"3"_s}).exitCode, 1);
+    const TRun missing = runCli({u"import-gedcom"_s, kl, QDir(tmp.path()).filePath(u"fehlt.ged"_s)});
+    EXPECT_EQ(missing.exitCode, 2);
 }
 
 } // namespace

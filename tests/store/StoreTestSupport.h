@@ -42,6 +42,13 @@ public:
             *p = persons.value(id);
         return p;
     }
+    std::unique_ptr<TPersonDetail> getPersonDetail(int id) override
+    {
+        auto d = std::make_unique<TPersonDetail>();
+        if (persons.contains(id))
+            static_cast<TPerson &>(*d) = persons.value(id);
+        return d;
+    }
     void readParents(int id, int &vater, int &mutter) override
     {
         vater = persons.value(id).Vater;

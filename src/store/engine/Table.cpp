@@ -925,6 +925,19 @@ QVariant TTable::fieldValue(const QString &name) const
     return m_current.values[c];
 }
 
+QVariant TTable::fieldValueAt(int column) const
+{
+    requireActive("fieldValue");
+    ensurePositioned();
+    if (column < 0 || column >= m_fieldDefs.size())
+        throw EDBEngineError(QStringLiteral("Das Feld Nr. %1 existiert nicht in Tabelle %2.").arg(column).arg(m_tableName));
+    if (m_state == TState::Edit || m_state == TState::Insert)
+        return m_buffer.values[column];
+    if (!m_hasCurrent)
+        return defaultRow().values[column];
+    return m_current.values[column];
+}
+
 QString TTable::asString(const QString &name) const
 {
     return fieldValue(name).toString();

@@ -136,6 +136,9 @@ public:
     int deleteRange();
 
     QVariant fieldValue(const QString &name) const;
+    // The same by the position fieldIndex() gave, for walks that read the
+    // same columns of many rows.
+    QVariant fieldValueAt(int column) const;
     void setFieldValue(const QString &name, const QVariant &value);
     QString asString(const QString &name) const;
     int asInteger(const QString &name) const;

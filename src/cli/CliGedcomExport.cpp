@@ -1,0 +1,68 @@
+// kinlore-cli export-gedcom: writes a database as a GEDCOM file.
+#include "cli/CliSupport.h"
+#include "gedcom/GedCharset.h"
+#include "gedcom/GedExporter.h"
+#include "store/AhnenDB.h"
+#include "store/engine/EngineError.h"
+
+#include <QElapsedTimer>
+
+int exportGedcomCommand(const QStringList &args)
+{
+    const auto parsed = parseArguments(args, {QStringLiteral("--charset"), QStringLiteral("--user-tags")},
+                                       {QStringLiteral("--selected")});
+    if (!parsed)
+        return exitUsage;
+    if (parsed->positional.size() != 2)
+        return usageError(QStringLiteral("export-gedcom erwartet eine Konfigurationsdatei und eine GEDCOM-Datei."));
+
+    TGedExportOptions options;
+    const QString charset = parsed->values.value(QStringLiteral("--charset"), QStringLiteral("ANSI")).toUpper();
+    if (charset == QLatin1String("ANSI"))
+        options.charset = TGedCharset::Ansi;
+    else if (charset == QLatin1String("ANSEL"))
+        options.charset = TGedCharset::Ansel;
+    else if (charset == QLatin1String("UTF-8") || charset == QLatin1String("UTF8"))
+        options.charset = TGedCharset::Utf8;
+    else
+        return usageError(QStringLiteral("--charset erwartet ANSI, ANSEL oder UTF-8."));
+    const QString userTags = parsed->values.value(QStringLiteral("--user-tags"), QStringLiteral("fields"));
+    if (userTags == QLatin1String("fields"))
+        options.userTagsAsFields = true;
+    else if (userTags == QLatin1String("comment"))
+        options.userTagsAsFields = false;
+    else
+        return usageError(QStringLiteral("--user-tags erwartet fields oder comment."));
+    if (parsed->flags.contains(QStringLiteral("--selected")))
+        return failure(QStringLiteral("Die Personenauswahl steht in diesem Programm noch nicht zur Verfügung; "
+                                      "--selected kann nicht verwendet werden."));
+
+    TCliUserInterface ui;
+    TCliDatabase database(parsed->positional[0]);
+    if (!database.ok())
+        return exitFailure;
+    TGedExporter exporter(parsed->positional[1], *TheDatabase);
+    exporter.options = options;
+    QElapsedTimer timer;
+    timer.start();
+    TGedExportSummary summary;
+    try {
+        summary = exporter.run();
+    } catch (const EDBEngineError &e) {
+        for (const QString &line : exporter.messages())
+            out() << line << '\n';
+        out().flush();
+        return failure(e.fullText());
+    }
+    for (const QString &line : exporter.messages())
+        out() << line << '\n';
+    out() << QStringLiteral("Personen: %1, Ehen: %2, Elternpaare: %3, Meldungen: %4, Zeit: %5 ms")
+                 .arg(summary.persons)
+                 .arg(summary.families)
+                 .arg(summary.pairFamilies)
+                 .arg(summary.messages)
+                 .arg(timer.elapsed())
+          << '\n';
+    out().flush();
+    return summary.written ? exitOk : exitFailure;
+}

@@ -1,0 +1,853 @@
+#include "gedcom/GedExporter.h"
+
+#include "store/AhnenDB.h"
+#include "store/Person.h"
+#include "store/PersonSelectionView.h"
+#include "store/SexCode.h"
+#include "store/engine/Table.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The value of a pair family's _STAT line: the family only joins a father
+// and a mother of common children and has no Ehe.DB row. The import reads
+// such a family back without creating a marriage.
+const QString kParentPairStatus = u"ELTERNPAAR"_s;
+
+QString personRef(int id)
+{
+    return u"@I"_s + QString::number(id) + u'@';
+}
+
+QString marriageId(int id)
+{
+    return u'F' + QString::number(id);
+}
+
+QString pairId(int father, int mother)
+{
+    return u'F' + QString::number(father) + u'_' + QString::number(mother);
+}
+
+QStringList splitLines(const QString &text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return {text};
+    QString t = text;
+    t.replace(u"\r\n"_s, u"\n"_s);
+    t.replace(u'\r', u'\n');
+    return t.split(u'\n');
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// May a long value be cut before position `at`? Both neighbours must be
+// non-blank (readers trim blanks at line ends), no "@@" may be parted, and a
+// surrogate pair or a letter with its combining mark stays together.
+bool canCutBefore(const QString &v, qsizetype at)
+{
+    const QChar before = v[at - 1];
+    const QChar after = v[at];
+    return !isBlank(before) && !isBlank(after) && before != u'@' && after != u'@' && !after.isLowSurrogate()
+           && !after.isMark();
+}
+
+// The extension of a media file name without the dot, in lower case, at
+// most three characters; empty when the name has none.
+QString mediaForm(const QString &file)
+{
+    const qsizetype dot = file.lastIndexOf(u'.');
+    const qsizetype sep = std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\'));
+    if (dot < 0 || dot < sep)
+        return {};
+    return file.mid(dot + 1).toLower().left(3);
+}
+
+bool knownDate(const GenDate &date)
+{
+    return !date.isEmpty() && date != kNoDate;
+}
+
+// Reads the person rows of the walk by column position, resolved once:
+// the same fields as the access layer's readPersonDetailFields, without a
+// name look-up per field and row.
+class TPersonRowReader
+{
+public:
+    explicit TPersonRowReader(const TTable &table)
+    {
+        for (const Text &t : texts())
+            m_text.push_back(table.fieldIndex(t.column));
+        for (const Number &n : numbers())
+            m_number.push_back(table.fieldIndex(n.column));
+        for (const Date &d : dates())
+            m_date.push_back(table.fieldIndex(d.column));
+        m_sex = table.fieldIndex(u"Geschlecht"_s);
+        m_korrespondenz = table.fieldIndex(u"Korrespondenz"_s);
+        m_kommentar = table.fieldIndex(u"Kommentar"_s);
+    }
+
+    void read(const TTable &table, TPersonDetail &p) const
+    {
+        for (size_t i = 0; i < m_text.size(); ++i) {
+            const Text &t = texts()[i];
+            QString value = m_text[i] < 0 ? QString() : table.fieldValueAt(m_text[i]).toString();
+            if (value.size() > t.capacity)
+                value.truncate(t.capacity);
+            (t.person ? p.*t.person : p.*t.detail) = value;
+        }
+        for (size_t i = 0; i < m_number.size(); ++i)
+            p.*numbers()[i].member = m_number[i] < 0 ? 0 : table.fieldValueAt(m_number[i]).toInt();
+        for (size_t i = 0; i < m_date.size(); ++i) {
+            const QString value = m_date[i] < 0 ? QString() : table.fieldValueAt(m_date[i]).toString();
+            p.*dates()[i].member = value.isEmpty() ? kNoDate : value;
+        }
+        p.Geschlecht = sexFromText(m_sex < 0 ? QString() : table.fieldValueAt(m_sex).toString());
+        p.Korrespondenz = m_korrespondenz >= 0 && table.fieldValueAt(m_korrespondenz).toBool();
+        QString memo = m_kommentar < 0 ? QString() : table.fieldValueAt(m_kommentar).toString();
+        p.Kommentar.clear();
+        if (!memo.isEmpty()) {
+            memo.replace(u"\r\n"_s, u"\n"_s);
+            p.Kommentar = memo.split(u'\n');
+        }
+    }
+
+private:
+    struct Text { QString column; QString TPerson::*person; QString TPersonDetail::*detail; int capacity; };
+    struct Number { QString column; int TPerson::*member; };
+    struct Date { QString column; GenDate TPerson::*member; };
+
+    static const std::vector<Text> &texts()
+    {
+        static const std::vector<Text> list = {
+            {u"Nachname"_s, &TPerson::Nachname, nullptr, 40}, {u"Vorname"_s, &TPerson::Vorname, nullptr, 40},
+            {u"Famname"_s, &TPerson::Famname, nullptr, 40}, {u"Ort"_s, &TPerson::Ort, nullptr, 80},
+            {u"Buergerort"_s, nullptr, &TPersonDetail::BuergerOrt, 80},
+            {u"GeburtOrt"_s, nullptr, &TPersonDetail::GeburtOrt, 30},
+            {u"GeburtQuelle"_s, nullptr, &TPersonDetail::GeburtQuelle, 30},
+            {u"TodOrt"_s, nullptr, &TPersonDetail::TodOrt, 30},
+            {u"TodQuelle"_s, nullptr, &TPersonDetail::TodQuelle, 30},
+            {u"TaufeOrt"_s, nullptr, &TPersonDetail::TaufeOrt, 30},
+            {u"TaufeQuelle"_s, nullptr, &TPersonDetail::TaufeQuelle, 30},
+            {u"BestattungOrt"_s, nullptr, &TPersonDetail::BestattungOrt, 30},
+            {u"BestattungQuelle"_s, nullptr, &TPersonDetail::BestattungQuelle, 30},
+            {u"KarteiNr"_s, nullptr, &TPersonDetail::KarteiNr, 20},
+            {u"Ausbildung"_s, nullptr, &TPersonDetail::Ausbildung, 70},
+            {u"Beruf"_s, nullptr, &TPersonDetail::Beruf, 70},
+            {u"Strasse"_s, nullptr, &TPersonDetail::Strasse, 60},
+            {u"PLZ"_s, nullptr, &TPersonDetail::PLZ, 10},
+            {u"AdressOrt"_s, nullptr, &TPersonDetail::AdressOrt, 30},
+            {u"Land"_s, nullptr, &TPersonDetail::Land, 20},
+            {u"Telefon"_s, nullptr, &TPersonDetail::Telefon, 20},
+            {u"Religion"_s, nullptr, &TPersonDetail::Religion, 20},
+            {u"Quelle"_s, nullptr, &TPersonDetail::Quelle, 100},
+            {u"Todesursache"_s, nullptr, &TPersonDetail::Todesursache, 30},
+            {u"Neu"_s, nullptr, &TPersonDetail::Neu, 10},
+            {u"Geaendert"_s, nullptr, &TPersonDetail::Geaendert, 10},
+        };
+        return list;
+    }
+    static const std::vector<Number> &numbers()
+    {
+        static const std::vector<Number> list = {
+            {u"Id"_s, &TPerson::Id}, {u"Vater"_s, &TPerson::Vater}, {u"Mutter"_s, &TPerson::Mutter},
+            {u"GeburtZusatz"_s, &TPerson::GeburtZusatz}, {u"TodZusatz"_s, &TPerson::TodZusatz},
+            {u"TaufeZusatz"_s, &TPerson::TaufeZusatz}, {u"BestattungZusatz"_s, &TPerson::BestattungZusatz},
+        };
+        return list;
+    }
+    static const std::vector<Date> &dates()
+    {
+        static const std::vector<Date> list = {
+            {u"Geburt"_s, &TPerson::Geburt}, {u"Tod"_s, &TPerson::Tod},
+            {u"Taufe"_s, &TPerson::Taufe}, {u"Bestattung"_s, &TPerson::Bestattung},
+        };
+        return list;
+    }
+
+    std::vector<int> m_text, m_number, m_date;
+    int m_sex = -1;
+    int m_korrespondenz = -1;
+    int m_kommentar = -1;
+};
+
+} // namespace
+
+QString gedDateText(const GenDate &date, DateQualifier qualifier)
+{
+    static const char16_t *const months[] = {u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
+                                             u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
+    static const char16_t *const words[] = {u"", u"BEF ", u"AFT ", u"ABT ", u"EST ", u"SORT "};
+    if (date.size() != 10)
+        return {};
+    const int day = QStringView(date).mid(8, 2).toInt();
+    const int month = QStringView(date).mid(5, 2).toInt();
+    const QString year = date.left(4);
+    QStringList parts;
+    if (day > 0)
+        parts << QString::number(day);
+    if (month >= 1 && month <= 12)
+        parts << QString::fromUtf16(months[month - 1]);
+    if (year != u"0000")
+        parts << year;
+    if (month == 0 && year == u"0000")
+        return {};   // a day alone says nothing
+    const QString word = qualifier >= 1 && qualifier <= 5 ? QString::fromUtf16(words[qualifier]) : QString();
+    return word + parts.join(u' ');
+}
+
+// ---------------------------------------------------------------- TVaterMutterList
+
+const TVaterMutterEntry *TVaterMutterList::Search(const TVaterMutterEntry &entry) const
+{
+    if (entry.father == 0 && entry.mother == 0)
+        return nullptr;
+    const auto it = m_index.constFind(key(entry));
+    return it == m_index.cend() ? nullptr : &m_entries[size_t(it.value())];
+}
+
+bool TVaterMutterList::Insert(const TVaterMutterEntry &entry)
+{
+    if ((entry.father == 0 && entry.mother == 0) || m_index.contains(key(entry)))
+        return false;
+    m_index.insert(key(entry), int(m_entries.size()));
+    m_entries.push_back(entry);
+    return true;
+}
+
+void TVaterMutterList::atPut(int index, const TVaterMutterEntry &entry)
+{
+    TVaterMutterEntry &slot = m_entries.at(size_t(index));
+    m_index.remove(key(slot));
+    slot = entry;
+    m_index.insert(key(entry), index);
+}
+
+void TVaterMutterList::writeFamilies(TGedExporter &exporter)
+{
+    TGedExportObject writer(exporter);
+    for (const TVaterMutterEntry &pair : m_entries) {
+        const QString id = pairId(pair.father, pair.mother);
+        exporter.showStatus(u"Familie: @"_s + id + u'@');
+        writer.writeLine(0, id, u"FAM"_s, QString());
+        if (pair.father > 0)
+            writer.writeLine(1, QString(), u"HUSB"_s, personRef(pair.father));
+        if (pair.mother > 0)
+            writer.writeLine(1, QString(), u"WIFE"_s, personRef(pair.mother));
+        writer.writeLine(1, QString(), u"_STAT"_s, kParentPairStatus);
+        for (int child : exporter.childrenOfPair(pair.father, pair.mother))
+            writer.writeLine(1, QString(), u"CHIL"_s, personRef(child));
+        exporter.step();
+    }
+}
+
+// ---------------------------------------------------------------- TRowRun
+
+TGedExporter::TRowRun::TRowRun(const QString &directory, const QString &table, const QString &index,
+                               const QString &keyColumn)
+    : m_table(std::make_unique<TTable>())
+{
+    m_table->setDatabaseName(directory);
+    m_table->setTableName(table);
+    m_table->open();
+    m_table->setIndexFieldNames(index);
+    // Rows without a person (Vater 0 and the like) are never asked for:
+    // leaving them out spares reading most of the root persons' rows.
+    m_table->setRange({1}, {std::numeric_limits<int>::max()});
+    m_keyColumn = m_table->fieldIndex(keyColumn);
+}
+
+int TGedExporter::TRowRun::column(const QString &name)
+{
+    // A run reads a handful of columns, each named by the same literal every
+    // time: its text data is found by address before any comparison.
+    for (const auto &[known, c] : m_columns)
+        if (known.constData() == name.constData())
+            return c;
+    for (const auto &[known, c] : m_columns)
+        if (known == name)
+            return c;
+    const int c = m_table->fieldIndex(name);
+    m_columns.emplace_back(name, c);
+    return c;
+}
+
+QVariant TGedExporter::TRowRun::value(int column) const
+{
+    return m_table->fieldValueAt(column);
+}
+
+TGedExporter::TRowRun::~TRowRun() = default;
+
+bool TGedExporter::TRowRun::seek(int id)
+{
+    while (!m_table->eof() && m_table->fieldValueAt(m_keyColumn).toInt() < id)
+        m_table->next();
+    return atKey(id);
+}
+
+bool TGedExporter::TRowRun::atKey(int id) const
+{
+    return !m_table->eof() && m_table->fieldValueAt(m_keyColumn).toInt() == id;
+}
+
+void TGedExporter::TRowRun::next()
+{
+    m_table->next();
+}
+
+// ---------------------------------------------------------------- TGedExportObject
+
+void TGedExportObject::writeLine(int level, const QString &id, const QString &tag, const QString &value)
+{
+    m_owner.writeLine(level, id, tag, value);
+}
+
+void TGedExportObject::writeHeader()
+{
+    const TGedExportOptions &o = m_owner.options;
+    const bool utf8 = o.charset == TGedCharset::Utf8;
+    writeLine(0, QString(), u"HEAD"_s, QString());
+    writeLine(1, QString(), u"SOUR"_s, u"Kinlore"_s);
+    writeLine(2, QString(), u"VERS"_s, u"2000"_s);
+    writeLine(1, QString(), u"DATE"_s, gedDateText(todayGenDate(), 0));
+    writeLine(1, QString(), u"SUBM"_s, u"@S1@"_s);
+    writeLine(1, QString(), u"CHAR"_s, m_owner.charsetName());
+    m_owner.writeText(1, u"FILE"_s, QFileInfo(m_owner.fileName()).fileName().toUpper());
+    writeLine(1, QString(), u"GEDC"_s, QString());
+    writeLine(2, QString(), u"VERS"_s, utf8 ? u"5.5.1"_s : u"5.5"_s);
+    writeLine(2, QString(), u"FORM"_s, u"LINEAGE-LINKED"_s);
+    writeLine(0, u"S1"_s, u"SUBM"_s, QString());
+    m_owner.writeText(1, u"NAME"_s, o.submitterName);
+    m_owner.writeLines(1, u"ADDR"_s, o.submitterAddress);
+    m_owner.writeText(1, u"PHON"_s, o.submitterPhone);
+    m_owner.writeLines(1, u"NOTE"_s, o.submitterComment);
+    if (const int lost = m_owner.takeUnencodable())
+        m_owner.addMessage(u"Ersteller-Info: %1 Zeichen im Zeichensatz %2 nicht darstellbar, als \"?\" geschrieben."_s
+                               .arg(lost)
+                               .arg(m_owner.charsetName()));
+}
+
+void TGedExportObject::writeTrailer()
+{
+    writeLine(0, QString(), u"TRLR"_s, QString());
+}
+
+// ---------------------------------------------------------------- TGedExportIndividual
+
+void TGedExportIndividual::writeEvent(const QString &tag, const GenDate &date, DateQualifier qualifier,
+                                      const QString &place, const QString &cause, const QString &source)
+{
+    const QString dateText = knownDate(date) ? gedDateText(date, qualifier) : QString();
+    if (!knownDate(date) && place.isEmpty() && source.isEmpty() && cause.isEmpty())
+        return;
+    writeLine(1, QString(), tag, QString());
+    if (!dateText.isEmpty())
+        writeLine(2, QString(), u"DATE"_s, dateText);
+    if (!place.isEmpty())
+        m_owner.writeText(2, u"PLAC"_s, place);
+    if (!cause.isEmpty())
+        m_owner.writeText(2, u"CAUS"_s, cause);
+    if (!source.isEmpty())
+        m_owner.writeText(2, u"SOUR"_s, source);
+}
+
+void TGedExportIndividual::writeUserField(const QString &tag, const QString &noteLabel, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    if (m_owner.options.userTagsAsFields)
+        m_owner.writeText(1, tag, value);
+    else
+        m_owner.writeText(1, u"NOTE"_s, noteLabel + value);
+}
+
+void TGedExportIndividual::writeIndividual(const TPersonDetail &p, bool selectedOnly)
+{
+    m_owner.showStatus(u"Person: "_s + p.Vorname + u" /"_s + p.Nachname + u'/');
+    writeLine(0, u'I' + QString::number(p.Id), u"INDI"_s, QString());
+    m_owner.writeText(1, u"NAME"_s, p.Vorname + u" /"_s + p.Nachname + u'/');
+    writeLine(1, QString(), u"SEX"_s, sexToText(p.Geschlecht));
+    writeEvent(u"BIRT"_s, p.Geburt, p.GeburtZusatz, p.GeburtOrt, QString(), p.GeburtQuelle);
+    writeEvent(u"CHR"_s, p.Taufe, p.TaufeZusatz, p.TaufeOrt, QString(), p.TaufeQuelle);
+    writeEvent(u"DEAT"_s, p.Tod, p.TodZusatz, p.TodOrt, p.Todesursache, p.TodQuelle);
+    writeEvent(u"BURI"_s, p.Bestattung, p.BestattungZusatz, p.BestattungOrt, QString(), p.BestattungQuelle);
+    const std::pair<const char16_t *, const QString *> simple[] = {
+        {u"RELI", &p.Religion}, {u"EDUC", &p.Ausbildung}, {u"OCCU", &p.Beruf}, {u"REFN", &p.KarteiNr}};
+    for (const auto &[tag, value] : simple) {
+        if (!value->isEmpty())
+            m_owner.writeText(1, QString::fromUtf16(tag), *value);
+    }
+    // Korrespondenz alone also opens the block: it has no other place.
+    if (!p.AdressOrt.isEmpty() || !p.Strasse.isEmpty() || !p.PLZ.isEmpty() || !p.Land.isEmpty() || p.Korrespondenz) {
+        writeLine(1, QString(), u"ADDR"_s, QString());
+        if (p.Korrespondenz)
+            writeLine(2, QString(), u"CONT"_s, u"Korrespondenz: Ja"_s);
+        const std::pair<const char16_t *, const QString *> address[] = {
+            {u"ADR1", &p.Strasse}, {u"CITY", &p.AdressOrt}, {u"POST", &p.PLZ}, {u"CTRY", &p.Land}};
+        for (const auto &[tag, value] : address) {
+            if (!value->isEmpty())
+                m_owner.writeText(2, QString::fromUtf16(tag), *value);
+        }
+    }
+    if (!p.Telefon.isEmpty())
+        m_owner.writeText(1, u"PHON"_s, p.Telefon);
+
+    TGedExporter::TRowRun &links = m_owner.linksOf();
+    for (bool has = links.seek(p.Id); has; links.next(), has = links.atKey(p.Id)) {
+        const int target = links.number(u"Id2"_s);
+        if (selectedOnly && !m_owner.isSelected(target))
+            continue;
+        writeLine(1, QString(), u"ASSO"_s, personRef(target));
+        const QString text = links.text(u"Text"_s);
+        if (!text.isEmpty())
+            m_owner.writeText(2, u"RELA"_s, text);
+    }
+    TGedExporter::TRowRun &media = m_owner.mediaOf();
+    for (bool has = media.seek(p.Id); has; media.next(), has = media.atKey(p.Id)) {
+        const QString file = media.text(u"File"_s);
+        writeLine(1, QString(), u"OBJE"_s, QString());
+        m_owner.writeText(2, u"FORM"_s, mediaForm(file));
+        m_owner.writeText(2, u"TITL"_s, media.text(u"Title"_s));
+        m_owner.writeText(2, u"FILE"_s, file);
+    }
+    if (!p.Quelle.isEmpty())
+        m_owner.writeText(1, u"SOUR"_s, p.Quelle);
+    writeUserField(u"_LEBENSORT"_s, u"Lebensort: "_s, p.Ort);
+    writeUserField(u"_BUERGERORT"_s, u"Bürgerort: "_s, p.BuergerOrt);
+    writeUserField(u"_HEIRATNAME"_s, u"Name durch Heirat (Familienname): "_s, p.Famname);
+
+    TGedExporter::TRowRun &diverses = m_owner.diversesOf();
+    for (bool has = diverses.seek(p.Id); has; diverses.next(), has = diverses.atKey(p.Id)) {
+        const QString title = diverses.text(u"Title"_s);
+        const QString text = diverses.text(u"Text"_s);
+        if (!m_owner.options.userTagsAsFields) {
+            m_owner.writeText(1, u"NOTE"_s, title + u": "_s + text);
+            continue;
+        }
+        writeLine(1, QString(), u"_DIVERSES"_s, QString());
+        m_owner.writeText(2, u"TITL"_s, title);
+        m_owner.writeText(2, u"NOTE"_s, text);
+        // Date and source of the fact, which the import reads back.
+        const QString datum = diverses.text(u"Datum"_s);
+        const QString dateText = knownDate(datum) ? gedDateText(datum, diverses.number(u"DatumZusatz"_s)) : QString();
+        if (!dateText.isEmpty())
+            writeLine(2, QString(), u"DATE"_s, dateText);
+        const QString quelle = diverses.text(u"Quelle"_s);
+        if (!quelle.isEmpty())
+            m_owner.writeText(2, u"SOUR"_s, quelle);
+    }
+    m_owner.writeLines(1, u"NOTE"_s, p.Kommentar);
+    writeSpouseFamilies(p, selectedOnly);
+    writeChildFamily(p, selectedOnly);
+    if (const int lost = m_owner.takeUnencodable())
+        m_owner.addMessage(u"Person %1 (I%2): %3 Zeichen im Zeichensatz %4 nicht darstellbar, als \"?\" geschrieben."_s
+                               .arg(p.Vorname + u' ' + p.Nachname)
+                               .arg(p.Id)
+                               .arg(lost)
+                               .arg(m_owner.charsetName()));
+}
+
+// A man lists his Ehe.DB rows as Mann, then the parent-pair families of his
+// children that have no Ehe.DB row with him; a woman the same as Frau. A
+// child belongs to a marriage row when one exists for its two parents, also
+// when the other parent is 0 (a row with one partner), so that no FAMS line
+// points to a pair family that is not written.
+void TGedExportIndividual::writeSpouseFamilies(const TPersonDetail &p, bool selectedOnly)
+{
+    if (p.Geschlecht > 1)
+        return;
+    const bool man = p.Geschlecht == 0;
+    TGedExporter::TRowRun &marriages = man ? m_owner.marriagesAsMann() : m_owner.marriagesAsFrau();
+    const QString otherColumn = man ? u"Frau"_s : u"Mann"_s;
+    std::vector<int> spouses;   // the other partner of every row, written or not
+    for (bool has = marriages.seek(p.Id); has; marriages.next(), has = marriages.atKey(p.Id)) {
+        const int other = marriages.number(otherColumn);
+        spouses.push_back(other);
+        if (selectedOnly && !m_owner.partnerPasses(other))
+            continue;
+        writeLine(1, QString(), u"FAMS"_s, u'@' + marriageId(marriages.number(u"Id"_s)) + u'@');
+    }
+    TGedExporter::TRowRun &children = man ? m_owner.childrenOfVater() : m_owner.childrenOfMutter();
+    const QString otherParent = man ? u"Mutter"_s : u"Vater"_s;
+    std::vector<int> written;
+    for (bool has = children.seek(p.Id); has; children.next(), has = children.atKey(p.Id)) {
+        if (selectedOnly && !m_owner.isSelected(children.number(u"Id"_s)))
+            continue;
+        int other = children.number(otherParent);
+        if (selectedOnly && other != 0 && !m_owner.isSelected(other))
+            other = 0;
+        if (std::find(spouses.begin(), spouses.end(), other) != spouses.end())
+            continue;
+        if (std::find(written.begin(), written.end(), other) != written.end())
+            continue;
+        written.push_back(other);
+        const QString id = man ? pairId(p.Id, other) : pairId(other, p.Id);
+        writeLine(1, QString(), u"FAMS"_s, u'@' + id + u'@');
+    }
+}
+
+void TGedExportIndividual::writeChildFamily(const TPersonDetail &p, bool selectedOnly)
+{
+    int father = p.Vater;
+    int mother = p.Mutter;
+    if (selectedOnly && father != 0 && !m_owner.isSelected(father))
+        father = 0;
+    if (selectedOnly && mother != 0 && !m_owner.isSelected(mother))
+        mother = 0;
+    if (father <= 0 && mother <= 0)
+        return;
+    const int marriage = m_owner.findMarriage(father, mother);
+    if (marriage >= 1) {
+        writeLine(1, QString(), u"FAMC"_s, u'@' + marriageId(marriage) + u'@');
+        return;
+    }
+    writeLine(1, QString(), u"FAMC"_s, u'@' + pairId(father, mother) + u'@');
+    // The pair list is built here, in the order of the first child by Id.
+    m_owner.pairs().Insert({father, mother});
+}
+
+// ---------------------------------------------------------------- TGedExportFamily
+
+// The caller decides whether the row passes the selection; childrenOfPair
+// applies it to the children.
+void TGedExportFamily::writeFamily(const TPartner &m, bool /*selectedOnly*/)
+{
+    if (m.Mann == 0 && m.Frau == 0)
+        return;
+    m_owner.showStatus(u"Familie: "_s + marriageId(m.Id));
+    writeLine(0, marriageId(m.Id), u"FAM"_s, QString());
+    if (m.Mann != 0)
+        writeLine(1, QString(), u"HUSB"_s, personRef(m.Mann));
+    if (m.Frau != 0)
+        writeLine(1, QString(), u"WIFE"_s, personRef(m.Frau));
+    for (int child : m_owner.childrenOfPair(m.Mann, m.Frau))
+        writeLine(1, QString(), u"CHIL"_s, personRef(child));
+    m_owner.writeLines(1, u"NOTE"_s, m.Kommentar);
+    if (m.Verheiratet || knownDate(m.Heirat) || !m.HeiratOrt.isEmpty() || !m.HeiratQuelle.isEmpty()) {
+        writeLine(1, QString(), u"MARR"_s, QString());
+        const QString dateText = knownDate(m.Heirat) ? gedDateText(m.Heirat, m.HeiratZusatz) : QString();
+        if (!dateText.isEmpty())
+            writeLine(2, QString(), u"DATE"_s, dateText);
+        if (!m.HeiratOrt.isEmpty())
+            m_owner.writeText(2, u"PLAC"_s, m.HeiratOrt);
+        if (!m.HeiratQuelle.isEmpty())
+            m_owner.writeText(2, u"SOUR"_s, m.HeiratQuelle);
+        if (!m.Verheiratet)
+            writeLine(1, QString(), u"_STAT"_s, u"PARTNER"_s);
+    }
+    if (m.Geschieden || knownDate(m.Scheidung) || !m.ScheidungOrt.isEmpty() || !m.ScheidungQuelle.isEmpty()) {
+        writeLine(1, QString(), u"DIV"_s, QString());
+        const QString dateText = knownDate(m.Scheidung) ? gedDateText(m.Scheidung, m.ScheidungZusatz) : QString();
+        if (!dateText.isEmpty())
+            writeLine(2, QString(), u"DATE"_s, dateText);
+        if (!m.ScheidungOrt.isEmpty())
+            m_owner.writeText(2, u"PLAC"_s, m.ScheidungOrt);
+        if (!m.ScheidungQuelle.isEmpty())
+            m_owner.writeText(2, u"SOUR"_s, m.ScheidungQuelle);
+    }
+    if (const int lost = m_owner.takeUnencodable())
+        m_owner.addMessage(u"Familie %1: %2 Zeichen im Zeichensatz %3 nicht darstellbar, als \"?\" geschrieben."_s
+                               .arg(marriageId(m.Id))
+                               .arg(lost)
+                               .arg(m_owner.charsetName()));
+}
+
+// ---------------------------------------------------------------- TGedExporter
+
+TGedExporter::TGedExporter(const QString &fileName, TAhnenDB &db, const TPersonSelectionView *selection)
+    : m_fileName(fileName)
+    , m_db(db)
+    , m_selection(selection)
+{
+}
+
+TGedExporter::~TGedExporter() = default;
+
+QString TGedExporter::charsetName() const
+{
+    switch (options.charset) {
+    case TGedCharset::Ansel:
+        return u"ANSEL"_s;
+    case TGedCharset::Utf8:
+        return u"UTF-8"_s;
+    default:
+        return u"ANSI"_s;
+    }
+}
+
+void TGedExporter::addMessage(const QString &text)
+{
+    ++m_summary.messages;
+    m_messages << text;
+    if (m_messages.size() > kMaxMessages)
+        m_messages.removeFirst();
+    if (onMessage)
+        onMessage(text);
+}
+
+void TGedExporter::showStatus(const QString &text)
+{
+    if (onStatus)
+        onStatus(text);
+}
+
+void TGedExporter::step()
+{
+    if (onProgress)
+        onProgress();
+}
+
+bool TGedExporter::isSelected(int id) const
+{
+    return id > 0 && m_selection && m_selection->IsPersonSelected(id);
+}
+
+int TGedExporter::takeUnencodable()
+{
+    return std::exchange(m_unencodable, 0);
+}
+
+void TGedExporter::writeLine(int level, const QString &id, const QString &tag, const QString &value)
+{
+    m_buffer += QByteArray::number(level);
+    m_buffer += ' ';
+    if (!id.isEmpty()) {
+        m_buffer += '@';
+        m_buffer += encodeGedText(id, options.charset, &m_unencodable);
+        m_buffer += "@ ";
+    }
+    m_buffer += tag.toLatin1();   // tags are ASCII
+    m_buffer += ' ';
+    m_buffer += encodeGedText(value, options.charset, &m_unencodable);
+    m_buffer += "\r\n";
+    if (m_buffer.size() >= kFlushSize)
+        flushBuffer();
+}
+
+void TGedExporter::writeText(int level, const QString &tag, const QString &text, const QString &id)
+{
+    const QStringList lines = splitLines(text);
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        QString value = lines[n];
+        value.replace(u'@', u"@@"_s);
+        int lineLevel = n == 0 ? level : level + 1;
+        QString lineTag = n == 0 ? tag : u"CONT"_s;
+        QString lineId = n == 0 ? id : QString();
+        // Cut the value so that each line stays within kMaxLineLength.
+        for (;;) {
+            const qsizetype prefix = QString::number(lineLevel).size() + 1
+                                     + (lineId.isEmpty() ? 0 : lineId.size() + 3) + lineTag.size() + 1;
+            const qsizetype room = std::max<qsizetype>(kMaxLineLength - prefix, 1);
+            if (value.size() <= room) {
+                writeLine(lineLevel, lineId, lineTag, value);
+                break;
+            }
+            qsizetype cut = room;
+            while (cut > 1 && !canCutBefore(value, cut))
+                --cut;
+            if (cut <= 1) {   // nothing but blanks: cut anywhere that keeps a pair whole
+                cut = room;
+                if (value[cut].isLowSurrogate() && cut > 1)
+                    --cut;
+            }
+            writeLine(lineLevel, lineId, lineTag, value.left(cut));
+            value.remove(0, cut);
+            lineLevel = level + 1;
+            lineTag = u"CONC"_s;
+            lineId.clear();
+        }
+    }
+}
+
+void TGedExporter::writeLines(int level, const QString &tag, const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    writeText(level, tag, lines.join(u'\n'));
+}
+
+void TGedExporter::flushBuffer()
+{
+    if (m_buffer.isEmpty() || !m_writeError.isEmpty())
+        return;
+    if (m_file.write(m_buffer) != m_buffer.size())
+        m_writeError = m_file.errorString();
+    m_buffer.truncate(0);   // keeps the capacity
+}
+
+int TGedExporter::findMarriage(int mann, int frau)
+{
+    // Siblings mostly follow each other in Id order: the last answer is
+    // asked for again. Nothing writes Ehe.DB during the run.
+    if (m_lastMarriage.mann == mann && m_lastMarriage.frau == frau && m_lastMarriage.valid)
+        return m_lastMarriage.id;
+    TTable &t = *m_marriageLookup;
+    t.setRange({mann, frau}, {mann, frau});
+    m_lastMarriage = {mann, frau, t.eof() ? 0 : t.asInteger(u"Id"_s), true};
+    return m_lastMarriage.id;
+}
+
+std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
+{
+    std::vector<int> ids;
+    const bool selectedOnly = options.selectedOnly;
+    // With the selection, a parent who is not selected counts as 0 here as
+    // in FAMC, so a pair family with a 0 also takes the children whose
+    // other parent is merely not selected.
+    const auto effective = [this, selectedOnly](int parent) {
+        return selectedOnly && parent != 0 && !isSelected(parent) ? 0 : parent;
+    };
+    if (!selectedOnly || vater != 0) {
+        TTable &t = *m_childLookup;
+        if (selectedOnly && mutter == 0)
+            t.setRange({vater}, {vater});
+        else
+            t.setRange({vater, mutter}, {vater, mutter});
+        for (; !t.eof(); t.next()) {
+            const int id = t.asInteger(u"Id"_s);
+            if (selectedOnly && (!isSelected(id) || effective(t.asInteger(u"Mutter"_s)) != mutter))
+                continue;
+            ids.push_back(id);
+        }
+        return ids;
+    }
+    // Selection, father 0: the children of the mother whose father is 0 or
+    // not selected, in the order of Vater as the Vater-Mutter index has it.
+    std::vector<std::pair<int, int>> rows;
+    TTable &t = *m_motherLookup;
+    t.setRange({mutter}, {mutter});
+    for (; !t.eof(); t.next()) {
+        const int id = t.asInteger(u"Id"_s);
+        const int father = t.asInteger(u"Vater"_s);
+        if (isSelected(id) && effective(father) == 0)
+            rows.emplace_back(father, id);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &row : rows)
+        ids.push_back(row.second);
+    return ids;
+}
+
+void TGedExporter::openCursors()
+{
+    const QString dir = m_db.directory();
+    const QString person = u"person.DB"_s;
+    const QString ehe = u"ehe.DB"_s;
+    m_byMann = std::make_unique<TRowRun>(dir, ehe, u"Mann;Heirat"_s, u"Mann"_s);
+    m_byFrau = std::make_unique<TRowRun>(dir, ehe, u"Frau;Heirat"_s, u"Frau"_s);
+    m_byVater = std::make_unique<TRowRun>(dir, person, u"Vater;Geburt"_s, u"Vater"_s);
+    m_byMutter = std::make_unique<TRowRun>(dir, person, u"Mutter;Geburt"_s, u"Mutter"_s);
+    m_links = std::make_unique<TRowRun>(dir, u"link.DB"_s, u"Id1"_s, u"Id1"_s);
+    m_media = std::make_unique<TRowRun>(dir, u"media.DB"_s, u"Id"_s, u"Id"_s);
+    m_diverses = std::make_unique<TRowRun>(dir, u"divers.DB"_s, u"Id"_s, u"Id"_s);
+    const auto lookup = [&dir](const QString &table, const QString &index) {
+        auto t = std::make_unique<TTable>();
+        t->setDatabaseName(dir);
+        t->setTableName(table);
+        t->open();
+        t->setIndexFieldNames(index);
+        return t;
+    };
+    m_marriageLookup = lookup(ehe, u"Mann;Frau"_s);
+    m_childLookup = lookup(person, u"Vater;Mutter"_s);
+    m_motherLookup = lookup(person, u"Mutter;Geburt"_s);
+}
+
+void TGedExporter::reportUnwritable(const QString &what)
+{
+    addMessage(u"Fehler beim Schreiben der Datei \"%1\": %2"_s.arg(m_fileName, what));
+}
+
+TGedExportSummary TGedExporter::run()
+{
+    m_summary = TGedExportSummary();
+    m_messages.clear();
+    m_pairs = TVaterMutterList();
+    m_buffer.reserve(kFlushSize + 4096);
+    m_lastMarriage = {};
+    m_writeError.clear();
+    m_unencodable = 0;
+    m_file.setFileName(m_fileName);
+    // The target may be held for a moment by another program (a virus
+    // scanner, an editor saving): three attempts.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        if (!opened && attempt < 2)
+            QThread::msleep(100);
+    }
+    if (!opened) {
+        addMessage(u"Die Datei \"%1\" konnte nicht geöffnet werden: %2"_s.arg(m_fileName, m_file.errorString()));
+        return m_summary;
+    }
+    const bool selectedOnly = options.selectedOnly;
+    try {
+        TGedExportObject plain(*this);
+        plain.writeHeader();
+        openCursors();
+
+        TGedExportIndividual individual(*this);
+        TTable &persons = m_db.personTable();
+        persons.cancelRange();
+        persons.setIndexFieldNames(QString());
+        const TPersonRowReader reader(persons);
+        const int idColumn = persons.fieldIndex(u"Id"_s);
+        for (persons.first(); !persons.eof() && m_writeError.isEmpty(); persons.next()) {
+            if (selectedOnly && !isSelected(persons.fieldValueAt(idColumn).toInt()))
+                continue;
+            TPersonDetail person;
+            reader.read(persons, person);
+            individual.writeIndividual(person, selectedOnly);
+            ++m_summary.persons;
+            step();
+        }
+
+        TGedExportFamily family(*this);
+        TTable &marriages = m_db.eheTable();
+        marriages.cancelRange();
+        marriages.setIndexFieldNames(QString());
+        for (marriages.first(); !marriages.eof() && m_writeError.isEmpty(); marriages.next()) {
+            TPartner marriage;
+            m_db.readMarriageFields(marriage);
+            if (marriage.Mann == 0 && marriage.Frau == 0)
+                continue;
+            if (selectedOnly && !(partnerPasses(marriage.Mann) && partnerPasses(marriage.Frau)))
+                continue;
+            family.writeFamily(marriage, selectedOnly);
+            ++m_summary.families;
+            step();
+        }
+
+        m_pairs.writeFamilies(*this);
+        m_summary.pairFamilies = m_pairs.count();
+        plain.writeTrailer();
+        flushBuffer();
+    } catch (...) {
+        m_buffer.clear();
+        m_file.close();
+        throw;
+    }
+    if (m_writeError.isEmpty() && !m_file.flush())
+        m_writeError = m_file.errorString();
+    m_file.close();
+    showStatus(QString());
+    if (!m_writeError.isEmpty()) {
+        reportUnwritable(m_writeError);
+        return m_summary;
+    }
+    m_summary.written = true;
+    addMessage(u"GEDCOM-Datei geschrieben."_s);
+    return m_summary;
+}

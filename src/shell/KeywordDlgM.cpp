@@ -1,0 +1,127 @@
+#include "shell/KeywordDlgM.h"
+#include "shell/Configuration.h"
+#include "shell/DeskViewM.h"
+#include "shell/HelpContext.h"
+#include "shell/KeywordOptions.h"
+#include "store/AhnenDB.h"
+#include "store/UserInterface.h"
+#include "store/engine/EngineError.h"
+#include "store/engine/Table.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TKeywordDlg::TKeywordDlg(TConfiguration &config, TAhnenDB &database, bool firstOpening, QWidget *parent)
+    : QDialog(parent), m_config(config), m_database(database)
+{
+    setObjectName(QStringLiteral("KeywordDlg"));
+    setWindowTitle(QStringLiteral("Schlüsselwort-Erstellung"));
+    setProperty("helpContext", int(hcKeywordDialog));
+
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(
+        QStringLiteral("Für die schnelle Personensuche (\"Alle Schlüsselworte\") werden die Schlüsselworte "
+                       "automatisch erstellt. Wählen Sie, aus welchen Feldern sie gebildet werden.\n"
+                       "Bei Datenbanken mit mehr als 10'000 Personen sollten nur die wichtigeren Felder "
+                       "indiziert werden, da die Erstellung sonst lange dauert."),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+
+    m_database.personTable().cancelRange();
+    const TKeywordSwitches on = keywordDialogSwitches(config, m_database.personTable().recordCount());
+    const auto &captions = keywordGroupCaptions();
+    for (int i = 0; i < 8; ++i) {
+        m_boxes[i] = new QCheckBox(captions[i], this);
+        m_boxes[i]->setObjectName(QStringLiteral("Gruppe") + QString::number(52 + i));
+        m_boxes[i]->setChecked(on[i]);
+        layout->addWidget(m_boxes[i]);
+    }
+
+    m_note = new QLabel(QStringLiteral("Da die vorhandene Datenbank das erste Mal mit dieser neuen Programmversion \n"
+                                       "geöffnet wird, wird jetzt die Schlüsselwort-Erstellung empfohlen. Drücken Sie OK."),
+                        this);
+    m_note->setObjectName(QStringLiteral("FirstOpeningNote"));
+    m_note->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    m_note->setVisible(firstOpening);
+    layout->addWidget(m_note);
+
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("Fortschritt"));
+    m_progress->setRange(0, 1000);
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+
+    m_ok = new QPushButton(QStringLiteral("&OK"), this);
+    m_ok->setObjectName(QStringLiteral("OkBtn"));
+    m_ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
+    cancel->setObjectName(QStringLiteral("AbbrechenBtn"));
+    connect(m_ok, &QPushButton::clicked, this, &TKeywordDlg::runRebuild);
+    connect(cancel, &QPushButton::clicked, this, &TKeywordDlg::reject);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+}
+
+void TKeywordDlg::runRebuild()
+{
+    if (m_running)
+        return;
+    TKeywordSwitches on{};
+    for (int i = 0; i < 8; ++i)
+        on[i] = m_boxes[i]->isChecked();
+    storeKeywordSwitches(m_config, on);
+    m_note->hide();
+
+    m_running = true;
+    m_ok->setEnabled(false);
+    for (QCheckBox *box : m_boxes)
+        box->setEnabled(false);
+    if (TheDeskView)
+        TheDeskView->setProgressTarget(m_progress);
+    bool complete = false;
+    try {
+        complete = rebuildAllKeywords(m_database);
+    } catch (const EDBEngineError &e) {
+        userInterface().errorBox(e.fullText());
+    }
+    if (TheDeskView)
+        TheDeskView->setProgressTarget(nullptr);
+    m_running = false;
+    m_ok->setEnabled(true);
+    for (QCheckBox *box : m_boxes)
+        box->setEnabled(true);
+    if (complete)
+        accept();
+    else
+        m_progress->setValue(0);
+}
+
+void TKeywordDlg::reject()
+{
+    if (m_running) {
+        if (TheDeskView)
+            TheDeskView->requestCancelProgress();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TKeywordDlg::closeEvent(QCloseEvent *event)
+{
+    if (m_running) {
+        if (TheDeskView)
+            TheDeskView->requestCancelProgress();
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,131 @@
+#include "common/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct TCliRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+TCliRun runCli(const QStringList &args)
+{
+    QProcess process;
+    process.start(QString::fromUtf8(KINLORE_CLI_PATH), args);
+    process.waitForFinished(120000);
+    TCliRun run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString createDatabase(const QTemporaryDir &tmp, const QString &name)
+{
+    const QString dir = QDir(tmp.path()).filePath(name);
+    const TCliRun run = runCli({u"create"_s, dir});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return QDir(dir).filePath(u"Kinlore.kl"_s);
+}
+
+// The dump without the two change dates of every row.
+QJsonObject dumpWithoutChangeDates(const QString &kl)
+{
+    const TCliRun run = runCli({u"dump"_s, kl});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QJsonObject dump = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    for (const QString &table : dump.keys()) {
+        QJsonArray rows;
+        for (const QJsonValue &row : dump.value(table).toArray()) {
+            QJsonObject o = row.toObject();
+            o.remove(u"Neu"_s);
+            o.remove(u"Geaendert"_s);
+            rows << o;
+        }
+        dump.insert(table, rows);
+    }
+    return dump;
+}
+
+const char kFamily[] =
+    "0 HEAD\r\n1 CHAR UTF-8\r\n"
+    "0 @I1@ INDI\r\n1 NAME Hans /Müller/\r\n1 SEX M\r\n1 BIRT\r\n2 DATE ABT 1850\r\n2 PLAC Zürich\r\n"
+    "1 NOTE Erste Zeile\r\n2 CONT Zweite Zeile\r\n1 _BUERGERORT Stäfa\r\n"
+    "0 @I2@ INDI\r\n1 NAME Verena /Weiß/\r\n1 SEX F\r\n1 OBJE\r\n2 FILE bild.jpg\r\n2 TITL Porträt\r\n"
+    "0 @I3@ INDI\r\n1 NAME Regula /Näf/\r\n1 SEX F\r\n"
+    "0 @I4@ INDI\r\n1 NAME Anna /Müller/\r\n1 SEX F\r\n1 _DIVERSES\r\n2 TITL Beruf2\r\n2 NOTE Bäckerin\r\n"
+    "0 @I5@ INDI\r\n1 NAME Ulrich /Müller/\r\n1 SEX M\r\n"
+    "0 @I6@ INDI\r\n1 NAME Jörg /Müller/\r\n1 SEX M\r\n"
+    "0 @F1@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I2@\r\n1 CHIL @I4@\r\n1 MARR\r\n2 DATE 12 JUN 1875\r\n1 DIV\r\n"
+    "0 @F2@ FAM\r\n1 HUSB @I1@\r\n1 WIFE @I3@\r\n1 CHIL @I5@\r\n"
+    "0 @F3@ FAM\r\n1 HUSB @I1@\r\n1 CHIL @I6@\r\n"
+    "0 TRLR\r\n";
+
+TEST(GedcomCli, ExportAndImportAgainGiveTheSameDump)
+{
+    QTemporaryDir tmp;
+    const QString source = createDatabase(tmp, u"quelle"_s);
+    const QString ged = QDir(tmp.path()).filePath(u"familie.ged"_s);
+    {
+        QFile f(ged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kFamily);
+    }
+    TCliRun run = runCli({u"import-gedcom"_s, source, ged});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject before = dumpWithoutChangeDates(source);
+    ASSERT_EQ(before.value(u"persons"_s).toArray().size(), 6);
+
+    int n = 0;
+    for (const QString &charset : {u"ANSI"_s, u"ANSEL"_s, u"UTF-8"_s}) {
+        const QString out = QDir(tmp.path()).filePath(u"aus-%1.ged"_s.arg(charset));
+        run = runCli({u"export-gedcom"_s, source, out, u"--charset"_s, charset});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(u"GEDCOM-Datei geschrieben."_s)) << run.out.toStdString();
+        EXPECT_TRUE(run.out.contains(u"Personen: 6, Ehen: 2, Elternpaare: 1"_s)) << run.out.toStdString();
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(QByteArray("1 CHAR " + charset.toLatin1() + "\r\n")));
+
+        const QString target = createDatabase(tmp, u"ziel%1"_s.arg(++n));
+        run = runCli({u"import-gedcom"_s, target, out});
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(dumpWithoutChangeDates(target), before) << charset.toStdString();
+    }
+}
+
+TEST(GedcomCli, ExportOptionsAreChecked)
+{
+    QTemporaryDir tmp;
+    const QString kl = createDatabase(tmp, u"db"_s);
+    const QString out = QDir(tmp.path()).filePath(u"aus.ged"_s);
+    TCliRun run = runCli({u"export-gedcom"_s, kl, out, u"--charset"_s, u"EBCDIC"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(u"--charset erwartet ANSI, ANSEL oder UTF-8."_s)) << run.err.toStdString();
+    run = runCli({u"export-gedcom"_s, kl, out, u"--user-tags"_s, u"ignore"_s});
+    EXPECT_EQ(run.exitCode, 1);
+    run = runCli({u"export-gedcom"_s, kl});
+    EXPECT_EQ(run.exitCode, 1);
+    run = runCli({u"export-gedcom"_s, kl, out, u"--selected"_s});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(u"Personenauswahl"_s)) << run.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    run = runCli({u"export-gedcom"_s, kl, out, u"--user-tags"_s, u"comment"_s});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+}
+
+} // namespace

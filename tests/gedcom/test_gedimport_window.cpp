@@ -1,0 +1,65 @@
+#include "gedcom/GedImportM.h"
+#include "store/AhnenDB.h"
+#include "store/TableDefinitions.h"
+#include "store/UserInterface.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The import window moves options in and messages out; the import itself is
+// tested without a window.
+class TestGedImportWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void previewsImportsAndListsMessages()
+    {
+        QTemporaryDir dir;
+        createMissingTables(dir.path());
+        TAhnenDB db(dir.path());
+        const QString ged = dir.filePath(QStringLiteral("probe.ged"));
+        QFile file(ged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("0 HEAD\n1 SOUR Probe\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Rösli /Bühler/\n1 SEX F\n"
+                                  "1 _HOBBY Jodeln\n0 @I2@ INDI\n1 NAME Köbi /Bühler/\n1 SEX M\n0 TRLR\n")
+                       .toUtf8());
+        file.close();
+
+        TGedImport window(ged);
+        auto *info = window.findChild<QPlainTextEdit *>(QStringLiteral("DateiInfo"));
+        QVERIFY(info);
+        QVERIFY2(info->toPlainText().contains(QStringLiteral("Probe")), qPrintable(info->toPlainText()));
+        QCOMPARE(window.options().userTags, TGedUserTags::Fields);
+        QVERIFY(window.options().readRefn);
+
+        // No question about the unknown tag's title in this run.
+        window.findChildren<QCheckBox *>().at(0)->setChecked(false);
+        auto *start = window.findChild<QPushButton *>(QStringLiteral("StartBtn"));
+        auto *save = window.findChild<QPushButton *>(QStringLiteral("SaveListBtn"));
+        QVERIFY(!save->isEnabled());
+        start->click();
+        QVERIFY(!start->isEnabled());
+        QVERIFY(save->isEnabled());
+        QVERIFY(window.messages().contains(QStringLiteral("GEDCOM-Datei ist eingelesen!")));
+        QVERIFY(db.existsPerson(1));
+        QVERIFY(db.existsPerson(2));
+        QCOMPARE(db.getPerson(1)->Vorname, QStringLiteral("Rösli"));
+        QCOMPARE(db.getPerson(2)->Nachname, QStringLiteral("Bühler"));
+    }
+
+    void aFileThatCannotBeReadDisablesStart()
+    {
+        QTemporaryDir dir;
+        createMissingTables(dir.path());
+        TAhnenDB db(dir.path());
+        TGedImport window(dir.filePath(QStringLiteral("fehlt.ged")));
+        QVERIFY(!window.findChild<QPushButton *>(QStringLiteral("StartBtn"))->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestGedImportWindow)
+#include "test_gedimport_window.moc"

@@ -1,0 +1,104 @@
+#include "common/ScriptedUserInterface.h"
+#include "common/TestSupport.h"
+#include "shell/AccessLayerHooks.h"
+#include "shell/Configuration.h"
+#include "shell/ConfigurationHost.h"
+#include "store/AhnenDB.h"
+#include "store/ChangeLog.h"
+#include "store/ConfigurationError.h"
+#include "store/DatabaseCreation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Opening a ".kl" through the configuration with the real access layer.
+class OpenDatabaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        installAccessLayerHooks();
+        m_ui.answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
+        ASSERT_TRUE(createDatabase(m_dir.path(), QDir(m_dir.path()).filePath(u"Media"_s), u"Familie Test"_s));
+        m_ui.answers.clear();
+        m_kl = QDir(m_dir.path()).filePath(u"Kinlore.kl"_s);
+    }
+    void TearDown() override
+    {
+        closeConfiguration();
+        setDatabaseHooks(TDatabaseHooks());
+    }
+
+    QTemporaryDir m_dir;
+    TScriptedUserInterface m_ui;
+    QString m_kl;
+};
+
+TEST_F(OpenDatabaseTest, OpensTheTablesAndTheChangeLog)
+{
+    openConfiguration(m_kl);
+    ASSERT_NE(TheDatabase, nullptr);
+    EXPECT_FALSE(TheDatabase->keyTableCreated());
+    TPersonDetail p;
+    p.Vorname = u"Jörg"_s;
+    p.insert();
+    EXPECT_TRUE(theChangeLog().isOpen());
+    ASSERT_TRUE(closeConfiguration());
+    EXPECT_EQ(TheDatabase, nullptr);
+    EXPECT_EQ(TheConfiguration, nullptr);
+    EXPECT_FALSE(theChangeLog().isOpen());
+    QFile log(QDir(m_dir.path()).filePath(u"dbLog.txt"_s));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(u"Person eingefügt: [1]"_s));
+}
+
+TEST_F(OpenDatabaseTest, RecreatesMissingKeywordFactAndSourceTables)
+{
+    for (const QString &name : {u"key.DB"_s, u"fact.DB"_s, u"source.DB"_s})
+        ASSERT_TRUE(QFile::remove(QDir(m_dir.path()).filePath(name)));
+    openConfiguration(m_kl);
+    ASSERT_NE(TheDatabase, nullptr);
+    EXPECT_TRUE(TheDatabase->keyTableCreated());
+    for (const QString &name : {u"key.DB"_s, u"fact.DB"_s, u"source.DB"_s})
+        EXPECT_TRUE(QFile::exists(QDir(m_dir.path()).filePath(name))) << name.toStdString();
+
+    // After opening, the main window offers the keyword dialog once.
+    struct TRecordingHost : TConfigurationHost
+    {
+        int keywordDialogs = 0;
+        void showKeywordDialogFirstOpening() override { ++keywordDialogs; }
+    } host;
+    setConfigurationHost(&host);
+    TheConfiguration->afterOpen();
+    setConfigurationHost(nullptr);
+    EXPECT_EQ(host.keywordDialogs, 1);
+    EXPECT_FALSE(TheDatabase->keyTableCreated());
+}
+
+TEST_F(OpenDatabaseTest, APersonTableThatIsNoTableFailsAndLeavesNothingOpen)
+{
+    QFile person(QDir(m_dir.path()).filePath(u"Person.DB"_s));
+    ASSERT_TRUE(person.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    person.write("Dies ist keine Tabelle.\n");
+    person.close();
+    try {
+        openConfiguration(m_kl);
+        FAIL() << "a damaged database was opened";
+    } catch (const EConfiguration &e) {
+        EXPECT_EQ(e.message(), u"Datenbank konnte nicht geöffnet werden!"_s);
+    }
+    EXPECT_EQ(TheConfiguration, nullptr);
+    EXPECT_EQ(TheDatabase, nullptr);
+    EXPECT_FALSE(theChangeLog().isOpen());
+    ASSERT_EQ(m_ui.errors.size(), 1);
+    EXPECT_TRUE(m_ui.errors[0].contains(u"Person.DB"_s)) << m_ui.errors[0].toStdString();
+}
+
+} // namespace
