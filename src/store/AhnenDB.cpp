@@ -183,7 +183,16 @@ void TAhnenDB::missingRow(const QString &message)
 
 void TAhnenDB::readPersonFields(TPerson &p)
 {
-    TTable &t = *m_person;
+    readPersonFields(*m_person, p);
+}
+
+void TAhnenDB::readPersonDetailFields(TPersonDetail &d)
+{
+    readPersonDetailFields(*m_person, d);
+}
+
+void TAhnenDB::readPersonFields(const TTable &t, TPerson &p)
+{
     p.Id = t.asInteger(QStringLiteral("Id"));
     p.Nachname = cut(t.asString(QStringLiteral("Nachname")), 40);
     p.Vorname = cut(t.asString(QStringLiteral("Vorname")), 40);
@@ -202,10 +211,9 @@ void TAhnenDB::readPersonFields(TPerson &p)
     p.BestattungZusatz = t.asInteger(QStringLiteral("BestattungZusatz"));
 }
 
-void TAhnenDB::readPersonDetailFields(TPersonDetail &d)
+void TAhnenDB::readPersonDetailFields(const TTable &t, TPersonDetail &d)
 {
-    readPersonFields(d);
-    TTable &t = *m_person;
+    readPersonFields(t, d);
     const auto s = [&t](const char16_t *column, int capacity) {
         return cut(t.asString(QString::fromUtf16(column)), capacity);
     };

@@ -97,6 +97,10 @@ public:
     // Row readers: fill a record from the current row of its table.
     void readPersonFields(TPerson &person);
     void readPersonDetailFields(TPersonDetail &detail);
+    // The same from the current row of another cursor over "Person.DB" (a
+    // walk of its own, which reading relatives does not move).
+    void readPersonFields(const TTable &table, TPerson &person);
+    void readPersonDetailFields(const TTable &table, TPersonDetail &detail);
     void readMarriageFields(TPartner &partner);
     void readMediaFields(TMedia &media);
 

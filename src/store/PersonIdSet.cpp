@@ -35,3 +35,32 @@ void PersonIdSet::clear()
     m_pages.clear();
     m_changed = true;
 }
+
+void PersonIdSet::remove(int id)
+{
+    m_changed = true;
+    if (!contains(id))
+        return;
+    const int bit = id & ((1 << kPageBits) - 1);
+    m_pages[size_t(id) >> kPageBits][bit / 64] &= ~(quint64(1) << (bit % 64));
+}
+
+qint64 PersonIdSet::count() const
+{
+    qint64 n = 0;
+    for (const Page &page : m_pages) {
+        if (!page)
+            continue;
+        for (int word = 0; word < kWordsPerPage; ++word)
+            n += std::popcount(page[word]);
+    }
+    return n;
+}
+
+std::vector<int> PersonIdSet::toVector() const
+{
+    std::vector<int> ids;
+    ids.reserve(size_t(count()));
+    forEach([&ids](int id) { ids.push_back(id); });
+    return ids;
+}

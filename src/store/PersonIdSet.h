@@ -1,6 +1,7 @@
 #pragma once
 #include <QtGlobal>
 
+#include <bit>
 #include <memory>
 #include <vector>
 
@@ -21,9 +22,32 @@ public:
 
     // Adds `id` and sets the changed flag.
     void add(int id);
+    // Takes `id` out and sets the changed flag; a number that is no member
+    // changes nothing else.
+    void remove(int id);
     bool contains(int id) const;
     // Removes every number and sets the changed flag.
     void clear();
+
+    // Members, counted over the allocated pages only.
+    qint64 count() const;
+    bool isEmpty() const { return count() == 0; }
+    // Every member in ascending order.
+    std::vector<int> toVector() const;
+    template<class Visit>
+    void forEach(Visit visit) const
+    {
+        for (size_t page = 0; page < m_pages.size(); ++page) {
+            if (!m_pages[page])
+                continue;
+            for (int word = 0; word < kWordsPerPage; ++word) {
+                for (quint64 bits = m_pages[page][word]; bits != 0; bits &= bits - 1) {
+                    const int bit = std::countr_zero(bits);
+                    visit(int((page << kPageBits) + size_t(word) * 64 + size_t(bit)));
+                }
+            }
+        }
+    }
 
     bool changed() const { return m_changed; }
     void setChanged(bool changed) { m_changed = changed; }

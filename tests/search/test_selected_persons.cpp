@@ -1,0 +1,130 @@
+// The selection window: what its controls ask for, the list it shows and
+// the buttons it enables. The strategies themselves are tested in core.
+#include "SearchTestSupport.h"
+#include "search/PersonSelection.h"
+#include "search/SelectedPersonsM.h"
+#include "store/StoreSettings.h"
+#include "store/TableDefinitions.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestSelectedPersons : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setStoreSettings(TStoreSettings());
+        m_dir = std::make_unique<QTemporaryDir>();
+        createMissingTables(m_dir->path());
+        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        m_family = TSelectionFamily();
+        m_family.build(*m_db);
+        PersonSelection().ClearSelection();
+    }
+    void cleanup()
+    {
+        PersonSelection().ClearSelection();
+        m_db.reset();
+        m_dir.reset();
+    }
+
+    void listShowsSelectedPersonsAndCount()
+    {
+        PersonSelection().SelectPerson(m_family.id(u"Ida"_s));
+        PersonSelection().SelectPerson(m_family.id(u"Anna"_s));
+        PersonSelection().SelectPerson(4711);   // no such person
+        TSelectedPersons window;
+        window.fillList();
+        QCOMPARE(window.PersonListBox->count(), 2);
+        QCOMPARE(window.PersonListBox->item(0)->text(), m_db->getPerson(m_family.id(u"Anna"_s))->identText());
+        QCOMPARE(window.info->text(), u"3 Person(en) ausgewählt."_s);
+
+        QVERIFY(!window.excludeLines->isEnabled());
+        window.PersonListBox->item(1)->setSelected(true);
+        QVERIFY(window.excludeLines->isEnabled());
+        QCOMPARE(window.MarkedPersons(), QList<int>{m_family.id(u"Ida"_s)});
+        window.excludeMarkedLines();
+        QVERIFY(!PersonSelection().IsPersonSelected(m_family.id(u"Ida"_s)));
+        QCOMPARE(window.PersonListBox->count(), 1);
+        QCOMPARE(window.info->text(), u"2 Person(en) ausgewählt."_s);
+    }
+
+    void startPersonEnablesAncestorsAndDescendants()
+    {
+        TSelectedPersons window;
+        QCOMPARE(window.selPerson->text(), u"(Bitte Startperson bestimmen)"_s);
+        QVERIFY(!window.VorfahrenChbx->isEnabled());
+        QVERIFY(!window.NachkommenChbx->isEnabled());
+        window.setStartPerson(m_family.id(u"Emil"_s));
+        QVERIFY(window.VorfahrenChbx->isEnabled());
+        QCOMPARE(window.selPerson->text(), m_db->getPerson(m_family.id(u"Emil"_s))->identText());
+
+        window.NachkommenChbx->setChecked(true);
+        window.Gen->setValue(1);
+        window.applyStrategy(false);
+        QCOMPARE(window.PersonListBox->count(), 3);   // Emil, Ida, Otto
+        QVERIFY(PersonSelection().IsPersonSelected(2000000000));
+    }
+
+    void oneStepStrategiesOfferNoExclusion()
+    {
+        TSelectedPersons window;
+        for (QRadioButton *b : {window.partners, window.children, window.parents}) {
+            b->setChecked(true);
+            QVERIFY(window.add->isEnabled());
+            QVERIFY(!window.exclude->isEnabled());
+        }
+        window.AllPersons->setChecked(true);
+        QVERIFY(window.exclude->isEnabled());
+    }
+
+    void controlsBecomeTheRequest()
+    {
+        TSelectedPersons window;
+        TSelectionRequest r = window.request(false);
+        QCOMPARE(int(r.strategy), int(TSelectionRequest::None));
+        QCOMPARE(r.generations, 99);
+        QCOMPARE(r.filter.suchAttr, 1);
+        QVERIFY(!r.filter.hasDateFilter() && !r.filter.hasTextFilter() && !r.filter.hasChildrenFilter());
+
+        window.parents->setChecked(true);
+        window.female->setChecked(false);
+        window.DateAttr->setCurrentIndex(1);
+        window.DatumVor->setText(u"1850"_s);
+        window.Suchtext->setText(u"mei"_s);
+        window.SuchAttr->setCurrentIndex(20);
+        window.vergleichArt->setCurrentIndex(2);
+        window.WithChildren->setChecked(false);
+        r = window.request(true);
+        QCOMPARE(int(r.strategy), int(TSelectionRequest::Parents));
+        QVERIFY(r.exclude);
+        QVERIFY(r.filter.male && !r.filter.female);
+        QCOMPARE(r.filter.dateAttr, int(TSelectionFilter::BestattungOderTod));
+        QCOMPARE(r.filter.datumVor, u"1850.00.00"_s);
+        QCOMPARE(r.filter.datumNach, u"0000.00.00"_s);
+        QCOMPARE(r.filter.suchtext, u"MEI"_s);
+        QCOMPARE(r.filter.suchAttr, TSelectionFilter::kAlleFelder);
+        QCOMPARE(r.filter.vergleichArt, int(TSelectionFilter::Wortteil));
+        QVERIFY(r.filter.withoutChildren && !r.filter.withChildren);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TAhnenDB> m_db;
+    TSelectionFamily m_family;
+};
+
+QTEST_MAIN(TestSelectedPersons)
+#include "test_selected_persons.moc"
