@@ -1,5 +1,7 @@
 // kinlore-cli export-gedcom: writes a database as a GEDCOM file.
 #include "cli/CliSupport.h"
+#include "search/PersonSelection.h"
+#include "shell/Configuration.h"
 #include "gedcom/GedCharset.h"
 #include "gedcom/GedExporter.h"
 #include "store/AhnenDB.h"
@@ -33,15 +35,16 @@ int exportGedcomCommand(const QStringList &args)
         options.userTagsAsFields = false;
     else
         return usageError(QStringLiteral("--user-tags erwartet fields oder comment."));
-    if (parsed->flags.contains(QStringLiteral("--selected")))
-        return failure(QStringLiteral("Die Personenauswahl steht in diesem Programm noch nicht zur Verfügung; "
-                                      "--selected kann nicht verwendet werden."));
+    options.selectedOnly = parsed->flags.contains(QStringLiteral("--selected"));
 
     TCliUserInterface ui;
     TCliDatabase database(parsed->positional[0]);
     if (!database.ok())
         return exitFailure;
-    TGedExporter exporter(parsed->positional[1], *TheDatabase);
+    // The selection stored with the database ("selpers.lst").
+    if (options.selectedOnly)
+        loadPersonSelection(TheConfiguration->databaseDirectory());
+    TGedExporter exporter(parsed->positional[1], *TheDatabase, &PersonSelection());
     exporter.options = options;
     QElapsedTimer timer;
     timer.start();

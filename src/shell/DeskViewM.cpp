@@ -4,6 +4,8 @@
 #include "relationship/VerwandtschaftM.h"
 #include "shell/ChangeLogViewM.h"
 #include "shell/Configuration.h"
+#include "search/PersonSelection.h"
+#include "search/SelectedPersonsM.h"
 #include "shell/DatabaseInfoDlgM.h"
 #include "shell/EinstellungenDlgM.h"
 #include "shell/FavoritenDlgM.h"
@@ -423,6 +425,21 @@ void TDeskView::connectViewManager(TViewManager &views)
             m_favourites->raise();
         });
 
+    for (const char16_t *name : {u"AusgewaehltePersonen1", u"ToolPersonenauswahl1"})
+        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {
+            if (!TheDatabase)
+                return;
+            if (!m_selection) {
+                m_selection = new TSelectedPersons(nullptr);
+                QMdiSubWindow *sub = m_mdi->addSubWindow(m_selection);
+                sub->setAttribute(Qt::WA_DeleteOnClose, false);
+            }
+            m_selection->fillList();
+            m_selection->parentWidget()->show();
+            m_selection->show();
+            m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_selection->parentWidget()));
+        });
+
     connect(action(QStringLiteral("AllgemeineEinstellungen1")), &QAction::triggered, this, [this, &views] {
         if (!TheConfiguration)
             return;
@@ -456,6 +473,24 @@ void TDeskView::connectViewManager(TViewManager &views)
     }
 }
 
+void TDeskView::loadPersonSelection()
+{
+    if (TheConfiguration)
+        ::loadPersonSelection(TheConfiguration->databaseDirectory());
+}
+
+void TDeskView::savePersonSelection()
+{
+    if (TheConfiguration)
+        ::savePersonSelection(TheConfiguration->databaseDirectory());
+}
+
+void TDeskView::refreshSelectionWindow()
+{
+    if (m_selection && m_selection->isVisible())
+        m_selection->fillList();
+}
+
 void TDeskView::applyDialogStates(const TDialogeSettings &, const TIniFile &file)
 {
     if (m_favourites)
@@ -477,7 +512,7 @@ void TDeskView::clearWindowsAfterClose()
 void TDeskView::exportGedcom()
 {
     if (TheDatabase)
-        runGedcomExportDialog(this);
+        runGedcomExportDialog(this, &PersonSelection());
 }
 
 void TDeskView::showRelationshipCalculator()

@@ -107,6 +107,9 @@ public:
     void applyDialogStates(const TDialogeSettings &states, const TIniFile &file) override;
     void saveDialogStates(TIniFile &file, TDialogeSettings &states) override;
     void clearWindowsAfterClose() override;
+    void loadPersonSelection() override;
+    void savePersonSelection() override;
+    void refreshSelectionWindow() override;
     bool closeChildWindows() override;
 
     // F1 in a dialog or window of its own opens the help page of its
@@ -117,6 +120,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     TFavoritenDlg *m_favourites = nullptr;
     TViewManager *m_views = nullptr;
+    class TSelectedPersons *m_selection = nullptr;
 
 private:
     // DeskViewMenusM.cpp

@@ -15,7 +15,7 @@ const QStringList &pendingFunctions()
         QStringLiteral("Quellen1"),            QStringLiteral("Statistik1"),
         QStringLiteral("Ahnengrafikdatei1"),
         QStringLiteral("Duplikatesuche1"),     
-        QStringLiteral("AusgewaehltePersonen1"),
+        
             
              
          
@@ -43,7 +43,7 @@ const QStringList &pendingFunctions()
         QStringLiteral("FensterDrucken1"),
         // tool bar
         QStringLiteral("ToolNeuePerson1"),     QStringLiteral("ToolSchnelleSuche1"),
-        QStringLiteral("ToolErweiterteSuche1"), QStringLiteral("ToolPersonenauswahl1"),
+        QStringLiteral("ToolErweiterteSuche1"), 
         QStringLiteral("ToolQuellen1"),
               QStringLiteral("ToolDuplikatesuche1"),
           

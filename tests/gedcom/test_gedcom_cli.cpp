@@ -119,13 +119,38 @@ TEST(GedcomCli, ExportOptionsAreChecked)
     EXPECT_EQ(run.exitCode, 1);
     run = runCli({u"export-gedcom"_s, kl});
     EXPECT_EQ(run.exitCode, 1);
-    run = runCli({u"export-gedcom"_s, kl, out, u"--selected"_s});
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains(u"Personenauswahl"_s)) << run.err.toStdString();
-    EXPECT_FALSE(QFile::exists(out));
     run = runCli({u"export-gedcom"_s, kl, out, u"--user-tags"_s, u"comment"_s});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(out));
+}
+
+// --selected writes the persons of the selection stored with the database.
+TEST(GedcomCli, ExportSelectedWritesOnlyTheSelection)
+{
+    QTemporaryDir tmp;
+    const QString kl = createDatabase(tmp, u"db"_s);
+    const QString ged = QDir(tmp.path()).filePath(u"in.ged"_s);
+    QFile in(ged);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(u"0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Jakob /Gämperle/\n0 @I2@ INDI\n1 NAME Anna /Weiß/\n"
+             "0 @I3@ INDI\n1 NAME Rösli /Bühler/\n0 TRLR\n"_s.toUtf8());
+    in.close();
+    ASSERT_EQ(runCli({u"import-gedcom"_s, kl, ged}).exitCode, 0);
+    QFile selection(QDir(tmp.path()).filePath(u"db/selpers.lst"_s));
+    ASSERT_TRUE(selection.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    selection.write("1\r\n3\r\n");
+    selection.close();
+
+    const QString out = QDir(tmp.path()).filePath(u"aus.ged"_s);
+    const TCliRun run = runCli({u"export-gedcom"_s, kl, out, u"--selected"_s, u"--charset"_s, u"UTF-8"_s});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_EQ(text.count(u" INDI"_s), 2);
+    EXPECT_TRUE(text.contains(u"Gämperle"_s));
+    EXPECT_TRUE(text.contains(u"Bühler"_s));
+    EXPECT_FALSE(text.contains(u"Weiß"_s));
 }
 
 } // namespace
