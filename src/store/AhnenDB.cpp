@@ -240,11 +240,18 @@ void TAhnenDB::readPersonDetailFields(const TTable &t, TPersonDetail &d)
     d.Todesursache = s(u"Todesursache", 30);
     d.Neu = s(u"Neu", 10);
     d.Geaendert = s(u"Geaendert", 10);
+    d.Kommentar = readComment(t, QStringLiteral("Person"));
+}
+
+// The memo "Kommentar" of the current row; an unreadable memo gives no lines
+// and a warning in the change log, the rest of the row reads normally.
+QStringList TAhnenDB::readComment(const TTable &t, const QString &tableWord)
+{
     try {
-        d.Kommentar = t.memoLines(QStringLiteral("Kommentar"));
+        return t.memoLines(QStringLiteral("Kommentar"));
     } catch (const EDBEngineError &) {
-        d.Kommentar.clear();
-        writeLog(QStringLiteral("Warnung: Kommentar-Blob in Person konnte nicht gelesen werden."));
+        writeLog(QStringLiteral("Warnung: Kommentar-Blob in %1 konnte nicht gelesen werden.").arg(tableWord));
+        return {};
     }
 }
 
@@ -269,12 +276,7 @@ void TAhnenDB::readMarriageFields(TPartner &m)
     m.ScheidungQuelle = s(u"ScheidungQuelle", 30);
     m.Neu = s(u"Neu", 10);
     m.Geaendert = s(u"Geaendert", 10);
-    try {
-        m.Kommentar = t.memoLines(QStringLiteral("Kommentar"));
-    } catch (const EDBEngineError &) {
-        m.Kommentar.clear();
-        writeLog(QStringLiteral("Warnung: Kommentar-Blob in Ehe konnte nicht gelesen werden."));
-    }
+    m.Kommentar = readComment(t, QStringLiteral("Ehe"));
 }
 
 void TAhnenDB::readMediaFields(TMedia &media)

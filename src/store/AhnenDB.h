@@ -148,6 +148,7 @@ private:
     QString fillPersonRow(TPerson &person);
     void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
+    QStringList readComment(const TTable &t, const QString &tableWord);
     int appendAutoIncRow(TTable &t, const QString &logText);
     bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
 
