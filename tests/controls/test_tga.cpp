@@ -128,10 +128,10 @@ TEST(TgaDecoder, DecodesEveryKind)
         tga("colour-mapped, image id", 1, 8, 0x00, mappedIndex(5), 24, 5, "Kinlore"),
         tga("run-length colour-mapped", 9, 8, 0x20, mappedIndex(0), 32, 0),
     };
-    for (const TTgaSpec &spec : specs) {
-        SCOPED_TRACE(spec.name);
+    for (const TTgaSpec &tgaCase : specs) {
+        SCOPED_TRACE(tgaCase.name);
         QString error;
-        const QImage image = decodeTga(tgaFile(spec), &error);
+        const QImage image = decodeTga(tgaFile(tgaCase), &error);
         EXPECT_EQ(error, QString());
         ASSERT_EQ(image.size(), QSize(3, 2));
         for (int y = 0; y < 2; ++y) {
@@ -160,8 +160,8 @@ TEST(TgaDecoder, GreyAndAlpha)
 
 TEST(TgaDecoder, RefusesBrokenFiles)
 {
-    const TTgaSpec spec = tga("rle", 10, 24, 0x00, [](int i) { return bgr(kColours[i]); });
-    const QByteArray good = tgaFile(spec);
+    const TTgaSpec tgaCase = tga("rle", 10, 24, 0x00, [](int i) { return bgr(kColours[i]); });
+    const QByteArray good = tgaFile(tgaCase);
     QByteArray badType = good;
     badType[2] = 4;
     QByteArray badDepth = good;
