@@ -1,4 +1,7 @@
 #include "store/Person.h"
+#include "controls/PictureLoader.h"
+
+#include <QImage>
 
 #include "store/DateText.h"
 #include "store/FileUtils.h"
@@ -544,4 +547,11 @@ void TDiverses::updateDiverses()
 void TDiverses::deleteDiverses()
 {
     store().deleteDiverses(*this);
+}
+
+QImage TMedia::loadPicture(QString *error) const
+{
+    if (File.isEmpty())
+        return QImage();
+    return ::loadPicture(absoluteFile(), error);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QImage;
 class TPerson;
 class TPersonDetail;
 class TPartner;
@@ -305,6 +306,9 @@ public:
     QString mediaText() const;          // "Title (File)"
     // File made absolute against the media directory (absoluteMediaPath).
     QString absoluteFile() const;
+    // The picture of absoluteFile(); a null image with *error set when it
+    // cannot be loaded, and a null image without error when File is empty.
+    QImage loadPicture(QString *error = nullptr) const;
 
     int Id = 0;                        // owner
     QString Title;                     // 255 in memory, 40 in the table

@@ -1,6 +1,11 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 #include "store/Person.h"
+#include "store/StoreSettings.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
 #include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -468,6 +473,36 @@ TEST(ChildrenOrder, PersonsSortByBirthDateStably)
     // 1: Geburt kept for sorting only (5) and no baptism -> "0000.00.00" first;
     // 3 and 4 are equal and keep their order
     EXPECT_EQ(ids, (QList<int>{1, 2, 3, 4}));
+}
+
+} // namespace
+
+namespace {
+
+// A media row's picture loads from the media directory; an empty file name
+// is no picture and no error, a missing file an error.
+TEST(MediaPicture, LoadsRelativeToTheMediaDirectory)
+{
+    QTemporaryDir dir;
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QDir(dir.path()).mkpath(QStringLiteral("bilder"));
+    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(QStringLiteral("bilder/ahn.jpg"))));
+    TStoreSettings settings;
+    settings.mediaDirectory = dir.path() + u'/';
+    setStoreSettings(settings);
+
+    TMedia media;
+    QString error;
+    EXPECT_TRUE(media.loadPicture(&error).isNull());
+    EXPECT_TRUE(error.isEmpty());
+    media.File = QStringLiteral("bilder\\ahn.jpg");   // stored with a backslash
+    const QImage loaded = media.loadPicture(&error);
+    EXPECT_EQ(loaded.size(), QSize(20, 10)) << error.toStdString();
+    media.File = QStringLiteral("bilder/fehlt.jpg");
+    EXPECT_TRUE(media.loadPicture(&error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    setStoreSettings(TStoreSettings());
 }
 
 } // namespace
