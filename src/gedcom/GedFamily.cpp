@@ -21,29 +21,8 @@ void TGedFamily::readRecord(TGedLineSource &source)
     m_marriage->Verheiratet = false;
     m_marriage->Geschieden = false;
     advance(source);
-    bool noteTaken = false;
     try {
-        for (;;) {
-            if (cur().level == 0 && cur().tag == u"NOTE" && cur().xrefId.isEmpty() && !noteTaken) {
-                noteTaken = true;
-                addComment(prefixedNoteText(readContinuedText(source)));
-                continue;
-            }
-            if (cur().level <= 0)
-                break;
-            const int lineNumber = cur().lineNumber;
-            m_handlerLine = lineNumber;
-            try {
-                handle(source);
-            } catch (const std::exception &e) {
-                const QString text = gedErrorText(e);
-                m_owner.addMessage(text + u" in FAM: "_s);
-                cur().report();
-                addComment(text);
-                if (cur().lineNumber == lineNumber && cur().level > 0)
-                    advance(source);
-            }
-        }
+        readRecordLines(source, u"FAM"_s);
     } catch (...) {
         finish();   // the children are linked also when the record ends early
         throw;

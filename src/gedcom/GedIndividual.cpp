@@ -44,30 +44,7 @@ void TGedIndividual::readRecord(TGedLineSource &source)
     m_person = std::make_unique<TPersonDetail>();
     m_person->Geschlecht = 0;   // a record without SEX yields a male person
     advance(source);
-    bool noteTaken = false;
-    for (;;) {
-        if (cur().level == 0 && cur().tag == u"NOTE" && cur().xrefId.isEmpty() && !noteTaken) {
-            // A level-0 NOTE directly after the record belongs to it (a
-            // writer's quirk); its text and continuation lines are its note.
-            noteTaken = true;
-            addComment(prefixedNoteText(readContinuedText(source)));
-            continue;
-        }
-        if (cur().level <= 0)
-            break;
-        const int lineNumber = cur().lineNumber;
-        m_handlerLine = lineNumber;
-        try {
-            handle(source);
-        } catch (const std::exception &e) {
-            const QString text = gedErrorText(e);
-            m_owner.addMessage(text + u" in INDI: "_s);
-            cur().report();
-            addComment(text);
-            if (cur().lineNumber == lineNumber && cur().level > 0)
-                advance(source);
-        }
-    }
+    readRecordLines(source, u"INDI"_s);
     store();
 }
 

@@ -358,3 +358,29 @@ void TGedSubmitter::readRecord(TGedLineSource &source)
         advance(source);
     }
 }
+
+void TGedObject::readRecordLines(TGedLineSource &source, const QString &recordTag)
+{
+    bool noteTaken = false;
+    for (;;) {
+        if (cur().level == 0 && cur().tag == u"NOTE" && cur().xrefId.isEmpty() && !noteTaken) {
+            noteTaken = true;
+            addRecordComment(recordNoteText(readContinuedText(source)));
+            continue;
+        }
+        if (cur().level <= 0)
+            break;
+        const int lineNumber = cur().lineNumber;
+        m_handlerLine = lineNumber;
+        try {
+            handleLine(source);
+        } catch (const std::exception &e) {
+            const QString text = gedErrorText(e);
+            m_owner.addMessage(text + u" in "_s + recordTag + u": "_s);
+            cur().report();
+            addRecordComment(text);
+            if (cur().lineNumber == lineNumber && cur().level > 0)
+                advance(source);
+        }
+    }
+}

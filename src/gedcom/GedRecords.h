@@ -91,6 +91,16 @@ protected:
     // `typeNames` is given, TYPE lines go there (named) instead.
     QString readEventDetails(TGedLineSource &source, QStringList *typeNames);
 
+    // The body of a person or family record: each line below the first goes
+    // through handleLine(). A level-0 NOTE without xref directly after the
+    // record is its note (a writer's quirk). A line whose handler throws is
+    // reported ("… in <recordTag>: "), its text kept as a comment, and
+    // reading goes on with the next line.
+    void readRecordLines(TGedLineSource &source, const QString &recordTag);
+    virtual void handleLine(TGedLineSource &source) { advance(source); }
+    virtual void addRecordComment(const QString &) {}
+    virtual QString recordNoteText(const QString &text) { return text; }
+
     TGedImporter &m_owner;
     std::unique_ptr<TGedEntry> m_first;
     std::unique_ptr<TGedEntry> m_next;
@@ -122,6 +132,9 @@ public:
 private:
     struct TEvent;
     void handle(TGedLineSource &source);
+    void handleLine(TGedLineSource &source) override { handle(source); }
+    void addRecordComment(const QString &text) override { addComment(text); }
+    QString recordNoteText(const QString &text) override { return prefixedNoteText(text); }
     void readEvent(const TEvent &event, TGedLineSource &source);
     void readAddress(TGedLineSource &source);
     void readAssociation(TGedLineSource &source);
@@ -155,6 +168,9 @@ public:
 
 private:
     void handle(TGedLineSource &source);
+    void handleLine(TGedLineSource &source) override { handle(source); }
+    void addRecordComment(const QString &text) override { addComment(text); }
+    QString recordNoteText(const QString &text) override { return prefixedNoteText(text); }
     void readMarriage(TGedLineSource &source);
     void readDivorce(TGedLineSource &source);
     QString prefixedNoteText(const QString &text);
