@@ -583,8 +583,9 @@ void TDeskView::editCommand(const QString &command)
     const TTextControl c = textControl(focusedControl());
     if (!c.isValid() || c.readOnly())
         return;
-    if (c.line) {
-        QLineEdit *e = c.line;
+    // One dispatch for every kind of text control; only deleting the
+    // selection is spelled differently.
+    auto run = [&command](auto *e, const auto &removeSelection) {
         if (command == u"Rueckgaengig1")
             e->undo();
         else if (command == u"Ausschneiden1")
@@ -594,27 +595,14 @@ void TDeskView::editCommand(const QString &command)
         else if (command == u"Einfuegen1")
             e->paste();
         else if (command == u"Loeschen1")
-            e->del();
-        else if (command == u"AllesAuswaehlen1")
-            e->selectAll();
-        return;
-    }
-    auto run = [&](auto *e) {
-        if (command == u"Rueckgaengig1")
-            e->undo();
-        else if (command == u"Ausschneiden1")
-            e->cut();
-        else if (command == u"Kopieren1")
-            e->copy();
-        else if (command == u"Einfuegen1")
-            e->paste();
-        else if (command == u"Loeschen1")
-            e->textCursor().removeSelectedText();
+            removeSelection();
         else if (command == u"AllesAuswaehlen1")
             e->selectAll();
     };
-    if (c.text)
-        run(c.text);
+    if (c.line)
+        run(c.line, [&c] { c.line->del(); });
+    else if (c.text)
+        run(c.text, [&c] { c.text->textCursor().removeSelectedText(); });
     else
-        run(c.plain);
+        run(c.plain, [&c] { c.plain->textCursor().removeSelectedText(); });
 }
