@@ -22,6 +22,7 @@
 #include "shell/TipDlgM.h"
 #include "shell/TipOfDay.h"
 #include "shell/ViewManagerM.h"
+#include "shell/ViewWindowsM.h"
 #include "store/AhnenDB.h"
 #include "store/ConfigurationError.h"
 #include "store/engine/EngineError.h"
@@ -403,6 +404,7 @@ void TDeskView::connectViewManager(TViewManager &views)
     m_views = &views;
     views.setMdiArea(m_mdi);
     setPersonWindowObserver(&views);
+    registerViewWindows(views);
     const struct { const char16_t *menu; const char16_t *tool; int kind; } kinds[] = {
         {u"Nachkommenbaum1", u"ToolNachkommenbaum1", 0},
         {u"Vorfahrenbaum1", u"ToolVorfahrenbaum1", 1},
