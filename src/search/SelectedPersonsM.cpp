@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -43,16 +43,17 @@ QString databaseDirectory()
 } // namespace
 
 TSelectedPersons::TSelectedPersons(QWidget *parent)
-    : QWidget(parent)
+    : TSuchenDlg(parent)
 {
     setWindowTitle(u"Personenauswahl"_s);
     setAttribute(Qt::WA_DeleteOnClose);
 
-    PersonListBox = new QListWidget;
-    PersonListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    PersonListBox = new TPersonListBox;
     PersonListBox->setToolTip(u"Diese Personen wurden bereits ausgewählt"_s);
-    PersonListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(PersonListBox, &QListWidget::customContextMenuRequested, this, &TSelectedPersons::showListMenu);
+    PersonListBox->setDragDropMode(QAbstractItemView::DragDrop);
+    PersonListBox->setAcceptDrops(true);
+    PersonListBox->viewport()->installEventFilter(this);
+    setPersonList(PersonListBox);
     connect(PersonListBox, &QListWidget::itemSelectionChanged, this, &TSelectedPersons::updateButtons);
 
     probandenSortierung = new QComboBox;
@@ -122,6 +123,8 @@ QWidget *TSelectedPersons::createStrategyBox()
 
     selPerson = new QLineEdit(kNoStartPerson);
     selPerson->setReadOnly(true);
+    selPerson->setAcceptDrops(true);
+    selPerson->installEventFilter(this);
     Gen = new QSpinBox;
     Gen->setRange(0, 999);
     Gen->setValue(99);
@@ -232,10 +235,8 @@ void TSelectedPersons::fillList()
     if (TheDatabase) {
         const std::vector<TSelectionLine> lines =
             selectedPersonLines(*TheDatabase, PersonSelection(), probandenSortierung->currentIndex());
-        for (const TSelectionLine &line : lines) {
-            auto *item = new QListWidgetItem(line.text, PersonListBox);
-            item->setData(Qt::UserRole, line.id);
-        }
+        for (const TSelectionLine &line : lines)
+            PersonListBox->addPerson(line.id, line.text);
     }
     updateButtons();
     showCount();
@@ -254,23 +255,62 @@ void TSelectedPersons::setStartPerson(int id)
     NachkommenChbx->setEnabled(true);
 }
 
-int TSelectedPersons::CurrentPerson() const
+void TSelectedPersons::dropOnList(const TPersonDragData &data)
 {
-    const QListWidgetItem *item = PersonListBox->currentItem();
-    if (!item || !item->isSelected())
-        return 0;
-    return item->data(Qt::UserRole).toInt();
+    if (!TheDatabase)
+        return;
+    const QList<int> ids =
+        data.origin == TPersonDragData::TOrigin::View ? QList<int>{data.currentPerson} : data.markedPersons;
+    TPersonSelection &selection = PersonSelection();
+    for (int id : ids) {
+        if (id <= 0 || selection.IsPersonSelected(id))
+            continue;
+        std::unique_ptr<TPerson> person = TheDatabase->getPerson(id);
+        if (person->Id <= 0)
+            continue;
+        PersonListBox->addPerson(person->Id, person->identText());
+        selection.SelectPerson(person->Id);
+    }
+    showCount();
 }
 
-QList<int> TSelectedPersons::MarkedPersons() const
+void TSelectedPersons::dropOnStartPerson(const TPersonDragData &data)
 {
-    QList<int> ids;
-    for (int row = 0; row < PersonListBox->count(); ++row) {
-        const QListWidgetItem *item = PersonListBox->item(row);
-        if (item->isSelected())
-            ids << item->data(Qt::UserRole).toInt();
+    if (data.currentPerson > 0)
+        setStartPerson(data.currentPerson);
+}
+
+bool TSelectedPersons::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onList = watched == PersonListBox->viewport();
+    if (!onList && watched != selPerson)
+        return TSuchenDlg::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        // Lines of this list dropped on it add nothing.
+        if (personDragData(drag->mimeData()) && !(onList && drag->source() == PersonListBox))
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
     }
-    return ids;
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        const std::optional<TPersonDragData> data = personDragData(drop->mimeData());
+        if (data && !(onList && drop->source() == PersonListBox)) {
+            drop->acceptProposedAction();
+            if (onList)
+                dropOnList(*data);
+            else
+                dropOnStartPerson(*data);
+        }
+        return true;
+    }
+    default:
+        return TSuchenDlg::eventFilter(watched, event);
+    }
 }
 
 TSelectionRequest TSelectedPersons::request(bool excluding) const
@@ -319,7 +359,7 @@ void TSelectedPersons::closeEvent(QCloseEvent *event)
     if (m_running)
         event->ignore();
     else
-        QWidget::closeEvent(event);
+        TSuchenDlg::closeEvent(event);
 }
 
 void TSelectedPersons::excludeMarkedLines()
@@ -328,22 +368,30 @@ void TSelectedPersons::excludeMarkedLines()
         QListWidgetItem *item = PersonListBox->item(row);
         if (!item->isSelected())
             continue;
-        PersonSelection().DeselectPerson(item->data(Qt::UserRole).toInt());
+        PersonSelection().DeselectPerson(item->data(TPersonListBox::kIdRole).toInt());
         delete item;
     }
     updateButtons();
     showCount();
 }
 
+QString TSelectedPersons::deleteQuestion(int count) const
+{
+    return u"Achtung: Sie haben "_s + QString::number(count) + u" Person(en) zm Löschen ausgewählt! "_s
+           + u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "
+             u"unwiderruflich aus der Datenbank gelöscht werden?"_s;
+}
+
+QString TSelectedPersons::deleteCaption() const
+{
+    return u"Personen aus Datenbank löschen"_s;
+}
+
 void TSelectedPersons::deleteMarkedPersons()
 {
-    const QList<int> marked = MarkedPersons();
+    const QList<int> marked = markedPersonIds();
     if (!marked.isEmpty() && TheDatabase) {
-        const QString question = u"Achtung: Sie haben "_s + QString::number(marked.size())
-                                 + u" Person(en) zm Löschen ausgewählt! "_s
-                                 + u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "
-                                   u"unwiderruflich aus der Datenbank gelöscht werden?"_s;
-        if (userInterface().ask(question, btYes | btNo, TAnswer::No) == TAnswer::Yes) {
+        if (userInterface().ask(deleteQuestion(int(marked.size())), btYes | btNo, TAnswer::No) == TAnswer::Yes) {
             for (int id : marked) {
                 PersonSelection().DeselectPerson(id);
                 TheDatabase->deletePersonWithRelations(id);
@@ -353,13 +401,9 @@ void TSelectedPersons::deleteMarkedPersons()
     fillList();
 }
 
-void TSelectedPersons::showListMenu(const QPoint &pos)
+void TSelectedPersons::menuAboutToShow()
 {
-    QMenu menu(this);
-    menu.addAction(u"Alle selektieren"_s, PersonListBox, &QListWidget::selectAll);
-    menu.addAction(u"Personen aus Datenbank löschen"_s, this, &TSelectedPersons::deleteMarkedPersons);
     excludeLines->setEnabled(true);
-    menu.exec(PersonListBox->viewport()->mapToGlobal(pos));
 }
 
 void TSelectedPersons::saveFile()

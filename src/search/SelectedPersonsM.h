@@ -1,14 +1,13 @@
 #pragma once
 #include "search/SelectionStrategy.h"
-
-#include <QWidget>
+#include "search/SuchenDlgM.h"
+#include "shell/PersonMime.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
@@ -17,7 +16,11 @@ class QSpinBox;
 // offers the strategies, filters and selection files. It only moves values
 // between its controls and TSelectionRequest; the work is done by
 // applySelectionRequest and TPersonSelection.
-class TSelectedPersons : public QWidget
+//
+// As a person-list window its lines can be dragged elsewhere; persons
+// dropped on the list are selected and appended, a person dropped on the
+// start-person field becomes the start person.
+class TSelectedPersons : public TSuchenDlg
 {
     Q_OBJECT
 public:
@@ -27,14 +30,17 @@ public:
     // the count.
     void fillList();
     // The start person of the ancestor and descendant strategies; enables
-    // their radio buttons. (Dropping a person on the field will call it.)
+    // their radio buttons.
     void setStartPerson(int id);
     int startPerson() const { return m_startPerson; }
 
-    // The focused line's person (0 when no line is marked) and the marked
-    // persons in list order.
-    int CurrentPerson() const;
-    QList<int> MarkedPersons() const;
+    // Persons dropped on the list: from a list window its marked persons,
+    // from a view its person. Each one not selected yet that exists is
+    // selected and appended as a line.
+    void dropOnList(const TPersonDragData &data);
+    // A person dropped on the start-person field: the list window's focused
+    // person or the view's person.
+    void dropOnStartPerson(const TPersonDragData &data);
 
     // What the controls ask for; the strategy None when no radio button is
     // checked.
@@ -43,9 +49,11 @@ public:
     // The actions behind the buttons, public for the window test.
     void applyStrategy(bool exclude);
     void excludeMarkedLines();
-    void deleteMarkedPersons();
+    // Asks, deselects and deletes the marked persons; refills the list in
+    // any case.
+    void deleteMarkedPersons() override;
 
-    QListWidget *PersonListBox = nullptr;
+    TPersonListBox *PersonListBox = nullptr;
     QComboBox *probandenSortierung = nullptr;
     QRadioButton *AllPersons = nullptr;
     QRadioButton *VorfahrenChbx = nullptr;
@@ -73,6 +81,10 @@ public:
 protected:
     // The window stays while a strategy runs (its walk lets events through).
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QString deleteQuestion(int count) const override;
+    QString deleteCaption() const override;
+    void menuAboutToShow() override;
 
 private:
     QWidget *createStrategyBox();
@@ -80,7 +92,6 @@ private:
     QWidget *createFileBox();
     void updateButtons();
     void showCount();
-    void showListMenu(const QPoint &pos);
     void saveFile();
     // kind: 0 "&Einlesen ...", 1 "&Hinzufügen ...", 2 "&Ausschliessen..."
     void readFile(int kind);

@@ -6,6 +6,7 @@
 #include "shell/Configuration.h"
 #include "search/PersonSelection.h"
 #include "search/SelectedPersonsM.h"
+#include "search/SuchenSimpleDlgM.h"
 #include "shell/DatabaseInfoDlgM.h"
 #include "shell/EinstellungenDlgM.h"
 #include "shell/FavoritenDlgM.h"
@@ -202,12 +203,30 @@ void TDeskView::createLongLivedWindows()
         {QStringLiteral("Favoriten"), QStringLiteral("Favoriten und Verlauf")},
     };
     for (const auto &[name, title] : windows) {
-        auto *w = new QWidget(this, Qt::Tool);
-        w->setObjectName(name);
-        w->setWindowTitle(title);
+        QWidget *w = nullptr;
+        if (name == QStringLiteral("SchnelleSuche")) {
+            m_quickSearch = new TSuchenSimpleDlg(this, Qt::Tool);
+            w = m_quickSearch;
+        } else {
+            w = new QWidget(this, Qt::Tool);
+            w->setObjectName(name);
+            w->setWindowTitle(title);
+        }
         w->hide();
         m_longLivedWindows << w;
     }
+    // "&Suchen" and its tool button show and hide the quick search.
+    for (const char16_t *name : {u"PersonSuchen1", u"ToolSchnelleSuche1"})
+        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {
+            if (m_quickSearch->isVisible()) {
+                m_quickSearch->hide();
+                return;
+            }
+            m_quickSearch->show();
+            m_quickSearch->raise();
+            m_quickSearch->activateWindow();
+            m_quickSearch->Suchtext->setFocus();
+        });
 }
 
 // ---------------------------------------------------------------- start and open
@@ -493,22 +512,38 @@ void TDeskView::refreshSelectionWindow()
         m_selection->fillList();
 }
 
-void TDeskView::applyDialogStates(const TDialogeSettings &, const TIniFile &file)
+void TDeskView::applyDialogStates(const TDialogeSettings &states, const TIniFile &file)
 {
     if (m_favourites)
         m_favourites->loadLists(file);
+    if (m_quickSearch && states.SuchenSimpleVisible)
+        m_quickSearch->show();
 }
 
-void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &)
+void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &states)
 {
     if (m_favourites)
         m_favourites->saveLists(file);
+    if (m_quickSearch) {
+        m_quickSearch->WriteToInifile(file, QStringLiteral("SchnelleSuche"));
+        states.SuchenSimpleVisible = m_quickSearch->isVisible();
+        // The search's cursor must not outlive the tables.
+        m_quickSearch->clearList();
+    }
+}
+
+void TDeskView::readSearchSettings(const TIniFile &file)
+{
+    if (m_quickSearch)
+        m_quickSearch->ReadFromInifile(file, QStringLiteral("SchnelleSuche"));
 }
 
 void TDeskView::clearWindowsAfterClose()
 {
     if (m_favourites)
         m_favourites->clearLists();
+    if (m_quickSearch)
+        m_quickSearch->clearList();
 }
 
 void TDeskView::exportGedcom()

@@ -107,6 +107,7 @@ public:
     void applyDialogStates(const TDialogeSettings &states, const TIniFile &file) override;
     void saveDialogStates(TIniFile &file, TDialogeSettings &states) override;
     void clearWindowsAfterClose() override;
+    void readSearchSettings(const TIniFile &file) override;
     void loadPersonSelection() override;
     void savePersonSelection() override;
     void refreshSelectionWindow() override;
@@ -121,6 +122,7 @@ protected:
     TFavoritenDlg *m_favourites = nullptr;
     TViewManager *m_views = nullptr;
     class TSelectedPersons *m_selection = nullptr;
+    class TSuchenSimpleDlg *m_quickSearch = nullptr;
 
 private:
     // DeskViewMenusM.cpp

@@ -18,7 +18,6 @@ const QStringList &pendingFunctions()
         QStringLiteral("Duplikatesuche1"),
         QStringLiteral("Plausibilitaetspruefung1"),
         // Person
-        QStringLiteral("PersonSuchen1"),
         QStringLiteral("ErweiterteSuche1"),
         QStringLiteral("PersonNeu1"),
         QStringLiteral("PersonLoeschen1"),
@@ -52,7 +51,6 @@ const QStringList &pendingFunctions()
         QStringLiteral("FensterDrucken1"),
         // tool bar
         QStringLiteral("ToolNeuePerson1"),
-        QStringLiteral("ToolSchnelleSuche1"),
         QStringLiteral("ToolErweiterteSuche1"),
         QStringLiteral("ToolQuellen1"),
         QStringLiteral("ToolDuplikatesuche1"),

@@ -1,9 +1,12 @@
 #include "shell/ViewWindowsM.h"
 
+#include "person/AhnenTreeViewM.h"
 #include "shell/ViewManagerM.h"
 
 void registerViewWindows(TViewManager &views)
 {
-    // One setViewFactory line per view kind that has its window.
-    (void)views;
+    // One setViewFactory line per view kind that has its window; kind 4 is
+    // made as kind 1.
+    views.setViewFactory(vkNachfahren, [] { return new TNachfahrenView; });
+    views.setViewFactory(vkVorfahren, [] { return new TVorfahrenView; });
 }

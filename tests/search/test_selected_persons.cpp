@@ -1,8 +1,10 @@
 // The selection window: what its controls ask for, the list it shows and
 // the buttons it enables. The strategies themselves are tested in core.
 #include "SearchTestSupport.h"
+#include "common/ScriptedUserInterface.h"
 #include "search/PersonSelection.h"
 #include "search/SelectedPersonsM.h"
+#include "shell/PersonMime.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
 
@@ -10,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,7 +57,7 @@ private slots:
         QVERIFY(!window.excludeLines->isEnabled());
         window.PersonListBox->item(1)->setSelected(true);
         QVERIFY(window.excludeLines->isEnabled());
-        QCOMPARE(window.MarkedPersons(), QList<int>{m_family.id(u"Ida"_s)});
+        QCOMPARE(window.markedPersonIds(), QList<int>{m_family.id(u"Ida"_s)});
         window.excludeMarkedLines();
         QVERIFY(!PersonSelection().IsPersonSelected(m_family.id(u"Ida"_s)));
         QCOMPARE(window.PersonListBox->count(), 1);
@@ -118,6 +121,76 @@ private slots:
         QCOMPARE(r.filter.suchAttr, TSelectionFilter::kAlleFelder);
         QCOMPARE(r.filter.vergleichArt, int(TSelectionFilter::Wortteil));
         QVERIFY(r.filter.withoutChildren && !r.filter.withChildren);
+    }
+
+    // Drops go through the window's own event handling, as from a real drag.
+    void droppedPersonsAreSelectedAndAppended()
+    {
+        PersonSelection().SelectPerson(m_family.id(u"Hans"_s));
+        TSelectedPersons window;
+        window.fillList();
+        const auto drop = [](QWidget *target, const TPersonDragData &data) {
+            QMimeData mime;
+            setPersonDragData(mime, data);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &drop);
+            return enter.isAccepted() && drop.isAccepted();
+        };
+
+        TPersonDragData fromList;
+        fromList.origin = TPersonDragData::TOrigin::List;
+        fromList.currentPerson = m_family.id(u"Otto"_s);
+        // Otto, a missing person and Hans, who is selected already
+        fromList.markedPersons = {m_family.id(u"Otto"_s), 4711, m_family.id(u"Hans"_s)};
+        QVERIFY(drop(window.PersonListBox->viewport(), fromList));
+        QCOMPARE(window.PersonListBox->count(), 2);
+        QCOMPARE(window.PersonListBox->personIdAt(1), 2000000000);
+        QVERIFY(PersonSelection().IsPersonSelected(2000000000));
+        QVERIFY(!PersonSelection().IsPersonSelected(4711));
+        QCOMPARE(window.info->text(), u"2 Person(en) ausgewählt."_s);
+
+        TPersonDragData fromView;
+        fromView.origin = TPersonDragData::TOrigin::View;
+        fromView.currentPerson = m_family.id(u"Karl"_s);
+        fromView.markedPersons = {fromView.currentPerson};
+        QVERIFY(drop(window.PersonListBox->viewport(), fromView));
+        QCOMPARE(window.PersonListBox->personIdAt(2), m_family.id(u"Karl"_s));
+
+        QVERIFY(!window.VorfahrenChbx->isEnabled());
+        QVERIFY(drop(window.selPerson, fromList));
+        QCOMPARE(window.startPerson(), 2000000000);
+        QCOMPARE(window.selPerson->text(), m_db->getPerson(2000000000)->identText());
+        QVERIFY(window.VorfahrenChbx->isEnabled() && window.NachkommenChbx->isEnabled());
+        QCOMPARE(window.PersonListBox->count(), 3);   // the start person is not selected by it
+    }
+
+    void deletingFromTheDatabaseAsksAndRefills()
+    {
+        TScriptedUserInterface ui;
+        for (const QString &name : {u"Ida"_s, u"Clara"_s, u"Hans"_s})
+            PersonSelection().SelectPerson(m_family.id(name));
+        TSelectedPersons window;
+        window.fillList();
+        window.PersonListBox->item(0)->setSelected(true);   // Hans
+        window.PersonListBox->item(2)->setSelected(true);   // Ida
+        ui.answers = {TAnswer::No, TAnswer::Yes};
+        window.deleteMarkedPersons();
+        QCOMPARE(window.PersonListBox->count(), 3);
+        QVERIFY(m_db->existsPerson(m_family.id(u"Hans"_s)));
+        window.PersonListBox->item(0)->setSelected(true);
+        window.PersonListBox->item(2)->setSelected(true);
+        window.deleteMarkedPersons();
+        QCOMPARE(ui.questions.size(), 2);
+        QCOMPARE(ui.questions.constLast(), u"Achtung: Sie haben 2 Person(en) zm Löschen ausgewählt! "_s
+                                           u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+                                           u"unwiderruflich aus der Datenbank gelöscht werden?"_s);
+        QVERIFY(!m_db->existsPerson(m_family.id(u"Hans"_s)));
+        QVERIFY(!m_db->existsPerson(500001));
+        QVERIFY(!PersonSelection().IsPersonSelected(500001));
+        QCOMPARE(window.PersonListBox->count(), 1);
+        QCOMPARE(window.info->text(), u"1 Person(en) ausgewählt."_s);
     }
 
 private:

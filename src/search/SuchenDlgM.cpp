@@ -1,0 +1,222 @@
+#include "search/SuchenDlgM.h"
+#include "shell/PersonMime.h"
+#include "shell/ViewKind.h"
+#include "shell/ViewManagerM.h"
+#include "store/AhnenDB.h"
+#include "store/UserInterface.h"
+
+#include <QEvent>
+#include <QMenu>
+#include <QMimeData>
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------- TPersonListBox
+
+TPersonListBox::TPersonListBox(QWidget *parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
+    setDefaultDropAction(Qt::CopyAction);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+QListWidgetItem *TPersonListBox::addPerson(int id, const QString &text)
+{
+    auto *item = new QListWidgetItem(text, this);
+    item->setData(kIdRole, id);
+    return item;
+}
+
+int TPersonListBox::personIdAt(int row) const
+{
+    const QListWidgetItem *it = item(row);
+    return it ? it->data(kIdRole).toInt() : 0;
+}
+
+int TPersonListBox::currentPersonId() const
+{
+    const QListWidgetItem *it = currentItem();
+    return it && it->isSelected() ? it->data(kIdRole).toInt() : 0;
+}
+
+QList<int> TPersonListBox::markedPersonIds() const
+{
+    // By row, not in the order the lines were marked.
+    QList<int> ids;
+    for (int row = 0; row < count(); ++row)
+        if (item(row)->isSelected())
+            ids << item(row)->data(kIdRole).toInt();
+    return ids;
+}
+
+QStringList TPersonListBox::mimeTypes() const
+{
+    return {personMimeType()};
+}
+
+QMimeData *TPersonListBox::mimeData(const QList<QListWidgetItem *> &) const
+{
+    return dragData();
+}
+
+QMimeData *TPersonListBox::dragData() const
+{
+    TPersonDragData data;
+    data.origin = TPersonDragData::TOrigin::List;
+    data.markedPersons = markedPersonIds();
+    if (data.markedPersons.isEmpty())
+        return nullptr;
+    data.currentPerson = currentPersonId();
+    if (data.currentPerson <= 0)
+        data.currentPerson = data.markedPersons.constFirst();
+    auto *mime = new QMimeData;
+    setPersonDragData(*mime, data);
+    return mime;
+}
+
+// ---------------------------------------------------------------- TSuchenDlg
+
+TSuchenDlg::TSuchenDlg(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+}
+
+TSuchenDlg::~TSuchenDlg() = default;
+
+void TSuchenDlg::setPersonList(TPersonListBox *list)
+{
+    m_list = list;
+    connect(m_list, &QListWidget::customContextMenuRequested, this, &TSuchenDlg::showListMenu);
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { openCurrent(); });
+}
+
+int TSuchenDlg::currentPersonId() const
+{
+    return m_list ? m_list->currentPersonId() : 0;
+}
+
+QList<int> TSuchenDlg::markedPersonIds() const
+{
+    return m_list ? m_list->markedPersonIds() : QList<int>();
+}
+
+std::unique_ptr<TPerson> TSuchenDlg::CurrentPerson() const
+{
+    const int id = currentPersonId();
+    if (id <= 0 || !TheDatabase)
+        return nullptr;
+    return TheDatabase->getPerson(id);
+}
+
+std::unique_ptr<TPersons> TSuchenDlg::MarkedPersons() const
+{
+    auto persons = std::make_unique<TPersons>();
+    if (!TheDatabase)
+        return persons;
+    for (int id : markedPersonIds())
+        persons->Insert(TheDatabase->getPerson(id));
+    return persons;
+}
+
+void TSuchenDlg::openMarked(int kind)
+{
+    if (!TheViewManager)
+        return;
+    for (int id : markedPersonIds()) {
+        try {
+            TheViewManager->openView(kind, this, id);
+        } catch (const EViewError &e) {
+            userInterface().errorBox(e.message());
+            return;
+        }
+    }
+}
+
+void TSuchenDlg::openCurrent()
+{
+    if (!TheViewManager || currentPersonId() <= 0)
+        return;
+    try {
+        TheViewManager->openView(vkPersonStd, this, currentPersonId());
+    } catch (const EViewError &e) {
+        userInterface().errorBox(e.message());
+    }
+}
+
+void TSuchenDlg::markAsFavourites()
+{
+    if (!TheViewManager)
+        return;
+    for (int id : markedPersonIds())
+        TheViewManager->addToFavourites(id);
+}
+
+QString TSuchenDlg::deleteQuestion(int count) const
+{
+    return u"Achtung: Sie haben "_s + QString::number(count) + u" Person(en) zm Löschen ausgewählt! "_s
+           + u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und unwiderruflich gelöscht werden?"_s;
+}
+
+QString TSuchenDlg::deleteCaption() const
+{
+    return u"Person löschen"_s;
+}
+
+void TSuchenDlg::deleteMarkedPersons()
+{
+    const QList<int> marked = markedPersonIds();
+    if (marked.isEmpty() || !TheDatabase)
+        return;
+    if (userInterface().ask(deleteQuestion(int(marked.size())), btYes | btNo, TAnswer::No) != TAnswer::Yes)
+        return;
+    for (int id : marked)
+        TheDatabase->deletePersonWithRelations(id);
+}
+
+QMenu *TSuchenDlg::createListMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const struct
+    {
+        QString caption;
+        int kind;
+    } views[] = {{u"&Personendaten"_s, vkPersonStd},
+                 {u"&Vorfahrenbaum"_s, vkVorfahren},
+                 {u"&Nachkommenbaum"_s, vkNachfahren},
+                 {u"Dadav&grafik"_s, vkGraph}};
+    const bool any = !markedPersonIds().isEmpty();
+    for (const auto &v : views) {
+        const int kind = v.kind;
+        QAction *a = menu->addAction(v.caption, this, [this, kind] { openMarked(kind); });
+        a->setObjectName(u"view"_s + QString::number(kind));
+        a->setEnabled(any);
+    }
+    menu->addSeparator();
+    menu->addAction(u"Als Favorit markieren"_s, this, &TSuchenDlg::markAsFavourites)->setEnabled(any);
+    menu->addAction(u"Alle selektieren"_s, m_list, &QListWidget::selectAll);
+    extendMenu(menu);
+    menu->addSeparator();
+    menu->addAction(deleteCaption(), this, &TSuchenDlg::deleteMarkedPersons)->setEnabled(any);
+    return menu;
+}
+
+void TSuchenDlg::showListMenu(const QPoint &pos)
+{
+    if (!m_list)
+        return;
+    menuAboutToShow();
+    QMenu *menu = createListMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(m_list->viewport()->mapToGlobal(pos));
+}
+
+void TSuchenDlg::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) {
+        userInterface().logMessage(u"TSuchenDlg-FormDeactivate"_s);
+        if (TheViewManager)
+            TheViewManager->viewDeactivated(this);
+    }
+    QWidget::changeEvent(event);
+}

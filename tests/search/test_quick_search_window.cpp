@@ -1,0 +1,271 @@
+// The quick search window over a small database: typing fills the list in
+// chunks, the settings, the error for "DB-Id", and what every person-list
+// window does with its lines (drag data, views, favourites, deleting).
+#include "common/ScriptedUserInterface.h"
+#include "person/AhnenTreeViewM.h"
+#include "search/QuickSearch.h"
+#include "search/SuchenSimpleDlgM.h"
+#include "shell/PersonMime.h"
+#include "shell/ViewManagerM.h"
+#include "shell/ViewWindowsM.h"
+#include "store/AhnenDB.h"
+#include "store/IniFile.h"
+#include "store/StoreSettings.h"
+#include "store/TableDefinitions.h"
+#include "store/engine/Table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestQuickSearchWindow : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TScriptedUserInterface> m_ui;
+    std::unique_ptr<TAhnenDB> m_db;
+    std::unique_ptr<QMainWindow> m_main;
+    std::unique_ptr<TViewManager> m_manager;
+    QList<int> m_ids;   // Anna, Bruno, Clara Lang
+
+    QList<int> viewPersons(int kind) const
+    {
+        QList<int> ids;
+        for (TAhnenView *view : m_manager->views())
+            if (view->viewKind() == kind)
+                ids << view->currentPersonId();
+        return ids;
+    }
+    // One search by "S&uchen", read to its end.
+    void search(TSuchenSimpleDlg &window, int field, const QString &text)
+    {
+        const bool automatic = window.autoSearch->isChecked();
+        window.autoSearch->setChecked(false);
+        window.SuchAttr->setCurrentIndex(field);
+        window.Suchtext->setText(text);
+        window.SuchenBtn->click();
+        window.finishSearch();
+        window.autoSearch->setChecked(automatic);
+    }
+    QAction *menuEntry(QMenu *menu, const QString &text)
+    {
+        for (QAction *a : menu->actions())
+            if (a->text() == text)
+                return a;
+        return nullptr;
+    }
+
+private slots:
+    void init()
+    {
+        setStoreSettings(TStoreSettings());
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_ui = std::make_unique<TScriptedUserInterface>();
+        createMissingTables(m_dir->path());
+        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        m_ids.clear();
+        for (const QString &name : {u"Anna"_s, u"Bruno"_s, u"Clara"_s}) {
+            TPersonDetail p;
+            p.Vorname = name;
+            p.Nachname = u"Lang"_s;
+            p.insert();
+            m_ids << p.Id;
+        }
+        m_main = std::make_unique<QMainWindow>();
+        auto *area = new QMdiArea;
+        m_main->setCentralWidget(area);
+        m_main->resize(900, 700);
+        m_manager = std::make_unique<TViewManager>(area);
+        registerViewWindows(*m_manager);
+        m_ui->log.clear();
+    }
+    void cleanup()
+    {
+        if (m_manager && m_manager->mdiArea())
+            for (QMdiSubWindow *sub : m_manager->mdiArea()->subWindowList())
+                sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_manager.reset();
+        m_main.reset();
+        m_db.reset();
+        m_ui.reset();
+        m_dir.reset();
+    }
+
+    void typingFillsTheListInChunks()
+    {
+        {
+            TEngineBatch batch;
+            for (int i = 0; i < 400; ++i) {
+                TPerson p;
+                p.Vorname = u"V%1"_s.arg(i, 3, 10, QLatin1Char('0'));
+                p.Nachname = u"Langer"_s;
+                p.insert();
+            }
+        }
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        QCOMPARE(window.windowTitle(), u"Person suchen (Schnelle Suche)"_s);
+        window.SuchAttr->setCurrentIndex(qsNachname);
+        window.Suchtext->setText(u"lan"_s);   // automatic search
+        QVERIFY(window.searching());
+        QCOMPARE(window.PersonListBox->count(), 100);   // the first lines at once
+        QTRY_VERIFY(!window.searching());
+        QCOMPARE(window.PersonListBox->count(), 403);
+        QCOMPARE(m_ui->status.constLast(), u"403 Personen gefunden."_s);
+        QCOMPARE(window.PersonListBox->item(0)->text(), m_db->getPerson(m_ids[0])->identText());
+
+        // A new text drops the running search and starts again.
+        window.Suchtext->setText(u"lange"_s);
+        window.finishSearch();
+        QCOMPARE(window.PersonListBox->count(), 400);
+
+        window.autoSearch->setChecked(false);
+        window.Suchtext->setText(u"lang"_s);
+        QCOMPARE(window.PersonListBox->count(), 400);   // waits for "S&uchen"
+        window.SuchenBtn->click();
+        window.finishSearch();
+        QCOMPARE(window.PersonListBox->count(), 403);
+    }
+
+    void dbIdNeedsANumberAndKeywordsTwoLetters()
+    {
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsNachname, u"lang"_s);
+        QCOMPARE(window.PersonListBox->count(), 3);
+        search(window, qsDbId, u"12a"_s);
+        QCOMPARE(window.PersonListBox->count(), 0);
+        QCOMPARE(m_ui->errors, QStringList{u"Geben Sie als Suchtext für DB-Id bitte eine ganze Zahl ein!"_s});
+
+        m_ui->status.clear();
+        search(window, qsSchluesselworte, u"A"_s);
+        QCOMPARE(window.PersonListBox->count(), 0);
+        QVERIFY(m_ui->status.isEmpty());
+        search(window, qsSchluesselworte, u"Br"_s);
+        QCOMPARE(window.PersonListBox->count(), 1);
+        QCOMPARE(window.PersonListBox->item(0)->text(),
+                 u"Bruno: Vorname in "_s + m_db->getPerson(m_ids[1])->identText());
+        QCOMPARE(m_ui->status.constLast(), u"1 Einträge gefunden."_s);
+    }
+
+    void settingsRoundTripAndSearchOnReading()
+    {
+        const QString path = QDir(m_dir->path()).filePath(u"test.kl"_s);
+        {
+            TSuchenSimpleDlg window(nullptr, Qt::Widget);
+            window.autoSearch->setChecked(false);
+            window.SuchAttr->setCurrentIndex(qsVorname);
+            window.Suchtext->setText(u"Cl"_s);
+            TIniFile file(path);
+            window.WriteToInifile(file, u"SchnelleSuche"_s);
+            QVERIFY(file.updateFile());
+        }
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        window.ReadFromInifile(TIniFile(path), u"SchnelleSuche"_s);
+        QCOMPARE(window.SuchAttr->currentIndex(), int(qsVorname));
+        QVERIFY(!window.autoSearch->isChecked());
+        window.finishSearch();
+        QCOMPARE(window.PersonListBox->count(), 1);   // searched at once
+        QCOMPARE(window.PersonListBox->personIdAt(0), m_ids[2]);
+    }
+
+    void dragCarriesFocusedAndMarkedPersons()
+    {
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsNachname, u"lang"_s);
+        QVERIFY(!window.PersonListBox->dragData());   // nothing marked
+        QVERIFY(!window.CurrentPerson());
+
+        window.PersonListBox->item(0)->setSelected(true);
+        window.PersonListBox->setCurrentRow(2, QItemSelectionModel::Select);
+        std::unique_ptr<QMimeData> mime(window.PersonListBox->dragData());
+        QVERIFY(mime);
+        const std::optional<TPersonDragData> data = personDragData(mime.get());
+        QVERIFY(data);
+        QCOMPARE(int(data->origin), int(TPersonDragData::TOrigin::List));
+        QCOMPARE(data->currentPerson, m_ids[2]);
+        QCOMPARE(data->markedPersons, (QList<int>{m_ids[0], m_ids[2]}));
+
+        QCOMPARE(window.CurrentPerson()->Id, m_ids[2]);
+        const std::unique_ptr<TPersons> marked = window.MarkedPersons();
+        QCOMPARE(marked->count(), 2);
+        QCOMPARE(marked->at(0)->Vorname, u"Anna"_s);
+    }
+
+    void menuAndDoubleClickOpenViews()
+    {
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsNachname, u"lang"_s);
+        std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
+        QVERIFY(!menuEntry(menu.get(), u"&Vorfahrenbaum"_s)->isEnabled());
+
+        window.PersonListBox->item(0)->setSelected(true);
+        window.PersonListBox->item(2)->setSelected(true);
+        menu.reset(window.createListMenu(nullptr));
+        QAction *trees = menuEntry(menu.get(), u"&Vorfahrenbaum"_s);
+        QVERIFY(trees && trees->isEnabled());
+        trees->trigger();
+        QCOMPARE(viewPersons(vkVorfahren), (QList<int>{m_ids[0], m_ids[2]}));
+        QVERIFY(qobject_cast<TVorfahrenView *>(m_manager->views().constFirst()));
+
+        window.PersonListBox->setCurrentRow(1);
+        emit window.PersonListBox->itemDoubleClicked(window.PersonListBox->item(1));
+        QCOMPARE(viewPersons(vkPersonStd), QList<int>{m_ids[1]});
+    }
+
+    void deleteAsksFirstAndLeavesTheList()
+    {
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsNachname, u"lang"_s);
+        window.PersonListBox->item(0)->setSelected(true);
+        window.PersonListBox->item(1)->setSelected(true);
+        const QString question = u"Achtung: Sie haben 2 Person(en) zm Löschen ausgewählt! "_s
+                                 u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+                                 u"unwiderruflich gelöscht werden?"_s;
+
+        m_ui->answers = {TAnswer::No};
+        std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
+        menuEntry(menu.get(), u"Person löschen"_s)->trigger();
+        QCOMPARE(m_ui->questions, QStringList{question});
+        QVERIFY(m_db->existsPerson(m_ids[0]) && m_db->existsPerson(m_ids[1]));
+
+        m_ui->answers = {TAnswer::Yes};
+        window.deleteMarkedPersons();
+        QCOMPARE(m_ui->questions.size(), 2);
+        QVERIFY(!m_db->existsPerson(m_ids[0]));
+        QVERIFY(!m_db->existsPerson(m_ids[1]));
+        QVERIFY(m_db->existsPerson(m_ids[2]));
+        QCOMPARE(window.PersonListBox->count(), 3);
+
+        // Nothing marked: no question.
+        window.PersonListBox->clearSelection();
+        window.deleteMarkedPersons();
+        QCOMPARE(m_ui->questions.size(), 2);
+    }
+
+    void closingHidesAndClearingStopsTheSearch()
+    {
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        window.show();
+        window.Schliessen->click();
+        QVERIFY(window.isHidden());
+        window.SuchAttr->setCurrentIndex(qsNachname);
+        window.Suchtext->setText(u"l"_s);
+        window.clearList();
+        QVERIFY(!window.searching());
+        QCOMPARE(window.PersonListBox->count(), 0);
+    }
+};
+
+QTEST_MAIN(TestQuickSearchWindow)
+#include "test_quick_search_window.moc"
