@@ -5,10 +5,14 @@
 #include "person/AhnenTreeViewM.h"
 #include "search/QuickSearch.h"
 #include "search/SuchenSimpleDlgM.h"
+#include "shell/AccessLayerHooks.h"
+#include "shell/Configuration.h"
+#include "shell/DeskViewM.h"
 #include "shell/PersonMime.h"
 #include "shell/ViewManagerM.h"
 #include "shell/ViewWindowsM.h"
 #include "store/AhnenDB.h"
+#include "store/DatabaseCreation.h"
 #include "store/IniFile.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
@@ -251,6 +255,60 @@ private slots:
         window.PersonListBox->clearSelection();
         window.deleteMarkedPersons();
         QCOMPARE(m_ui->questions.size(), 2);
+    }
+
+    // The main window: "&Suchen" shows and hides the window, opening a
+    // database reads [SchnelleSuche] and searches, closing writes it and
+    // empties the list.
+    void mainWindowKeepsTheSettingsOfTheDatabase()
+    {
+        m_db.reset();
+        installAccessLayerHooks();
+        const QString dbDir = QDir(m_dir->path()).filePath(u"db"_s);
+        m_ui->answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
+        QVERIFY(createDatabase(dbDir, dbDir + u"/Media"_s, u"Familie Muster"_s));
+        const QString kl = dbDir + u"/Kinlore.kl"_s;
+        {
+            TIniFile file(kl);
+            file.writeString(u"Options"_s, u"8"_s, u"False"_s);   // no tip of the day
+            file.writeString(u"SchnelleSuche"_s, u"Suchtext"_s, u"mus"_s);
+            file.writeInteger(u"SchnelleSuche"_s, u"Suchfeld"_s, qsNachname);
+            file.writeBool(u"SchnelleSuche"_s, u"autoSearch"_s, false);
+            QVERIFY(file.updateFile());
+        }
+        TDeskView desk;
+        desk.createLongLivedWindows();
+        auto *window = desk.findChild<TSuchenSimpleDlg *>();
+        QVERIFY(window);
+        QVERIFY(desk.openDatabase(kl, false));
+        TPersonDetail p;
+        p.Vorname = u"Max"_s;
+        p.Nachname = u"Muster"_s;
+        p.insert();
+        window->SuchenBtn->click();
+        window->finishSearch();
+        QCOMPARE(window->PersonListBox->count(), 1);
+        QVERIFY(!window->autoSearch->isChecked());
+
+        QVERIFY(window->isHidden());
+        desk.action(u"PersonSuchen1"_s)->trigger();
+        QVERIFY(window->isVisible());
+        desk.action(u"ToolSchnelleSuche1"_s)->trigger();
+        QVERIFY(window->isHidden());
+
+        window->Suchtext->setText(u"Max"_s);
+        window->SuchAttr->setCurrentIndex(qsVorname);
+        QVERIFY(desk.closeDatabaseByUser());
+        QCOMPARE(window->PersonListBox->count(), 0);
+        const TIniFile saved(kl);
+        QCOMPARE(saved.readString(u"SchnelleSuche"_s, u"Suchtext"_s, QString()), u"Max"_s);
+        QCOMPARE(saved.readInteger(u"SchnelleSuche"_s, u"Suchfeld"_s, -1), int(qsVorname));
+
+        // Opening again searches with the stored text at once.
+        QVERIFY(desk.openDatabase(kl, false));
+        window->finishSearch();
+        QCOMPARE(window->PersonListBox->count(), 1);
+        QVERIFY(desk.closeDatabaseByUser());
     }
 
     void closingHidesAndClearingStopsTheSearch()
