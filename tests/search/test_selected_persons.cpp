@@ -5,6 +5,8 @@
 #include "search/PersonSelection.h"
 #include "search/SelectedPersonsM.h"
 #include "shell/PersonMime.h"
+#include "shell/AhnenViewM.h"
+#include "shell/ViewManagerM.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
 
@@ -12,6 +14,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QListWidget>
 #include <QPushButton>
@@ -191,6 +196,36 @@ private slots:
         QVERIFY(!PersonSelection().IsPersonSelected(500001));
         QCOMPARE(window.PersonListBox->count(), 1);
         QCOMPARE(window.info->text(), u"1 Person(en) ausgewählt."_s);
+    }
+
+    void menuOpensTheViewsOfEveryMarkedLine()
+    {
+        QMdiArea area;
+        TViewManager manager(&area);
+        for (const QString &name : {u"Hans"_s, u"Anna"_s, u"Karl"_s, u"Ida"_s})
+            PersonSelection().SelectPerson(m_family.id(name));
+        TSelectedPersons window;
+        window.fillList();
+        for (int row : {0, 1, 3})
+            window.PersonListBox->item(row)->setSelected(true);
+        std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
+        QAction *open = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == u"&Personendaten"_s)
+                open = a;
+        QVERIFY(open);
+        open->trigger();
+        QList<int> shown;
+        for (TAhnenView *view : manager.views())
+            shown << view->currentPersonId();
+        QCOMPARE(shown, (QList<int>{m_family.id(u"Hans"_s), m_family.id(u"Anna"_s), 500001}));
+
+        window.PersonListBox->setCurrentRow(2);
+        emit window.PersonListBox->itemDoubleClicked(window.PersonListBox->item(2));
+        QVERIFY(manager.findPersonWindow(m_family.id(u"Karl"_s)));
+        for (QMdiSubWindow *sub : area.subWindowList())
+            sub->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
 private:
