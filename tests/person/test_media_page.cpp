@@ -319,7 +319,12 @@ private slots:
         loadPage();
         const QString caption = u"Foto: Opa {"_s + m_person->identText() + u'}';
 
-        QPointer<TBildView> alone = m_page->openPictureWindow();
+        // A double click on the preview opens it.
+        QTest::mouseDClick(m_page->foto(), Qt::LeftButton);
+        QPointer<TBildView> alone;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *view = qobject_cast<TBildView *>(w))
+                alone = view;
         QVERIFY(alone);
         QCOMPARE(alone->windowTitle(), caption);
         QCOMPARE(alone->size(), QSize(300, 150));
