@@ -264,6 +264,8 @@ void TPersonMediaPage::setColumnWidths()
     const int media = metrics.horizontalAdvance(u"Media"_s) + 8;
     m_grid->setColumnWidth(1, media);
     m_grid->setColumnWidth(2, metrics.horizontalAdvance(QString(28, u'x')) + 8);
+    // The title takes the grid's width but for the type; the file name
+    // column lies beyond it (it is also shown in MediaFilename).
     m_grid->setColumnWidth(0, std::max(media, m_grid->viewport()->width() - media));
 }
 
@@ -474,6 +476,12 @@ TBildView *TPersonMediaPage::openPictureWindow()
     if (!media || mediaType(media->File) != u"Bild" || m_foto->picture().isNull())
         return nullptr;
     return TBildView::open(m_foto->picture(), TBildView::caption(media->Title, m_person->identText()));
+}
+
+void TPersonMediaPage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    setColumnWidths();   // column 0 follows the grid's width
 }
 
 bool TPersonMediaPage::eventFilter(QObject *watched, QEvent *event)
