@@ -20,9 +20,6 @@ const QStringList &pendingFunctions()
         // Person
         QStringLiteral("PersonSuchen1"),
         QStringLiteral("ErweiterteSuche1"),
-        QStringLiteral("PersonNeu1"),
-        QStringLiteral("PersonLoeschen1"),
-        QStringLiteral("EheLoeschen1"),
         // Einstellungen
         QStringLiteral("DruckEinstellungen1"),
         QStringLiteral("GrafikEinstellungen1"),
@@ -51,7 +48,6 @@ const QStringList &pendingFunctions()
         // Fenster
         QStringLiteral("FensterDrucken1"),
         // tool bar
-        QStringLiteral("ToolNeuePerson1"),
         QStringLiteral("ToolSchnelleSuche1"),
         QStringLiteral("ToolErweiterteSuche1"),
         QStringLiteral("ToolQuellen1"),

@@ -1,9 +1,10 @@
 #include "shell/ViewWindowsM.h"
 
+#include "person/PersonStdViewM.h"
 #include "shell/ViewManagerM.h"
 
 void registerViewWindows(TViewManager &views)
 {
     // One setViewFactory line per view kind that has its window.
-    (void)views;
+    views.setViewFactory(vkPersonStd, [] { return new TPersonStdView; });
 }
