@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -185,6 +186,11 @@ TPersonStdView::TPersonStdView(QWidget *parent) : TAhnenView(vkPersonStd, parent
     if (TheConfiguration && TheConfiguration->datenbank().NurLesen)
         setReadOnly(true);
     m_roImage->setVisible(readOnly());
+    // Entry fields take persons like the window itself (see eventFilter).
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        edit->installEventFilter(this);
+    for (QPlainTextEdit *memo : findChildren<QPlainTextEdit *>())
+        memo->viewport()->installEventFilter(this);
     resize(760, 560);
 }
 
@@ -726,6 +732,29 @@ bool TPersonStdView::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::MouseButtonRelease) {
             m_dragPressed = false;
         }
+    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+               || event->type() == QEvent::Drop) {
+        // A person dropped on an entry field goes to the view manager
+        // instead of being pasted into the field as text.
+        auto *drop = static_cast<QDropEvent *>(event);
+        const std::optional<TPersonDragData> data = personDragData(drop->mimeData());
+        if (!data)
+            return TAhnenView::eventFilter(watched, event);
+        bool fromPersonWindow = false;
+        for (QObject *o = drop->source(); o; o = o->parent())
+            fromPersonWindow = fromPersonWindow || qobject_cast<TPersonStdView *>(o);
+        if (fromPersonWindow) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::DragEnter) {
+            if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
+                sub->raise();
+        } else if (event->type() == QEvent::Drop && TheViewManager) {
+            TheViewManager->viewFromDragDrop(qobject_cast<QWidget *>(watched), drop->source(), *data);
+        }
+        return true;
     } else if (event->type() == QEvent::FocusOut && (watched == m_geburtDat || watched == m_todDat)) {
         // The date is stored by the field's own handler, which runs after
         // this filter: look at it once the event is through.
@@ -758,8 +787,28 @@ bool TPersonStdView::acceptsWindowDrop(const QDropEvent *event) const
     return true;
 }
 
+bool TPersonStdView::dragOverPageTabs(QDropEvent *event)
+{
+    // Hovering a person over the tab "Ehe" or "Eltern-Kinder" opens that
+    // page, so that the person can be dropped on its lists.
+    if (!personDragData(event->mimeData()))
+        return false;
+    QTabBar *tabs = m_nb->tabBar();
+    const QPoint pos = tabs->mapFrom(this, event->position().toPoint());
+    if (!tabs->rect().contains(pos))
+        return false;
+    const int index = tabs->tabAt(pos);
+    if (index == pgEhe || index == pgElternKinder)
+        m_nb->setCurrentIndex(index);
+    return true;
+}
+
 void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
 {
+    if (dragOverPageTabs(event)) {
+        event->acceptProposedAction();
+        return;
+    }
     if (!acceptsWindowDrop(event)) {
         event->ignore();
         return;
@@ -771,6 +820,10 @@ void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
 
 void TPersonStdView::dragMoveEvent(QDragMoveEvent *event)
 {
+    if (dragOverPageTabs(event)) {
+        event->acceptProposedAction();
+        return;
+    }
     if (!acceptsWindowDrop(event)) {
         event->ignore();
         return;

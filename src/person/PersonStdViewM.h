@@ -177,6 +177,7 @@ private:
     void showSex(int sex);
     void release();
     bool acceptsWindowDrop(const QDropEvent *event) const;
+    bool dragOverPageTabs(QDropEvent *event);
     // Runs `fill` with the loading flag set (change notifications ignored).
     void whileLoading(const std::function<void()> &fill);
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -46,22 +47,24 @@ QStringList changeLogLines(const QString &directory)
     return QString::fromUtf8(file.readAll()).split(u"\r\n"_s, Qt::SkipEmptyParts);
 }
 
-// Sends a drag of `id` (from a list window) over `list` and drops it there.
-// Returns whether the list accepted the drop.
-bool dropPerson(QListWidget *list, int id)
+// Sends a drag of `id` (from a list window) over `target` at `pos` and,
+// unless `onlyHover`, drops it there. Qt passes a drag a widget refuses on
+// to its parents. Returns whether the drag was taken.
+bool dropPerson(QWidget *target, int id, QPoint pos = QPoint(5, 5), bool onlyHover = false)
 {
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+        target = area->viewport();
     QMimeData mime;
     TPersonDragData data;
     data.currentPerson = id;
     data.markedPersons = {id};
     setPersonDragData(mime, data);
-    const QPoint pos(5, 5);
     QDragEnterEvent enter(pos, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &enter);
-    if (!enter.isAccepted())
-        return false;
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted() || onlyHover)
+        return enter.isAccepted();
     QDropEvent drop(QPointF(pos), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(list->viewport(), &drop);
+    QCoreApplication::sendEvent(target, &drop);
     return drop.isAccepted();
 }
 
@@ -627,6 +630,30 @@ private slots:
         QVERIFY(saveBtn(anna)->isEnabled());
         anna->SaveBtnClick();
         QCOMPARE(TheDatabase->getLinks(annaKey)->at(0)->Text, u"Patin"_s);
+    }
+
+    void personDroppedOnAFieldIsShownNotPasted()
+    {
+        TPersonStdView *view = open(kHans);
+        auto *nachname = control<QComboBox>(view, u"Nachname"_s);
+        QVERIFY(dropPerson(nachname->lineEdit(), kAnna));
+        QCOMPARE(view->currentPersonId(), int(kAnna));
+        QCOMPARE(nachname->currentText(), u"Meier"_s);
+        QVERIFY(!saveBtn(view)->isEnabled());
+    }
+
+    void hoveringAPageTabOpensThatPage()
+    {
+        TPersonStdView *view = open(kHans);
+        QTabBar *tabs = view->pages()->tabBar();
+        for (const int page : {int(TPersonStdView::pgElternKinder), int(TPersonStdView::pgEhe)}) {
+            dropPerson(tabs, kAnna, tabs->tabRect(page).center(), true);
+            QCOMPARE(view->pages()->currentIndex(), page);
+            QVERIFY(view->pageLoaded(page));
+        }
+        // Other tabs stay as they are.
+        dropPerson(tabs, kAnna, tabs->tabRect(TPersonStdView::pgDetails).center(), true);
+        QCOMPARE(view->pages()->currentIndex(), int(TPersonStdView::pgEhe));
     }
 
     // ------------------------------------------------------------ context menu
