@@ -90,7 +90,7 @@ QWidget *TPersonStdView::buildEhePage()
     m_ehen->setObjectName(u"ehen"_s);
     left->addWidget(caption(u"Ehen / Partnerschaften:"_s));
     left->addWidget(m_ehen, 1);
-    auto *loeschen = new QPushButton(u"&Ehe löschen"_s);
+    auto *loeschen = new TRButton(u"&Ehe löschen"_s);   // hidden in read-only mode
     loeschen->setObjectName(u"EheLoeschenBtn"_s);
     left->addWidget(loeschen, 0, Qt::AlignLeft);
     connect(loeschen, &QPushButton::clicked, this, &TPersonStdView::deleteSelectedMarriage);

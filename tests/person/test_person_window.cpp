@@ -474,6 +474,36 @@ private slots:
         QVERIFY(!saveBtn(otto)->isEnabled());
     }
 
+    void droppedChildMayGetThePartnerAsOtherParent()
+    {
+        marry(kOtto, kMaria);
+        const int child = addPerson(u"Fritz"_s, u"Meier"_s, 0);
+        TPersonStdView *maria = open(kMaria);
+        maria->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        TPersonStdView *otto = open(kOtto);
+        otto->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        QStringList offered;
+        personDialogs().chooseParent = [&offered](const QString &question, const QList<TPersonChoice> &partners) {
+            offered << question;
+            for (const TPersonChoice &p : partners)
+                offered << p.text;
+            return std::optional<int>(partners.value(0).id);
+        };
+        m_ui->answers = {TAnswer::Yes};
+        QVERIFY(dropPerson(control<QListWidget>(otto, u"kinder"_s), child));
+
+        const QString childText = stored(child)->identText();
+        QCOMPARE(offered, QStringList({u"Soll \""_s + childText
+                                           + u"\"\nauch als Kind von folgendem Partner zugewiesen werden?"_s,
+                                       stored(kMaria)->identText()}));
+        QCOMPARE(stored(child)->Vater, int(kOtto));
+        QCOMPARE(stored(child)->Mutter, int(kMaria));
+        // Maria's open window lists the new child, with its father.
+        auto *mariasChildren = control<QListWidget>(maria, u"kinder"_s);
+        QCOMPARE(mariasChildren->count(), 1);
+        QCOMPARE(mariasChildren->item(0)->text(), u"1: "_s + childText + u" V[5]"_s);
+    }
+
     void childWithAFatherIsRefused()
     {
         TPersonStdView *otto = open(kOtto);
