@@ -219,6 +219,29 @@ private slots:
         QVERIFY(!control<QWidget>(view, u"roImage"_s)->isVisibleTo(view));
     }
 
+    void opensOnTheConfiguredPage_data()
+    {
+        QTest::addColumn<int>("configured");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("Eltern-Kinder") << 3 << 3;
+        QTest::newRow("facts page") << 6 << 6;
+        QTest::newRow("no such page") << 9 << 0;
+        QTest::newRow("negative") << -1 << 0;
+    }
+
+    void opensOnTheConfiguredPage()
+    {
+        QFETCH(int, configured);
+        QFETCH(int, shown);
+        TheConfiguration->darstellung().StandardPersonenRegister = configured;
+        TheConfiguration->setDiversesTitel(u"Fakten"_s);
+        TPersonStdView *view = open(kHans);
+        QCOMPARE(view->pages()->currentIndex(), shown);
+        QVERIFY(view->pageLoaded(shown));
+        QCOMPARE(view->pages()->tabText(TPersonStdView::pgDiverses), u"Fakten"_s);
+        QVERIFY(!saveBtn(view)->isEnabled());
+    }
+
     // The date field hands its date over only when it is left: saving by key
     // while the field still has the focus must not lose the typed date.
     void typedBirthDateIsSavedAsTheOnlyChange()
