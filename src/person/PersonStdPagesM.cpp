@@ -356,7 +356,9 @@ bool TPersonStdView::marriageSelected() const
 
 void TPersonStdView::EheDragDrop(int personId)
 {
-    if (!m_edited || readOnly())
+    // A person is never its own relative: such a loop would make it its
+    // own ancestor and send every walk of the family round in circles.
+    if (!m_edited || readOnly() || personId == m_edited->Id)
         return;
     loadTabData(pgEhe);
     std::unique_ptr<TPerson> other = readPerson(personId);
@@ -633,7 +635,7 @@ void TPersonStdView::mutterDragDrop(int personId)
 
 void TPersonStdView::parentDragDrop(int personId, bool father)
 {
-    if (!m_edited || readOnly() || (father ? m_edited->Vater : m_edited->Mutter) > 0)
+    if (!m_edited || readOnly() || personId == m_edited->Id || (father ? m_edited->Vater : m_edited->Mutter) > 0)
         return;
     std::unique_ptr<TPerson> parent = readPerson(personId);
     if (!parent)
@@ -672,7 +674,9 @@ void TPersonStdView::parentDragDrop(int personId, bool father)
 
 void TPersonStdView::kinderDragDrop(int personId)
 {
-    if (!m_edited || readOnly())
+    // A person is never its own relative: such a loop would make it its
+    // own ancestor and send every walk of the family round in circles.
+    if (!m_edited || readOnly() || personId == m_edited->Id)
         return;
     loadTabData(pgElternKinder);
     std::unique_ptr<TPerson> child = readPerson(personId);
@@ -740,7 +744,9 @@ void TPersonStdView::kinderDragDrop(int personId)
 
 void TPersonStdView::beziehungenDragDrop(int personId)
 {
-    if (!m_edited || readOnly())
+    // A person is never its own relative: such a loop would make it its
+    // own ancestor and send every walk of the family round in circles.
+    if (!m_edited || readOnly() || personId == m_edited->Id)
         return;
     loadTabData(pgElternKinder);
     std::unique_ptr<TPerson> other = readPerson(personId);

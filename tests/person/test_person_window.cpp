@@ -549,6 +549,19 @@ private slots:
         QCOMPARE(control<QListWidget>(hans, u"mutter"_s)->item(0)->text(), stored(kMaria)->identText());
     }
 
+    void personIsNeverItsOwnRelative()
+    {
+        TPersonStdView *anna = open(kAnna);
+        anna->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        m_ui->answers = QList<TAnswer>(4, TAnswer::Yes);
+        for (const QString &list : {u"kinder"_s, u"mutter"_s, u"beziehungen"_s})
+            dropPerson(control<QListWidget>(anna, list), kAnna);
+        QVERIFY(m_ui->questions.isEmpty());
+        std::unique_ptr<TPersonDetail> stored = this->stored(kAnna);
+        QCOMPARE(stored->Mutter, 0);
+        QCOMPARE(stored->links().count(), 0);
+    }
+
     void dropOnAReadOnlyWindowIsRefused()
     {
         const int child = addPerson(u"Fritz"_s, u"Meier"_s, 0);
