@@ -1,3 +1,4 @@
+#include "person/PersonMediaPageM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/DateHintM.h"
 #include "shell/DeskViewM.h"
@@ -23,6 +24,7 @@ int main(int argc, char *argv[])
     if (qtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
+    chooseMediaBackend();
     installAccessLayerHooks();
     installHintHandler();
 

@@ -151,5 +151,8 @@ void applyGedName(const QString &value, QString &vorname, QString &nachname)
         return;
     }
     nachname = appendedText(nachname, rest.left(second).trimmed());
-    vorname = appendedText(vorname, rest.mid(second + 1).trimmed());
+    // A slash only marks the surname; stray ones after it ("Gerald R/Jr/Ford/")
+    // are no part of a name, and a given name keeping one could not be
+    // written back as a NAME line.
+    vorname = appendedText(vorname, rest.mid(second + 1).remove(u'/').simplified());
 }

@@ -377,7 +377,18 @@ void TGedExportIndividual::writeIndividual(const TPersonDetail &p, bool selected
 {
     m_owner.showStatus(u"Person: "_s + p.Vorname + u" /"_s + p.Nachname + u'/');
     writeLine(0, u'I' + QString::number(p.Id), u"INDI"_s, QString());
-    m_owner.writeText(1, u"NAME"_s, p.Vorname + u" /"_s + p.Nachname + u'/');
+    // The slashes of a NAME line enclose the surname, so a slash inside a
+    // name cannot be written: it becomes a blank, and the user is told.
+    QString vorname = p.Vorname;
+    QString nachname = p.Nachname;
+    if (vorname.contains(u'/') || nachname.contains(u'/')) {
+        vorname.replace(u'/', u' ');
+        nachname.replace(u'/', u' ');
+        m_owner.addMessage(u"Person %1 (I%2): Schrägstrich im Namen als Leerzeichen geschrieben."_s
+                               .arg(p.Vorname + u' ' + p.Nachname)
+                               .arg(p.Id));
+    }
+    m_owner.writeText(1, u"NAME"_s, vorname + u" /"_s + nachname + u'/');
     writeLine(1, QString(), u"SEX"_s, sexToText(p.Geschlecht));
     writeEvent(u"BIRT"_s, p.Geburt, p.GeburtZusatz, p.GeburtOrt, QString(), p.GeburtQuelle);
     writeEvent(u"CHR"_s, p.Taufe, p.TaufeZusatz, p.TaufeOrt, QString(), p.TaufeQuelle);

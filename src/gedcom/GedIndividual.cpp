@@ -97,7 +97,10 @@ void TGedIndividual::addComment(const QString &text)
 {
     if (text.isEmpty())
         return;
-    m_person->Kommentar << text.split(u'\n');
+    // Values are trimmed when a file is read, so a comment line with trailing
+    // blanks would come back shorter from our own export; store it trimmed.
+    for (const QString &line : text.split(u'\n'))
+        m_person->Kommentar << chopTrailingBlanks(line);
 }
 
 void TGedIndividual::setColumn(QString &column, const QString &name, int width, const QString &value)
@@ -106,7 +109,9 @@ void TGedIndividual::setColumn(QString &column, const QString &name, int width, 
         column = value;
         return;
     }
-    column = value.left(width);
+    // A cut ending in blanks is stored without them, as a value read from a
+    // file would be (the full value is kept as a comment line).
+    column = chopTrailingBlanks(value.left(width));
     m_owner.addMessage(u"Zeile "_s + QString::number(m_handlerLine) + u": Wert für "_s + name
                        + u" auf "_s + QString::number(width) + u" Zeichen gekürzt: \""_s + value + u'"');
     addComment(u"Vollständiger Wert "_s + name + u": "_s + value);
@@ -121,8 +126,10 @@ void TGedIndividual::extraField(const QString &name, const QString &text)
 {
     if (m_owner.userTagsAsFields()) {
         auto d = std::make_unique<TDiverses>();
-        d->Title = name;
-        d->Text = text;
+        // A fact holds 40 characters of title and 250 of text; what is cut
+        // off stays in the comment, as for every other column.
+        setColumn(d->Title, u"Feldname"_s, 40, name);
+        setColumn(d->Text, u"Feld "_s + d->Title, 250, text);
         m_diverses.push_back(std::move(d));
     } else {
         addComment(name + u": "_s + text);

@@ -21,15 +21,6 @@ qsizetype skipBlanks(const QString &s, qsizetype from)
     return from;
 }
 
-QString chopTrailingBlanks(QString s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && isBlank(s[n - 1]))
-        --n;
-    s.truncate(n);
-    return s;
-}
-
 QString unescapeAt(const QString &s)
 {
     // GEDCOM writes a literal "@" in a value as "@@".
@@ -41,6 +32,15 @@ QString unescapeAt(const QString &s)
 }
 
 } // namespace
+
+QString chopTrailingBlanks(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && isBlank(s[n - 1]))
+        --n;
+    s.truncate(n);
+    return s;
+}
 
 // ---------------------------------------------------------------- TGedEntry
 

@@ -199,3 +199,6 @@ QString filterPieces(const QString &text, F consume)
 
 // The text of an error caught while a record is read.
 QString gedErrorText(const std::exception &e);
+
+// `s` without the blanks and tabs at its end.
+QString chopTrailingBlanks(QString s);

@@ -43,22 +43,36 @@ QDir maskDir(const QString &mask)
 
 QString absoluteMediaPath(const QString &file)
 {
+    return absoluteMediaPath(file, storeSettings().mediaDirectory);
+}
+
+QString absoluteMediaPath(const QString &file, const QString &mediaDirectory)
+{
     if (file.startsWith(u'\\') || file.startsWith(u'/') || file.contains(u":\\"_s)
         || QDir::isAbsolutePath(file))
         return file;
-    return joinPath(storeSettings().mediaDirectory, nativeSeparators(file));
+    return joinPath(mediaDirectory, nativeSeparators(file));
 }
 
 QString relativeMediaPath(const QString &file)
 {
-    QString dir = storeSettings().mediaDirectory;
-    if (dir.isEmpty())
+    return relativeMediaPath(file, storeSettings().mediaDirectory);
+}
+
+QString relativeMediaPath(const QString &file, const QString &mediaDirectory)
+{
+    if (mediaDirectory.isEmpty() || file.isEmpty())
         return file;
-    if (!endsWithSeparator(dir))
-        dir += QDir::separator();
+    // Compared with "/" only, so that a directory written with "\" (from a
+    // Windows configuration) still contains the files chosen here.
+    const auto slashed = [](QString path) { return QDir::cleanPath(path.replace(u'\\', u'/')); };
+    QString dir = slashed(mediaDirectory);
+    if (!dir.endsWith(u'/'))
+        dir += u'/';
+    const QString path = slashed(file);
     const Qt::CaseSensitivity cs = QDir::separator() == u'\\' ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    if (file.size() > dir.size() && file.startsWith(dir, cs))
-        return file.mid(dir.size());
+    if (path.size() > dir.size() && path.startsWith(dir, cs))
+        return QDir::toNativeSeparators(path.mid(dir.size()));
     return file;
 }
 

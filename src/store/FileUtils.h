@@ -12,9 +12,13 @@
 // ":\", or is absolute for this platform. Otherwise the media directory
 // joined with the file, its "\" turned into this platform's separator.
 QString absoluteMediaPath(const QString &file);
+QString absoluteMediaPath(const QString &file, const QString &mediaDirectory);
 // The file relative to the media directory when it lies inside it, else
-// unchanged.
+// unchanged. "/" and "\" count alike as separators in both names, and "."
+// and ".." steps are resolved before comparing; the relative name uses this
+// platform's separator.
 QString relativeMediaPath(const QString &file);
+QString relativeMediaPath(const QString &file, const QString &mediaDirectory);
 // dir + name with one separator between them ("/" unless `dir` already ends
 // with "/" or "\"); just `name` when `dir` is empty.
 QString joinPath(const QString &dir, const QString &name);

@@ -334,6 +334,9 @@ TEST(GedNames, SplitsAtSlashes)
         {u"/Meier/"_s, u""_s, u"Meier"_s},
         {u"Anna /von der Heide"_s, u"Anna"_s, u"von der Heide"_s},
         {u"  Karl  /  Schmidt  /  "_s, u"Karl"_s, u"Schmidt"_s},
+        // stray slashes after the surname are dropped, never kept in a name
+        {u"Gerald R/Jr/Ford/"_s, u"Gerald R Ford"_s, u"Jr"_s},
+        {u"Hans /Meier/ Jr / II"_s, u"Hans Jr II"_s, u"Meier"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.value.toStdString());
@@ -575,6 +578,31 @@ TEST(GedImport, TruncatedValueIsKeptInComment)
     EXPECT_EQ(p.Vorname, longName.left(40));
     EXPECT_TRUE(p.Kommentar.contains(u"Vollständiger Wert Vorname: "_s + longName));
     EXPECT_TRUE(imp.hasMessage(u"Zeile 4: Wert für Vorname auf 40 Zeichen gekürzt: \""_s + longName + u'"'));
+}
+
+// A second import of our own export trims every value it reads, so what the
+// first import stores must already be free of trailing blanks.
+TEST(GedImport, CutValuesAndCommentLinesEndWithoutBlanks)
+{
+    const QString place = u"Parker Twp, Nevada, Arkansas, USA"_s;   // 30th character is a blank
+    const QString longText = QString(249, u'x') + u" tail"_s;        // cut at 250 ends in "x "
+    Import imp("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 BIRT\n2 PLAC " + place.toUtf8()
+               + "\n1 CHR\n2 MAP\n3 LATI N1\n1 _MILT " + longText.toUtf8() + "\n0 TRLR\n");
+    imp.run();
+    const TPersonDetail &p = *imp.store.persons[0];
+    EXPECT_EQ(p.GeburtOrt, u"Parker Twp, Nevada, Arkansas,"_s);
+    EXPECT_TRUE(p.Kommentar.contains(u"Vollständiger Wert GeburtOrt: "_s + place));
+    for (const QString &line : p.Kommentar)
+        EXPECT_FALSE(line.endsWith(u' ')) << line.toStdString();
+    EXPECT_TRUE(p.Kommentar.contains(u"CHR-MAP:"_s));
+    // a fact text longer than its column keeps the rest in the comment
+    const QStringList facts = imp.store.diversesOf(p.Id);
+    ASSERT_EQ(facts.size(), 1);
+    EXPECT_EQ(facts[0].size(), facts[0].indexOf(u": "_s) + 2 + 249);
+    EXPECT_TRUE(facts[0].endsWith(u'x'));
+    EXPECT_TRUE(std::any_of(p.Kommentar.begin(), p.Kommentar.end(), [&](const QString &line) {
+        return line.startsWith(u"Vollständiger Wert Feld "_s) && line.endsWith(longText);
+    }));
 }
 
 TEST(GedImport, FamilyCases)

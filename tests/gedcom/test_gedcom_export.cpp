@@ -436,6 +436,24 @@ TEST_F(GedExportTest, UnencodableCharactersAreReportedOncePerPerson)
         EXPECT_FALSE(m.contains(u"nicht darstellbar")) << m.toStdString();
 }
 
+// The slashes of a NAME line enclose the surname: one inside a name would
+// move the surname on reading, so it is written as a blank and reported.
+TEST_F(GedExportTest, SlashInsideANameIsWrittenAsBlankAndReported)
+{
+    const int slashed = addPerson(u"Hans/Johann"_s, u"Meier"_s, 0);
+    const int plain = addPerson(u"Anna"_s, u"Müller"_s, 1);
+
+    const QStringList lines = exportLines();
+    EXPECT_TRUE(record(lines, u"0 @I%1@ INDI "_s.arg(slashed)).contains(u"1 NAME Hans Johann /Meier/"_s));
+    QStringList reports;
+    for (const QString &m : m_messages)
+        if (m.contains(u"Schrägstrich"))
+            reports << m;
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].contains(u"(I%1)"_s.arg(slashed)));
+    EXPECT_FALSE(reports[0].contains(u"(I%1)"_s.arg(plain)));
+}
+
 // Long values are cut with CONC between two non-blank characters, line
 // breaks become CONT, "@" is doubled; the import joins it all back.
 TEST_F(GedExportTest, LongAndMultiLineValuesRoundTrip)
