@@ -1,7 +1,10 @@
 // The person window's pages "Ehe", "Eltern-Kinder" and "Zusätze", its
 // context menu, the drops of persons onto the relation lists and the
 // refresh operations other person windows call.
+#include "person/ElternteilZuordnenDlgM.h"
 #include "person/PersonDialogsM.h"
+#include "person/PersonMedia.h"
+#include "person/PersonMediaPageM.h"
 #include "person/PersonStdViewM.h"
 #include "person/PersonTexts.h"
 #include "shell/Configuration.h"
@@ -413,7 +416,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
     const TPerson &partner = *marriage.Partner;
     const bool partnerMale = partner.Geschlecht == 0;
     // This person's children without a parent of the partner's sex.
-    QList<TPersonChoice> mine;
+    QList<TPersonEntry> mine;
     TChildren &children = m_edited->children();
     for (int i = 0; i < children.count(); ++i) {
         const TPerson &child = *children.at(i);
@@ -422,7 +425,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
     }
     if (!mine.isEmpty()) {
         const std::optional<QList<int>> chosen = personDialogs().chooseChildren(
-            u"Wählen Sie die Kinder für den neuen (Ehe-)Partner\n"_s + quoted(partner.identText()) + u" aus:"_s, mine);
+            TKinderZuordnenDlg::frageKinderFuerPartner(partner.identText()), mine);
         if (chosen && !chosen->isEmpty()) {
             for (int i = 0; i < children.count(); ++i) {
                 TPerson &child = *children.at(i);
@@ -442,7 +445,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
         return;
     const bool thisMale = m_edited->Geschlecht == 0;
     std::unique_ptr<TPersonDetail> other = TheDatabase->getPersonDetail(partner.Id);
-    QList<TPersonChoice> theirs;
+    QList<TPersonEntry> theirs;
     TChildren &otherChildren = other->children();
     for (int i = 0; i < otherChildren.count(); ++i) {
         const TPerson &child = *otherChildren.at(i);
@@ -452,9 +455,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
     if (theirs.isEmpty())
         return;
     const std::optional<QList<int>> chosen = personDialogs().chooseChildren(
-        u"Wählen Sie nun die Kinder des neuen (Ehe-)Partners \"\n"_s + quoted(partner.identText()) + u" aus, die auch bei \n"_s
-            + quoted(m_edited->identText()) + u" als Kinder eingetragen werden sollen:"_s,
-        theirs);
+        TKinderZuordnenDlg::frageKinderDesPartners(partner.identText(), m_edited->identText()), theirs);
     if (!chosen || chosen->isEmpty())
         return;
     for (int i = 0; i < otherChildren.count(); ++i) {
@@ -472,7 +473,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
 void TPersonStdView::proposeMarriedName(const TPerson &husband, const TPerson &wife, bool thisIsWife)
 {
     const QString name =
-        marriedNameProposal(husband.Nachname, wife.Nachname, TheConfiguration && TheConfiguration->daten().FamNameBeide);
+        proposedMarriedName(husband.Nachname, wife.Nachname, TheConfiguration && TheConfiguration->daten().FamNameBeide);
     auto question = [&] {
         return userInterface().ask(u"Soll für die Person "_s + quoted(wife.identText()) + u" neu "_s + quoted(name)
                                        + u" als Familienname verwendet werden?"_s,
@@ -702,15 +703,14 @@ void TPersonStdView::kinderDragDrop(int personId)
     int otherSlot = sex == 0 ? child->Mutter : child->Vater;
     int chosenPartner = 0;
     if (otherSlot <= 0 && !m_edited->partners().isEmpty()) {
-        QList<TPersonChoice> partners;
+        QList<TPersonEntry> partners;
         TPartners &list = m_edited->partners();
         for (int i = 0; i < list.count(); ++i)
             if (list.at(i)->Partner)
                 partners.append({list.at(i)->Partner->identText(), list.at(i)->Partner->Id});
         if (!partners.isEmpty()) {
-            const std::optional<int> chosen = personDialogs().chooseParent(
-                u"Soll "_s + quoted(child->identText()) + u"\nauch als Kind von folgendem Partner zugewiesen werden?"_s,
-                partners);
+            const std::optional<int> chosen =
+                personDialogs().chooseParent(TElternteilZuordnenDlg::frage(child->identText()), partners);
             if (chosen && *chosen > 0) {
                 chosenPartner = *chosen;
                 (sex == 0 ? child->Mutter : child->Vater) = chosenPartner;
@@ -907,7 +907,10 @@ void TPersonStdView::buildContextMenu()
     });
     m_sep1 = m_popup->addSeparator();
     m_loeschenMenu = m_popup->addAction(u"&Löschen"_s, this, &TPersonStdView::LoeschenMenuClick);
-    m_neuMenu = m_popup->addAction(u"&Neue Verbindung zu Media"_s);
+    m_neuMenu = m_popup->addAction(u"&Neue Verbindung zu Media"_s, this, [this] {
+        if (m_edited && !readOnly() && m_nb->currentIndex() == pgMultimedia)
+            m_mediaPage->newMediaConnection();
+    });
     m_sep2 = m_popup->addSeparator();
     m_aendernMenu = m_popup->addAction(u"&Aendern"_s, this, &TPersonStdView::AendernMenuClick);
     connect(m_popup, &QMenu::aboutToShow, this, &TPersonStdView::myPopupMenuPopup);
@@ -979,6 +982,7 @@ void TPersonStdView::myPopupMenuPopup()
         m_neuMenu->setVisible(true);
         m_neuMenu->setEnabled(writable);
         m_sep1->setVisible(false);
+        m_loeschenMenu->setEnabled(writable && m_mediaPage->currentRow() >= 0);
     }
 }
 
@@ -1007,6 +1011,10 @@ void TPersonStdView::LoeschenMenuClick()
     }
     if (page == pgEhe) {
         deleteSelectedMarriage();
+        return;
+    }
+    if (page == pgMultimedia) {
+        m_mediaPage->deleteSelectedMedia();
         return;
     }
     if (page != pgElternKinder || !m_lastList)

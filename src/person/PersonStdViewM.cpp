@@ -1,5 +1,8 @@
 #include "person/PersonStdViewM.h"
 #include "controls/DateEntry.h"
+#include "person/DiverseCompM.h"
+#include "person/PersonMedia.h"
+#include "person/PersonMediaPageM.h"
 #include "person/PersonTexts.h"
 #include "shell/Configuration.h"
 #include "shell/ViewManagerM.h"
@@ -20,6 +23,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -142,10 +146,9 @@ TPersonStdView::TPersonStdView(QWidget *parent) : TAhnenView(vkPersonStd, parent
     m_nb->addTab(buildEhePage(), u"Ehe"_s);
     m_nb->setTabToolTip(pgEhe, u"Ehedaten"_s);
     m_nb->addTab(buildElternKinderPage(), u"Eltern-Kinder"_s);
-    m_nb->addTab(buildPlaceholderPage(u"Multimedia"_s), u"Multimedia"_s);
+    m_nb->addTab(buildMediaPage(), u"Multimedia"_s);
     m_nb->addTab(buildZusaetzePage(), u"Zusätze"_s);
-    m_nb->addTab(buildPlaceholderPage(QString()),
-                 TheConfiguration ? TheConfiguration->diversesTitel() : u"Diverses"_s);
+    m_nb->addTab(buildFactsPage(), TheConfiguration ? TheConfiguration->diversesTitel() : u"Diverses"_s);
     layout->addWidget(m_nb, 1);
 
     auto *buttons = new QHBoxLayout;
@@ -487,14 +490,33 @@ QWidget *TPersonStdView::buildDetailsPage()
     return page;
 }
 
-QWidget *TPersonStdView::buildPlaceholderPage(const QString &text)
+QWidget *TPersonStdView::buildMediaPage()
+{
+    m_mediaPage = named(new TPersonMediaPage, u"MediaPage"_s);
+    connect(m_mediaPage, &TPersonMediaPage::changed, this, &TPersonStdView::AnyDataChanged);
+    return m_mediaPage;
+}
+
+QWidget *TPersonStdView::buildFactsPage()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
-    if (!text.isEmpty())
-        layout->addWidget(caption(text));
-    layout->addStretch();
+    m_factsArea = named(new QScrollArea, u"DiversesBox"_s);
+    m_factsArea->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(m_factsArea);
+    // The edit fields are as wide as a fact text of about 60 characters.
+    const int editWidth = fontMetrics().averageCharWidth() * 60;
+    m_facts = new TDiverseCompList(m_factsArea, editWidth, this);
+    connect(m_facts, &TDiverseCompList::changed, this, &TPersonStdView::AnyDataChanged);
     return page;
+}
+
+void TPersonStdView::discardPageRecords()
+{
+    // The media page and the fact rows refer to records of the edited
+    // person: they let go before the record does.
+    m_mediaPage->detach();
+    m_facts->clear();
 }
 
 void TPersonStdView::fillHelpLists()
@@ -562,6 +584,7 @@ bool TPersonStdView::setPerson(std::unique_ptr<TPerson> person)
     if (!askToSaveBeforeSwitch())
         return false;
     const int id = person->Id;
+    discardPageRecords();
     m_edited.reset();
     m_edited = TheDatabase ? TheDatabase->getPersonDetail(id) : std::make_unique<TPersonDetail>();
     person.reset();
@@ -637,6 +660,12 @@ void TPersonStdView::loadTabData(int pageIndex)
             break;
         case pgElternKinder:
             loadElternKinderPage();
+            break;
+        case pgMultimedia:
+            m_mediaPage->load(*m_edited, readOnly(), TheConfiguration ? TheConfiguration->mediaDirectory() : QString());
+            break;
+        case pgDiverses:
+            m_facts->load(TheConfiguration ? TheConfiguration->diversesTitles() : QStringList(), *m_edited, readOnly());
             break;
         default:
             break;
@@ -919,14 +948,10 @@ void TPersonStdView::SaveBtnClick()
                 links.at(i)->Modified = false;
             }
     }
-    if (m_edited->hasMediaLoaded()) {
-        TMediae &media = m_edited->media();
-        for (int i = 0; i < media.count(); ++i)
-            if (media.at(i)->Modified) {
-                media.at(i)->updateMedia();
-                media.at(i)->Modified = false;
-            }
-    }
+    if (m_edited->hasMediaLoaded())
+        saveModifiedMedia(m_edited->media());
+    if (m_pageLoaded[pgDiverses] && m_facts->count() > 0)
+        m_facts->save(*m_edited);
     m_saveBtn->setEnabled(false);
     m_pageLoaded.fill(false);
     updateCaption();
@@ -958,6 +983,7 @@ void TPersonStdView::closeEvent(QCloseEvent *event)
         if (answer == TAnswer::Yes)
             SaveBtnClick();
     }
+    discardPageRecords();
     m_edited.reset();
     TAhnenView::closeEvent(event);
 }
@@ -971,6 +997,8 @@ void TPersonStdView::release()
 void TPersonStdView::setReadOnly(bool flag)
 {
     TAhnenView::setReadOnly(flag);
+    m_mediaPage->setReadOnly(flag);
+    m_facts->setReadOnly(flag);
     m_roImage->setVisible(flag);
 }
 

@@ -10,6 +10,9 @@
 #include <memory>
 
 class QButtonGroup;
+class QScrollArea;
+class TDiverseCompList;
+class TPersonMediaPage;
 class QLabel;
 class QMenu;
 class QAction;
@@ -90,6 +93,8 @@ public:
     // Fills the controls of one page from the edited person unless done.
     void loadTabData(int pageIndex);
     QTabWidget *pages() const { return m_nb; }
+    TPersonMediaPage *mediaPage() const { return m_mediaPage; }
+    TDiverseCompList *factComponents() const { return m_facts; }
     int currentMarriageIndex() const { return m_currentMarriage; }
     bool marriageSelected() const;
 
@@ -149,7 +154,9 @@ private:
     QWidget *buildEhePage();
     QWidget *buildElternKinderPage();
     QWidget *buildZusaetzePage();
-    QWidget *buildPlaceholderPage(const QString &text);
+    QWidget *buildMediaPage();
+    QWidget *buildFactsPage();
+    void discardPageRecords();
     void buildContextMenu();
     template <class T>
     T *named(T *control, const QString &name);
@@ -282,8 +289,16 @@ private:
     TPersonDropList *m_beziehungen = nullptr;
     QListWidget *m_lastList = nullptr;   // the relation list clicked last
 
+    // page 4
+    TPersonMediaPage *m_mediaPage = nullptr;
+
     // page 5
     THelpListCombo *m_zsRufname = nullptr;
+
+    // page 6: the fact rows, created over m_factsArea, rows discarded on
+    // every person change
+    QScrollArea *m_factsArea = nullptr;
+    TDiverseCompList *m_facts = nullptr;
 
     QMenu *m_popup = nullptr;
     QAction *m_personendatenMenu = nullptr;

@@ -73,8 +73,3 @@ bool sexChangeAllowed(TPersonDetail *person)
         return true;
     return person->partners().isEmpty() && person->children().isEmpty();
 }
-
-QString marriedNameProposal(const QString &husbandNachname, const QString &wifeNachname, bool beide)
-{
-    return beide ? husbandNachname + u'-' + wifeNachname : husbandNachname;
-}

@@ -63,6 +63,3 @@ inline const QString kSexChangeRefused = QStringLiteral(
     "Aenderungen am Geschlecht sind nicht erlaubt, wenn Partner oder Kinder zugewiesen sind! "
     "Entfernen Sie zuerst diese Beziehungen.");
 
-// The married name a wife is offered: the husband's Nachname, with `beide`
-// followed by "-" and her own Nachname.
-QString marriedNameProposal(const QString &husbandNachname, const QString &wifeNachname, bool beide);

@@ -93,9 +93,3 @@ TEST(HeaderFields, CutsToTheStoredLengthsAndKeepsAnUnsetSex)
         EXPECT_EQ(person.Tod, kNoDate);
     }
 }
-
-TEST(MarriedName, HusbandsNameOrBoth)
-{
-    EXPECT_EQ(marriedNameProposal(u"Huber"_s, u"Meier"_s, false), u"Huber"_s);
-    EXPECT_EQ(marriedNameProposal(u"Huber"_s, u"Meier"_s, true), u"Huber-Meier"_s);
-}

@@ -176,12 +176,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
         m_childChoices.clear();
         m_childQuestions.clear();
-        personDialogs().chooseChildren = [this](const QString &question, const QList<TPersonChoice> &offered) {
+        personDialogs().chooseChildren = [this](const QString &question, const QList<TPersonEntry> &offered) {
             m_childQuestions << question;
             Q_UNUSED(offered);
             return m_childChoices.isEmpty() ? std::optional<QList<int>>() : std::optional(m_childChoices.takeFirst());
         };
-        personDialogs().chooseParent = [](const QString &, const QList<TPersonChoice> &) { return std::optional<int>(); };
+        personDialogs().chooseParent = [](const QString &, const QList<TPersonEntry> &) { return std::optional<int>(); };
         personDialogs().editLinkText = [](const QString &, const QString &) { return std::optional<QString>(); };
         m_ui->log.clear();
         m_ui->questions.clear();
@@ -506,9 +506,9 @@ private slots:
         TPersonStdView *otto = open(kOtto);
         otto->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
         QStringList offered;
-        personDialogs().chooseParent = [&offered](const QString &question, const QList<TPersonChoice> &partners) {
+        personDialogs().chooseParent = [&offered](const QString &question, const QList<TPersonEntry> &partners) {
             offered << question;
-            for (const TPersonChoice &p : partners)
+            for (const TPersonEntry &p : partners)
                 offered << p.text;
             return std::optional<int>(partners.value(0).id);
         };
