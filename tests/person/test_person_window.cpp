@@ -1,5 +1,7 @@
 #include "common/ScriptedUserInterface.h"
+#include "person/DiverseCompM.h"
 #include "person/PersonDialogsM.h"
+#include "person/PersonMediaPageM.h"
 #include "person/PersonStdViewM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
@@ -720,6 +722,80 @@ private slots:
         // Other tabs stay as they are.
         dropPerson(tabs, kAnna, tabs->tabRect(TPersonStdView::pgDetails).center(), true);
         QCOMPARE(view->pages()->currentIndex(), int(TPersonStdView::pgEhe));
+    }
+
+    // ------------------------------------------------------------ media and facts
+
+    void newMediaConnectionIsStoredRelativeToTheMediaDirectory()
+    {
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgMultimedia);
+        const QString mediaDir = TheConfiguration->mediaDirectory();
+        QVERIFY(QDir().mkpath(mediaDir + u"fotos"_s));
+        hans->mediaPage()->setFileChooser([&](QWidget *, const QString &, const QString &, const QStringList &) {
+            return QDir(mediaDir).filePath(u"fotos/hans.jpg"_s);
+        });
+        hans->myPopupMenuPopup();
+        QAction *neu = nullptr;
+        for (QAction *a : hans->contextMenu()->actions())
+            if (a->text() == u"&Neue Verbindung zu Media"_s)
+                neu = a;
+        QVERIFY(neu && neu->isVisible() && neu->isEnabled());
+        neu->trigger();
+        QCOMPARE(hans->editedPerson()->media().count(), 1);
+        hans->mediaPage()->chooseFile();
+        QVERIFY(saveBtn(hans)->isEnabled());
+        // The missing picture is a status-line notice, never an error box.
+        QVERIFY(m_ui->errors.isEmpty());
+        hans->SaveBtnClick();
+
+        TPerson key;
+        key.Id = kHans;
+        std::unique_ptr<TMediae> media = TheDatabase->getMedia(key);
+        QCOMPARE(media->count(), 1);
+        QCOMPARE(QDir::fromNativeSeparators(media->at(0)->File), u"fotos/hans.jpg"_s);
+    }
+
+    void missingPictureIsAStatusNotice()
+    {
+        TMedia media;
+        media.Id = kHans;
+        media.Title = u"Portrait"_s;
+        media.File = u"fehlt.jpg"_s;
+        media.insertMedia();
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgMultimedia);
+        QVERIFY(m_ui->errors.isEmpty());
+        QCOMPARE(m_ui->status.size(), 1);
+        QVERIFY(!saveBtn(hans)->isEnabled());
+    }
+
+    void factsAreSavedOnlyFromTheFactsPage()
+    {
+        TheConfiguration->diversesTitles() = {u"Militär"_s, u"Vereine"_s};
+        TDiverses old;
+        old.Id = kHans;
+        old.Title = u"Spitzname"_s;   // no longer a configured title
+        old.Text = u"Hansi"_s;
+        old.insertDiverses();
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgDiverses);
+        TDiverseCompList &rows = *hans->factComponents();
+        QCOMPARE(rows.count(), 3);
+        QCOMPARE(rows.at(2)->edit()->text(), u"Hansi"_s);
+        typeInto(rows.at(1)->edit(), u"Turnverein"_s);
+        rows.at(2)->edit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows.at(2)->edit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(rows.at(2)->edit(), Qt::Key_Delete);
+        QVERIFY(saveBtn(hans)->isEnabled());
+        hans->SaveBtnClick();
+
+        TPerson key;
+        key.Id = kHans;
+        std::unique_ptr<TDiverse> facts = TheDatabase->getDiverses(key);
+        QCOMPARE(facts->count(), 1);
+        QCOMPARE(facts->at(0)->Title, u"Vereine"_s);
+        QCOMPARE(facts->at(0)->Text, u"Turnverein"_s);
     }
 
     // ------------------------------------------------------------ context menu
