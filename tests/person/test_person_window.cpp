@@ -244,6 +244,29 @@ private slots:
         QVERIFY(!saveBtn(view)->isEnabled());
     }
 
+    void tabOrderReadsTopLeftToBottomRight()
+    {
+        TPersonStdView *view = open(kHans);
+        QStringList order;
+        QWidget *w = control<QWidget>(view, u"Nachname"_s);
+        do {
+            if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(view) && !w->objectName().isEmpty()
+                && !order.contains(w->objectName()) && view->isAncestorOf(w))
+                order << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != control<QWidget>(view, u"Nachname"_s) && order.size() < 200);
+        const QStringList expected = {u"Nachname"_s,    u"Vorname"_s,      u"Mann"_s,       u"Frau"_s,
+                                      u"GeburtDat"_s,   u"TodDat"_s,       u"Ort"_s,        u"Famname"_s,
+                                      u"Buergerort"_s,  u"Beruf"_s,        u"Ausbildung"_s, u"GeburtZusatz"_s,
+                                      u"GeburtOrt"_s,   u"GeburtQuelle"_s, u"TodZusatz"_s,  u"TodOrt"_s,
+                                      u"TodQuelle"_s,   u"Kommentar"_s,    u"SaveBtn"_s,    u"CloseBtn"_s};
+        QStringList seen;
+        for (const QString &name : order)
+            if (expected.contains(name))
+                seen << name;
+        QCOMPARE(seen, expected);
+    }
+
     // The date field hands its date over only when it is left: saving by key
     // while the field still has the focus must not lose the typed date.
     void typedBirthDateIsSavedAsTheOnlyChange()
