@@ -77,6 +77,10 @@ public:
     explicit TPersonStdView(QWidget *parent = nullptr);
     ~TPersonStdView() override;
 
+    // The open person data window of `personId` (through the view manager),
+    // or nullptr.
+    static TPersonStdView *find(int personId);
+
     void updateCaption() override;
     // The edited record (still owned by the window).
     TPerson *currentPerson() const override;

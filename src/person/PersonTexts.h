@@ -29,6 +29,12 @@ TRelationCounts relationCounts(TPersonDetail &person);
 // wirklich gelöscht werden?".
 QString deletePersonQuestion(const QString &identText, const TRelationCounts &counts);
 
+// The text in double quotation marks, as the questions name persons.
+inline QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
 // "3: text": a line of the numbered relation lists (numbers start at 1).
 QString numberedLine(int number, const QString &text);
 
