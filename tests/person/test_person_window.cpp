@@ -11,6 +11,7 @@
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QMainWindow>
@@ -315,6 +316,83 @@ private slots:
         QCOMPARE(hans->PLZ, u"3000 Bern "_s);
         QCOMPARE(hans->TaufeOrt, u"Basel"_s);
         QCOMPARE(hans->Strasse, u"Hauptgasse 1"_s);
+    }
+
+    // Every field of the pages "Person" and "Details" shows its own column
+    // and is saved into it, cut to that column's length.
+    void pageFieldsRoundTrip()
+    {
+        const struct
+        {
+            const char16_t *control;
+            QString TPersonDetail::*field;
+            int length;
+        } fields[] = {
+            {u"Famname", &TPersonDetail::Famname, 40},          {u"Buergerort", &TPersonDetail::BuergerOrt, 80},
+            {u"Beruf", &TPersonDetail::Beruf, 70},              {u"Ausbildung", &TPersonDetail::Ausbildung, 70},
+            {u"GeburtOrt", &TPersonDetail::GeburtOrt, 30},      {u"GeburtQuelle", &TPersonDetail::GeburtQuelle, 30},
+            {u"TodOrt", &TPersonDetail::TodOrt, 30},            {u"TodQuelle", &TPersonDetail::TodQuelle, 30},
+            {u"Taufort", &TPersonDetail::TaufeOrt, 30},         {u"TaufQuelle", &TPersonDetail::TaufeQuelle, 30},
+            {u"BestattOrt", &TPersonDetail::BestattungOrt, 30}, {u"BestattQuelle", &TPersonDetail::BestattungQuelle, 30},
+            {u"Strasse", &TPersonDetail::Strasse, 60},          {u"PLZ", &TPersonDetail::PLZ, 10},
+            {u"AdressOrt", &TPersonDetail::AdressOrt, 30},      {u"Land", &TPersonDetail::Land, 20},
+            {u"Telefon", &TPersonDetail::Telefon, 20},          {u"Religion", &TPersonDetail::Religion, 20},
+            {u"KarteiNr", &TPersonDetail::KarteiNr, 20},        {u"Todesursache", &TPersonDetail::Todesursache, 30},
+        };
+        {
+            std::unique_ptr<TPersonDetail> hans = stored(kHans);
+            for (const auto &f : fields)
+                (*hans).*f.field = QString::fromUtf16(f.control).left(f.length);
+            hans->GeburtZusatz = 1;
+            hans->TodZusatz = 2;
+            hans->TaufeZusatz = 3;
+            hans->BestattungZusatz = 4;
+            hans->update();
+        }
+        auto textOf = [](QWidget *w) {
+            if (auto *combo = qobject_cast<QComboBox *>(w))
+                return combo->currentText();
+            return qobject_cast<QLineEdit *>(w)->text();
+        };
+        TPersonStdView *view = open(kHans);
+        view->pages()->setCurrentIndex(TPersonStdView::pgDetails);
+        for (const auto &f : fields) {
+            const QString name = QString::fromUtf16(f.control);
+            QCOMPARE(textOf(control<QWidget>(view, name)), name.left(f.length));
+            // Longer than the column: cut on saving.
+            const QString typed = name + QString(100, u'x');
+            if (auto *combo = qobject_cast<QComboBox *>(control<QWidget>(view, name)))
+                combo->setEditText(typed);
+            else
+                control<QLineEdit>(view, name)->setText(typed);
+        }
+        const char16_t *qualifiers[] = {u"GeburtZusatz", u"TodZusatz", u"TaufZusatz", u"Bestattzusatz"};
+        for (int i = 0; i < 4; ++i) {
+            auto *zusatz = control<TRDatumZusatz>(view, QString::fromUtf16(qualifiers[i]));
+            QCOMPARE(zusatz->itemIndex(), i + 1);
+            zusatz->setItemIndex(5 - i);
+        }
+        control<QPlainTextEdit>(view, u"Kommentar"_s)->setPlainText(u"Zeile 1\nZeile 2"_s);
+        control<QPlainTextEdit>(view, u"Quelle"_s)->setPlainText(QString(150, u'q'));
+        control<QCheckBox>(view, u"Korrespondenz"_s)->click();
+        control<TRDatum>(view, u"TaufDat"_s)->setDatum(u"1850.03.07"_s);
+        control<TRDatum>(view, u"BestattDat"_s)->setDatum(u"1920.00.00"_s);
+        QVERIFY(saveBtn(view)->isEnabled());
+        view->SaveBtnClick();
+        std::unique_ptr<TPersonDetail> hans = stored(kHans);
+        QCOMPARE(hans->Kommentar, QStringList({u"Zeile 1"_s, u"Zeile 2"_s}));
+        QCOMPARE(hans->Quelle, QString(100, u'q'));
+        QVERIFY(hans->Korrespondenz);
+        QCOMPARE(hans->Taufe, u"1850.03.07"_s);
+        QCOMPARE(hans->Bestattung, u"1920.00.00"_s);
+        for (const auto &f : fields) {
+            const QString name = QString::fromUtf16(f.control);
+            QCOMPARE((*hans).*f.field, QString(name + QString(100, u'x')).left(f.length));
+        }
+        QCOMPARE(hans->GeburtZusatz, 5);
+        QCOMPARE(hans->TodZusatz, 4);
+        QCOMPARE(hans->TaufeZusatz, 3);
+        QCOMPARE(hans->BestattungZusatz, 2);
     }
 
     void fillingTheWindowIsNoChange()
