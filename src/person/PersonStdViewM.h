@@ -62,10 +62,19 @@ protected:
 // their stored values. Change notifications arriving while controls are
 // being filled (m_loading) or in read-only mode are ignored.
 //
-// Relations made here (marriages, parents, children, links) are written at
-// once; edits of existing marriages and links wait in their Modified flags
-// for "&Speichern". Other open person windows whose relations this window
-// changed are refreshed through the view manager.
+// Relations made here (marriages, parents, children, links, media
+// connections) are written at once; edits of existing marriages, links,
+// media and facts wait in their Modified flags (fact rows: their Tag) for
+// "&Speichern". Other open person windows whose relations this window
+// changed are refreshed through the view manager (find()).
+//
+// The media page (TPersonMediaPage) and the fact rows (TDiverseCompList)
+// refer to records of the edited person; they are detached before that
+// record is replaced or freed.
+//
+// Sources: PersonStdLayoutM.cpp builds the window, PersonStdViewM.cpp loads,
+// saves, closes and deletes, PersonStdPagesM.cpp runs the relation pages and
+// the drops, PersonStdMenuM.cpp the context menu.
 class TPersonStdView : public TAhnenView
 {
     Q_OBJECT
