@@ -630,6 +630,21 @@ private slots:
         QCOMPARE(mariasChildren->item(0)->text(), u"1: "_s + childText + u" V[5]"_s);
     }
 
+    void danglingParentIsClearedAndSaved()
+    {
+        {
+            std::unique_ptr<TPersonDetail> anna = stored(kAnna);
+            anna->Mutter = 99;   // no such person
+            anna->update();
+        }
+        TPersonStdView *anna = open(kAnna);
+        anna->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        QCOMPARE(control<QListWidget>(anna, u"mutter"_s)->count(), 0);
+        QVERIFY(saveBtn(anna)->isEnabled());
+        anna->SaveBtnClick();
+        QCOMPARE(stored(kAnna)->Mutter, 0);
+    }
+
     void childWithAFatherIsRefused()
     {
         TPersonStdView *otto = open(kOtto);
