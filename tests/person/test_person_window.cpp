@@ -798,6 +798,19 @@ private slots:
         QVERIFY(!control<QWidget>(maria, u"HeiratOrt"_s)->isEnabled());
     }
 
+    // Another window (the favourites, the selection) deletes a person through
+    // the access layer: the open windows of its relatives follow.
+    void personDeletedElsewhereLeavesTheRelativesWindows()
+    {
+        marry(kOtto, kMaria);
+        TPersonStdView *maria = open(kMaria);
+        maria->pages()->setCurrentIndex(TPersonStdView::pgEhe);
+        QCOMPARE(control<QListWidget>(maria, u"ehen"_s)->count(), 1);
+        TheDatabase->deletePersonWithRelations(kOtto);
+        QCOMPARE(control<QListWidget>(maria, u"ehen"_s)->count(), 0);
+        QVERIFY(!control<QWidget>(maria, u"HeiratOrt"_s)->isEnabled());
+    }
+
     void linkByDropAndItsText()
     {
         TPersonStdView *anna = open(kAnna);
