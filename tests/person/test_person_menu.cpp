@@ -12,10 +12,24 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// What opening "&Person" does before its entries show.
+void openPersonMenu(TDeskView &desk)
+{
+    for (QObject *owner : desk.action(u"PersonLoeschen1"_s)->associatedObjects())
+        if (auto *menu = qobject_cast<QMenu *>(owner))
+            emit menu->aboutToShow();
+}
+
+} // namespace
 
 class TestPersonMenu : public QObject
 {
@@ -54,6 +68,24 @@ private slots:
         QVERIFY(views.findPersonWindow(1));
         QCOMPARE(desk.mdiArea()->activeSubWindow()->widget(), second);
 
+        // "&Ehe löschen" works on the marriage selected in the active window.
+        TPartner marriage;
+        marriage.Mann = 1;
+        marriage.Frau = 2;
+        marriage.insertMarriage();
+        second->pages()->setCurrentIndex(TPersonStdView::pgEhe);
+        QVERIFY(second->property("marriageSelected").toBool());
+        openPersonMenu(desk);
+        QVERIFY(desk.action(u"EheLoeschen1"_s)->isEnabled());
+        ui.answers = {TAnswer::Yes};
+        desk.action(u"EheLoeschen1"_s)->trigger();
+        QCOMPARE(TheDatabase->findMarriage(1, 2), 0);
+        QVERIFY(!second->property("marriageSelected").toBool());
+
+        ui.questions.clear();
+        second->pages()->setCurrentIndex(TPersonStdView::pgPerson);
+        openPersonMenu(desk);
+        QVERIFY(!desk.action(u"EheLoeschen1"_s)->isEnabled());
         ui.answers = {TAnswer::Yes, TAnswer::Yes};
         desk.action(u"PersonLoeschen1"_s)->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
