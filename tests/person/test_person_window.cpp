@@ -954,6 +954,30 @@ private slots:
         QVERIFY(!entry(u"&Neue Verbindung zu Media"_s)->isVisible());
     }
 
+    void relativesOpenByDoubleClickAndFromTheMenu()
+    {
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *vater = control<QListWidget>(hans, u"vater"_s);
+        const QPoint father = vater->visualItemRect(vater->item(0)).center();
+        QTest::mousePress(vater->viewport(), Qt::LeftButton, {}, father);
+        QTest::mouseDClick(vater->viewport(), Qt::LeftButton, {}, father);
+        QVERIFY(m_manager->findPersonWindow(kOtto));
+
+        auto *kinder = control<QListWidget>(hans, u"kinder"_s);
+        const QPoint second = kinder->visualItemRect(kinder->item(1)).center();
+        QTest::mouseClick(kinder->viewport(), Qt::LeftButton, {}, second);
+        hans->myPopupMenuPopup();
+        QAction *personendaten = nullptr;
+        for (QAction *a : hans->contextMenu()->actions())
+            if (a->text() == u"&Personendaten"_s)
+                personendaten = a;
+        QVERIFY(personendaten && personendaten->isEnabled());
+        personendaten->trigger();
+        QVERIFY(m_manager->findPersonWindow(kLisa));
+        QVERIFY(!m_manager->findPersonWindow(kKarl));
+    }
+
     void deletingTheChildRelationFromTheMenu()
     {
         TPersonStdView *karl = open(kKarl);
