@@ -131,6 +131,17 @@ bool TRDatum::finishEditing()
     return true;
 }
 
+bool TRDatum::commitEdit()
+{
+    if (!m_editing)
+        return true;
+    if (!finishEditing())
+        return false;
+    if (hasFocus() && !isReadOnly())
+        beginEditing();
+    return true;
+}
+
 void TRDatum::focusInEvent(QFocusEvent *event)
 {
     // m_editing is still set when the focus comes back after a refused date:

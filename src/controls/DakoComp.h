@@ -41,6 +41,11 @@ public:
     // Stores the date (cut to ten characters; empty means "0000.00.00") and
     // shows it: in edit form while the user is editing, else in display form.
     void setDatum(const GenDate &date);
+    // Takes the text being edited as the stored date now, as leaving the
+    // field would, and stays in edit form while the field keeps the focus.
+    // False when the text is no valid date: the error is reported as on
+    // leaving and the stored date stays.
+    bool commitEdit();
 
     QSize sizeHint() const override;
 

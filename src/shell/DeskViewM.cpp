@@ -439,6 +439,32 @@ void TDeskView::connectViewManager(TViewManager &views)
     }
     connect(&views, &TViewManager::activeViewChanged, this, [this](int kind) { setViewButtons(kind >= 0, kind); });
 
+    // "&Person": a new person opens in a person window; deleting works on
+    // the active person window, which carries the slots by name.
+    for (const char16_t *name : {u"PersonNeu1", u"ToolNeuePerson1"})
+        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this, &views] {
+            if (!TheDatabase || (TheConfiguration && TheConfiguration->datenbank().NurLesen))
+                return;
+            TPersonDetail person;
+            person.insert();
+            try {
+                views.openView(vkPersonStd, nullptr, person.Id);
+            } catch (const EViewError &e) {
+                errorBox(e.message());
+            }
+        });
+    const struct { const char16_t *action; const char *slot; } personCommands[] = {
+        {u"PersonLoeschen1", "DelBtnClick"}, {u"EheLoeschen1", "deleteSelectedMarriage"}};
+    for (const auto &c : personCommands) {
+        const char *slot = c.slot;
+        connect(action(QString::fromUtf16(c.action)), &QAction::triggered, this, [this, slot] {
+            QMdiSubWindow *sub = m_mdi->activeSubWindow();
+            QWidget *view = sub ? sub->widget() : nullptr;
+            if (view && view->inherits("TPersonStdView"))
+                QMetaObject::invokeMethod(view, slot);
+        });
+    }
+
     m_favourites = new TFavoritenDlg(this);
     for (const char16_t *name : {u"FavoritenUndVerlauf1", u"ToolFavoriten1"})
         connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {

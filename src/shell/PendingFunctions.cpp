@@ -19,9 +19,6 @@ const QStringList &pendingFunctions()
         QStringLiteral("Plausibilitaetspruefung1"),
         // Person
         QStringLiteral("ErweiterteSuche1"),
-        QStringLiteral("PersonNeu1"),
-        QStringLiteral("PersonLoeschen1"),
-        QStringLiteral("EheLoeschen1"),
         // Einstellungen
         QStringLiteral("DruckEinstellungen1"),
         QStringLiteral("GrafikEinstellungen1"),
@@ -50,7 +47,6 @@ const QStringList &pendingFunctions()
         // Fenster
         QStringLiteral("FensterDrucken1"),
         // tool bar
-        QStringLiteral("ToolNeuePerson1"),
         QStringLiteral("ToolErweiterteSuche1"),
         QStringLiteral("ToolQuellen1"),
         QStringLiteral("ToolDuplikatesuche1"),

@@ -1,6 +1,7 @@
 #include "shell/ViewWindowsM.h"
 
 #include "person/AhnenTreeViewM.h"
+#include "person/PersonStdViewM.h"
 #include "shell/ViewManagerM.h"
 
 void registerViewWindows(TViewManager &views)
@@ -9,4 +10,5 @@ void registerViewWindows(TViewManager &views)
     // made as kind 1.
     views.setViewFactory(vkNachfahren, [] { return new TNachfahrenView; });
     views.setViewFactory(vkVorfahren, [] { return new TVorfahrenView; });
+    views.setViewFactory(vkPersonStd, [] { return new TPersonStdView; });
 }

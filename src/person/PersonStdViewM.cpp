@@ -1,0 +1,614 @@
+#include "person/PersonStdViewM.h"
+#include "controls/DateEntry.h"
+#include "person/DiverseCompM.h"
+#include "person/PersonMedia.h"
+#include "person/PersonMediaPageM.h"
+#include "person/PersonTexts.h"
+#include "shell/Configuration.h"
+#include "shell/ViewManagerM.h"
+#include "store/AhnenDB.h"
+#include "store/UserInterface.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString comboText(const QWidget *control)
+{
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->currentText();
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    Q_ASSERT(false);
+    return QString();
+}
+
+void setControlText(QWidget *control, const QString &text)
+{
+    if (auto *combo = qobject_cast<QComboBox *>(control))
+        combo->setEditText(text);
+    else if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+}
+
+QStringList memoLines(const TRMemo *memo)
+{
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- showing a person
+
+void TPersonStdView::discardPageRecords()
+{
+    // The media page and the fact rows refer to records of the edited
+    // person: they let go before the record does.
+    m_mediaPage->detach();
+    m_facts->clear();
+}
+
+
+TPerson *TPersonStdView::currentPerson() const
+{
+    return m_edited.get();
+}
+
+int TPersonStdView::currentPersonId() const
+{
+    return m_edited ? m_edited->Id : 0;
+}
+
+void TPersonStdView::updateCaption()
+{
+    setWindowTitle(u"Person: "_s + (m_edited ? m_edited->identText() : QString()));
+}
+
+bool TPersonStdView::isModified() const
+{
+    return m_saveBtn->isEnabled();
+}
+
+void TPersonStdView::showPerson(std::unique_ptr<TPerson> person)
+{
+    setPerson(std::move(person));
+}
+
+bool TPersonStdView::askToSaveBeforeSwitch()
+{
+    if (!m_saveBtn->isEnabled())
+        return true;
+    const TAnswer answer = userInterface().ask(
+        u"Daten wurden geändert und noch nicht gespeichert.\n\nWollen Sie sie vor dem Personenwechsel speichern?"_s,
+        btYes | btNo | btCancel, TAnswer::Yes);
+    if (answer == TAnswer::Cancel)
+        return false;
+    if (answer == TAnswer::Yes)
+        SaveBtnClick();
+    return true;
+}
+
+bool TPersonStdView::setPerson(std::unique_ptr<TPerson> person)
+{
+    userInterface().logMessage(u"TPersonForm.setPerson..."_s);
+    if (!person)
+        return false;
+    if (person->Id < 1)
+        userInterface().errorBox(u"PersonStdViewM: setPerson(): aPerson.Id<=0"_s);
+    if (!askToSaveBeforeSwitch())
+        return false;
+    const int id = person->Id;
+    discardPageRecords();
+    m_edited.reset();
+    m_edited = TheDatabase ? TheDatabase->getPersonDetail(id) : std::make_unique<TPersonDetail>();
+    person.reset();
+    m_person.reset();
+
+    m_loading = false;
+    // Deleted meanwhile (by another window): the record is empty.
+    const bool found = m_edited->Id > 0;
+    if (!found && id > 0)
+        userInterface().warningBox(kPersonNotFound);
+    m_personBtn->setEnabled(found);
+    m_closeBtn->setEnabled(true);
+    m_saveBtn->setEnabled(false);
+    m_pageLoaded.fill(false);
+    m_currentMarriage = -1;
+    fillHeader();
+    updateCaption();
+    loadTabData(m_nb->currentIndex());
+    return true;
+}
+
+void TPersonStdView::whileLoading(const std::function<void()> &fill)
+{
+    const bool was = m_loading;
+    m_loading = true;
+    fill();
+    m_loading = was;
+}
+
+void TPersonStdView::showSex(int sex)
+{
+    m_shownSex = sex;
+    m_sexGroup->setExclusive(false);
+    m_mann->setChecked(sex == 0);
+    m_frau->setChecked(sex == 1);
+    m_sexGroup->setExclusive(true);
+}
+
+void TPersonStdView::fillHeader()
+{
+    whileLoading([this] {
+        const TPersonDetail &p = *m_edited;
+        m_nachname->setEditText(p.Nachname);
+        m_famname->setEditText(p.Famname);
+        m_vorname->setEditText(p.Vorname);
+        m_geburtDat->setDatum(p.Geburt);
+        m_todDat->setDatum(p.Tod);
+        m_ort->setEditText(p.Ort);
+        m_idLabel->setText(u"[%1]"_s.arg(p.Id));
+        showSex(p.Geschlecht);
+    });
+}
+
+void TPersonStdView::loadTabData(int pageIndex)
+{
+    if (pageIndex < 0 || pageIndex >= kPageCount) {
+        userInterface().errorBox(u"PersonStdViewM: loadTabData: ungültiger PageIndex"_s);
+        return;
+    }
+    if (!m_edited || m_pageLoaded[size_t(pageIndex)])
+        return;
+    m_pageLoaded[size_t(pageIndex)] = true;
+    whileLoading([&] {
+        switch (pageIndex) {
+        case pgPerson:
+            loadPersonPage();
+            break;
+        case pgDetails:
+            loadDetailsPage();
+            break;
+        case pgEhe:
+            loadEhePage();
+            break;
+        case pgElternKinder:
+            loadElternKinderPage();
+            break;
+        case pgMultimedia:
+            m_mediaPage->load(*m_edited, readOnly(), TheConfiguration ? TheConfiguration->mediaDirectory() : QString());
+            break;
+        case pgDiverses:
+            m_facts->load(TheConfiguration ? TheConfiguration->diversesTitles() : QStringList(), *m_edited, readOnly());
+            break;
+        default:
+            break;
+        }
+    });
+}
+
+void TPersonStdView::loadPersonPage()
+{
+    const TPersonDetail &p = *m_edited;
+    for (const TTextBinding &b : m_texts)
+        if (b.page == pgPerson)
+            setControlText(b.control, p.*b.field);
+    for (const TQualifierBinding &b : m_qualifiers)
+        if (b.page == pgPerson)
+            b.control->setItemIndex(p.*b.field);
+    m_kommentar->setPlainText(p.Kommentar.join(u'\n'));
+}
+
+void TPersonStdView::loadDetailsPage()
+{
+    const TPersonDetail &p = *m_edited;
+    for (const TTextBinding &b : m_texts)
+        if (b.page == pgDetails)
+            setControlText(b.control, p.*b.field);
+    for (const TQualifierBinding &b : m_qualifiers)
+        if (b.page == pgDetails)
+            b.control->setItemIndex(p.*b.field);
+    for (const TDateBinding &b : m_dates)
+        b.control->setDatum(p.*b.field);
+    m_quelle->setPlainText(p.Quelle);
+    m_korrespondenz->setChecked(p.Korrespondenz);
+    m_alter->setText(ageText(p.birthOrBaptismDate(), p.deathOrBurialDate()));
+    m_neu->setText(dateDisplayText(p.Neu));
+    m_geaendert->setText(dateDisplayText(p.Geaendert));
+}
+
+// ---------------------------------------------------------------- changes
+
+void TPersonStdView::dataChange()
+{
+    if (m_loading || readOnly() || !m_edited)
+        return;
+    m_edited->Modified = true;
+    AnyDataChanged();
+}
+
+void TPersonStdView::headerChange()
+{
+    if (m_loading || readOnly() || !m_edited)
+        return;
+    updateCaption();
+    dataChange();
+}
+
+void TPersonStdView::AnyDataChanged()
+{
+    if (!m_saveBtn->isEnabled())
+        m_saveBtn->setEnabled(true);
+}
+
+void TPersonStdView::sexClicked(int sex)
+{
+    if (m_loading || sex == m_shownSex)
+        return;
+    if (readOnly()) {
+        showSex(m_shownSex);
+        return;
+    }
+    if (!sexChangeAllowed(m_edited.get())) {
+        showSex(m_shownSex);
+        userInterface().showStatus(kSexChangeRefused);
+        return;
+    }
+    m_shownSex = sex;
+    headerChange();
+}
+
+bool TPersonStdView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_personBtn) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            m_dragPressed = mouse->button() == Qt::LeftButton;
+            m_dragStart = mouse->position().toPoint();
+        } else if (event->type() == QEvent::MouseMove && m_dragPressed) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if ((mouse->position().toPoint() - m_dragStart).manhattanLength() >= QApplication::startDragDistance()) {
+                m_dragPressed = false;
+                startPersonDrag(m_personBtn);
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_dragPressed = false;
+        }
+    } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove
+               || event->type() == QEvent::Drop) {
+        // A person dropped on an entry field goes to the view manager
+        // instead of being pasted into the field as text.
+        auto *drop = static_cast<QDropEvent *>(event);
+        const std::optional<TPersonDragData> data = personDragData(drop->mimeData());
+        if (!data)
+            return TAhnenView::eventFilter(watched, event);
+        bool fromPersonWindow = false;
+        for (QObject *o = drop->source(); o; o = o->parent())
+            fromPersonWindow = fromPersonWindow || qobject_cast<TPersonStdView *>(o);
+        if (fromPersonWindow) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        if (event->type() == QEvent::DragEnter) {
+            if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
+                sub->raise();
+        } else if (event->type() == QEvent::Drop && TheViewManager) {
+            TheViewManager->viewFromDragDrop(qobject_cast<QWidget *>(watched), drop->source(), *data);
+        }
+        return true;
+    } else if (event->type() == QEvent::FocusOut && (watched == m_geburtDat || watched == m_todDat)) {
+        // The date is stored by the field's own handler, which runs after
+        // this filter: look at it once the event is through.
+        auto *date = static_cast<TRDatum *>(watched);
+        const GenDate before = date->datum();
+        QMetaObject::invokeMethod(this, [this, date, before] {
+            if (date->datum() != before)
+                headerChange();
+        }, Qt::QueuedConnection);
+    }
+    return TAhnenView::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- drops on the window
+
+// A person dropped on the window (not on a relation list) is handed to the
+// view manager, which shows it here. Persons from person data windows are
+// for the relation lists only, and a drag a relation list refused must not
+// fall through to the window and replace the shown person.
+bool TPersonStdView::acceptsWindowDrop(const QDropEvent *event) const
+{
+    if (!personDragData(event->mimeData()))
+        return false;
+    for (QWidget *w = childAt(event->position().toPoint()); w && w != this; w = w->parentWidget())
+        if (qobject_cast<TPersonDropList *>(w))
+            return false;
+    for (QObject *o = event->source(); o; o = o->parent())
+        if (qobject_cast<TPersonStdView *>(o))
+            return false;
+    return true;
+}
+
+bool TPersonStdView::dragOverPageTabs(QDropEvent *event)
+{
+    // Hovering a person over the tab "Ehe" or "Eltern-Kinder" opens that
+    // page, so that the person can be dropped on its lists.
+    if (!personDragData(event->mimeData()))
+        return false;
+    QTabBar *tabs = m_nb->tabBar();
+    const QPoint pos = tabs->mapFrom(this, event->position().toPoint());
+    if (!tabs->rect().contains(pos))
+        return false;
+    const int index = tabs->tabAt(pos);
+    if (index == pgEhe || index == pgElternKinder)
+        m_nb->setCurrentIndex(index);
+    return true;
+}
+
+void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (dragOverPageTabs(event)) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (!acceptsWindowDrop(event)) {
+        event->ignore();
+        return;
+    }
+    if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
+        sub->raise();
+    TAhnenView::dragEnterEvent(event);
+}
+
+void TPersonStdView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (dragOverPageTabs(event)) {
+        event->acceptProposedAction();
+        return;
+    }
+    if (!acceptsWindowDrop(event)) {
+        event->ignore();
+        return;
+    }
+    TAhnenView::dragMoveEvent(event);
+}
+
+void TPersonStdView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsWindowDrop(event)) {
+        event->ignore();
+        return;
+    }
+    TAhnenView::dropEvent(event);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool TPersonStdView::commitFocusedDate()
+{
+    // A date field hands over its date when it is left. Saving by key or
+    // menu leaves the focus where it is, so the field being edited is
+    // committed here; otherwise the date just typed would be lost.
+    auto *date = qobject_cast<TRDatum *>(QApplication::focusWidget());
+    if (!date || !isAncestorOf(date))
+        return true;
+    return date->commitEdit();
+}
+
+void TPersonStdView::copyPagesIntoRecord()
+{
+    TPersonDetail &p = *m_edited;
+    THeaderFields header;
+    header.Nachname = m_nachname->currentText();
+    header.Famname = m_famname->currentText();
+    header.Vorname = m_vorname->currentText();
+    header.Geburt = m_geburtDat->datum();
+    header.Tod = m_todDat->datum();
+    header.Ort = m_ort->currentText();
+    header.mann = m_mann->isChecked();
+    header.frau = m_frau->isChecked();
+    applyHeaderFields(header, p);
+
+    for (const TTextBinding &b : m_texts)
+        if (m_pageLoaded[size_t(b.page)] && b.field != &TPersonDetail::Famname)
+            p.*b.field = comboText(b.control).left(b.length);
+    for (const TQualifierBinding &b : m_qualifiers)
+        if (m_pageLoaded[size_t(b.page)])
+            p.*b.field = b.control->itemIndex();
+    for (const TDateBinding &b : m_dates)
+        if (m_pageLoaded[size_t(b.page)])
+            p.*b.field = normalizeGenDate(b.control->datum());
+    if (m_pageLoaded[pgPerson])
+        p.Kommentar = memoLines(m_kommentar);
+    if (m_pageLoaded[pgDetails]) {
+        p.Quelle = m_quelle->toPlainText().left(100);
+        p.Korrespondenz = m_korrespondenz->isChecked();
+    }
+}
+
+void TPersonStdView::SaveBtnClick()
+{
+    if (!m_edited || !commitFocusedDate())
+        return;
+    if (m_edited->Modified) {
+        copyPagesIntoRecord();
+        m_edited->update();
+        m_edited->Modified = false;
+    }
+    if (m_edited->hasPartnersLoaded() && !m_edited->partners().isEmpty()) {
+        transferMarriageControls();
+        TPartners &partners = m_edited->partners();
+        for (int i = 0; i < partners.count(); ++i) {
+            TPartner *marriage = partners.at(i);
+            if (!marriage->Modified)
+                continue;
+            marriage->updateMarriage();
+            marriage->Modified = false;
+            // The other spouse's window shows the marriage afresh.
+            if (TPersonStdView *other = find(marriage->Partner ? marriage->Partner->Id : 0)) {
+                other->dropMarriage(marriage->Id);
+                other->addMarriage(*marriage, m_edited->Id);
+            }
+        }
+    }
+    if (m_edited->hasLinksLoaded()) {
+        TLinks &links = m_edited->links();
+        for (int i = 0; i < links.count(); ++i)
+            if (links.at(i)->Modified) {
+                links.at(i)->updateLink();
+                links.at(i)->Modified = false;
+            }
+    }
+    if (m_edited->hasMediaLoaded())
+        saveModifiedMedia(m_edited->media());
+    if (m_pageLoaded[pgDiverses] && m_facts->count() > 0)
+        m_facts->save(*m_edited);
+    m_saveBtn->setEnabled(false);
+    m_pageLoaded.fill(false);
+    updateCaption();
+    fillHeader();
+    loadTabData(m_nb->currentIndex());
+}
+
+// ---------------------------------------------------------------- closing
+
+void TPersonStdView::CloseBtnClick()
+{
+    if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
+        sub->close();
+    else
+        close();
+}
+
+void TPersonStdView::closeEvent(QCloseEvent *event)
+{
+    if (!m_releasing && m_saveBtn->isEnabled()) {
+        const TAnswer answer = userInterface().ask(
+            u"Daten von Formular \""_s + windowTitle()
+                + u"\" wurden geändert und noch nicht gespeichert.\n\nWollen Sie sie vor dem Schliessen speichern?"_s,
+            btYes | btNo | btCancel, TAnswer::Yes);
+        if (answer == TAnswer::Cancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == TAnswer::Yes)
+            SaveBtnClick();
+    }
+    discardPageRecords();
+    m_edited.reset();
+    TAhnenView::closeEvent(event);
+}
+
+void TPersonStdView::release()
+{
+    m_releasing = true;
+    CloseBtnClick();
+}
+
+void TPersonStdView::setReadOnly(bool flag)
+{
+    TAhnenView::setReadOnly(flag);
+    m_mediaPage->setReadOnly(flag);
+    m_facts->setReadOnly(flag);
+    m_roImage->setVisible(flag);
+}
+
+// ---------------------------------------------------------------- deleting
+
+void TPersonStdView::DelBtnClick()
+{
+    if (!m_edited || m_edited->Id < 1 || readOnly())
+        return;
+    deleteShownPerson();
+}
+
+TPersonStdView *TPersonStdView::find(int personId)
+{
+    return TheViewManager && personId > 0 ? qobject_cast<TPersonStdView *>(TheViewManager->findPersonWindow(personId))
+                                          : nullptr;
+}
+
+void TPersonStdView::deleteShownPerson()
+{
+    TPersonDetail &p = *m_edited;
+    const QString ident = p.identText();
+    const QString question = deletePersonQuestion(ident, relationCounts(p));
+    if (userInterface().ask(question, btYes | btNo, TAnswer::No) != TAnswer::Yes)
+        return;
+
+    TPartners &partners = p.partners();
+    for (int i = 0; i < partners.count(); ++i) {
+        TPartner *marriage = partners.at(i);
+        marriage->deleteMarriage();
+        const int other = marriage->Mann == p.Id ? marriage->Frau : marriage->Mann;
+        if (TPersonStdView *window = find(other))
+            window->dropMarriage(marriage->Id);
+    }
+    for (int parent : {p.Vater, p.Mutter})
+        if (TPersonStdView *window = find(parent))
+            window->reloadChildren();
+    TChildren &children = p.children();
+    for (int i = 0; i < children.count(); ++i) {
+        TPerson *child = children.at(i);
+        // A parent of unknown sex may stand in either slot: clear the slot
+        // that names it, so that no child keeps a dangling parent.
+        const bool father = child->Vater == p.Id;
+        const bool mother = child->Mutter == p.Id;
+        if (father)
+            child->Vater = 0;
+        if (mother)
+            child->Mutter = 0;
+        child->update();
+        if (TPersonStdView *window = find(child->Id)) {
+            if (father)
+                window->reloadFather();
+            if (mother)
+                window->reloadMother();
+        }
+    }
+    TLinks &links = p.links();
+    for (int i = 0; i < links.count(); ++i)
+        links.at(i)->deleteLink();
+    if (TheDatabase) {
+        std::unique_ptr<TLinks> incoming = TheDatabase->getLinksTo(p.Id);
+        for (int i = 0; i < incoming->count(); ++i) {
+            incoming->at(i)->deleteLink();
+            if (TPersonStdView *window = find(incoming->at(i)->Id1))
+                window->reloadLinks();
+        }
+    }
+    TMediae &media = p.media();
+    for (int i = 0; i < media.count(); ++i)
+        media.at(i)->deleteMedia();
+    // Facts belong to the person alone; left behind they would be orphans.
+    TDiverse &facts = p.diverses();
+    for (int i = 0; i < facts.count(); ++i)
+        facts.at(i)->deleteDiverses();
+    p.deletePerson();
+    userInterface().ask(u"Person \""_s + ident + u"\" wurde gelöscht."_s, btYes, TAnswer::Yes);
+    m_saveBtn->setEnabled(false);
+    release();
+}

@@ -1,0 +1,327 @@
+#pragma once
+#include "controls/DakoComp.h"
+#include "shell/AhnenViewM.h"
+#include "store/HelpLists.h"
+
+#include <QListWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+class QScrollArea;
+class TDiverseCompList;
+class TPersonMediaPage;
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+
+// A combo box whose items come from a help list of the open database. An
+// empty list is filled when it drops down; the text in the field stays.
+class THelpListCombo : public TRComboBox
+{
+    Q_OBJECT
+public:
+    THelpListCombo(THelpList list, QWidget *parent = nullptr);
+    THelpList helpList() const { return m_list; }
+    // Replaces the items by the help list, keeping the text in the field.
+    void fillFromHelpList();
+    void showPopup() override;
+
+private:
+    THelpList m_list;
+};
+
+// A list of relatives that takes persons dragged from lists and views. The
+// window decides per drag whether it may land (acceptsDrop) and what a drop
+// does (dropped).
+class TPersonDropList : public QListWidget
+{
+    Q_OBJECT
+public:
+    explicit TPersonDropList(QWidget *parent = nullptr);
+    std::function<bool()> acceptsDrop;
+    std::function<void(int personId)> dropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+};
+
+// The window in which one person is viewed and edited (view kind 2).
+//
+// The shown person is one TPersonDetail that the window owns. Its pages are
+// filled on first showing (loadTabData) and only the pages that were filled
+// are copied back on saving, so fields of a page the user never opened keep
+// their stored values. Change notifications arriving while controls are
+// being filled (m_loading) or in read-only mode are ignored.
+//
+// Relations made here (marriages, parents, children, links, media
+// connections) are written at once; edits of existing marriages, links,
+// media and facts wait in their Modified flags (fact rows: their Tag) for
+// "&Speichern". Other open person windows whose relations this window
+// changed are refreshed through the view manager (find()).
+//
+// The media page (TPersonMediaPage) and the fact rows (TDiverseCompList)
+// refer to records of the edited person; they are detached before that
+// record is replaced or freed.
+//
+// Sources: PersonStdLayoutM.cpp builds the window, PersonStdViewM.cpp loads,
+// saves, closes and deletes, PersonStdPagesM.cpp runs the relation pages and
+// the drops, PersonStdMenuM.cpp the context menu.
+class TPersonStdView : public TAhnenView
+{
+    Q_OBJECT
+    Q_PROPERTY(bool marriageSelected READ marriageSelected)
+public:
+    static constexpr int kPageCount = 7;
+    enum Page { pgPerson, pgDetails, pgEhe, pgElternKinder, pgMultimedia, pgZusaetze, pgDiverses };
+
+    explicit TPersonStdView(QWidget *parent = nullptr);
+    ~TPersonStdView() override;
+
+    // The open person data window of `personId` (through the view manager),
+    // or nullptr.
+    static TPersonStdView *find(int personId);
+
+    void updateCaption() override;
+    // The edited record (still owned by the window).
+    TPerson *currentPerson() const override;
+    void showPerson(std::unique_ptr<TPerson> person) override;
+    // Shows another person; false when the user cancelled the question
+    // about unsaved changes (the shown person and its edits then stay).
+    bool setPerson(std::unique_ptr<TPerson> person);
+    void setReadOnly(bool flag) override;
+    int currentPersonId() const override;
+
+    TPersonDetail *editedPerson() const { return m_edited.get(); }
+    bool pageLoaded(int index) const { return index >= 0 && index < kPageCount && m_pageLoaded[size_t(index)]; }
+    bool isModified() const;
+    // Fills the controls of one page from the edited person unless done.
+    void loadTabData(int pageIndex);
+    QTabWidget *pages() const { return m_nb; }
+    TPersonMediaPage *mediaPage() const { return m_mediaPage; }
+    TDiverseCompList *factComponents() const { return m_facts; }
+    int currentMarriageIndex() const { return m_currentMarriage; }
+    bool marriageSelected() const;
+
+    // --- refresh operations other person windows call
+    void dropMarriage(int eheId);
+    // Only when the partners are loaded: `marriage` (seen from the other
+    // spouse) becomes a line of this window's marriage list.
+    void addMarriage(const TPartner &marriage, int otherId);
+    void reloadFather();
+    void reloadMother();
+    void reloadChildren();
+    void reloadLinks();
+    void refreshMarriages() override;
+    void refreshChildren() override { reloadChildren(); }
+    void refreshLinks() override { reloadLinks(); }
+
+    // The married-name field, set by the window of the husband.
+    void proposeFamname(const QString &name);
+    QString famnameText() const;
+
+public slots:
+    void SaveBtnClick();
+    void CloseBtnClick();
+    // Deletes the shown person after the question (main menu "&Löschen").
+    void DelBtnClick();
+    // Deletes the selected marriage after the question (main menu "&Ehe löschen").
+    void deleteSelectedMarriage();
+    void AnyDataChanged();
+
+    // --- drops of persons on the relation lists (page "Ehe", "Eltern-Kinder")
+    void EheDragDrop(int personId);
+    void vaterDragDrop(int personId);
+    void mutterDragDrop(int personId);
+    void kinderDragDrop(int personId);
+    void beziehungenDragDrop(int personId);
+
+    // The context menu, rebuilt for the page and list focused; exposed so
+    // that the entries can be checked without opening it.
+    QMenu *contextMenu() const { return m_popup; }
+    void myPopupMenuPopup();
+    void LoeschenMenuClick();
+    void AendernMenuClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // Builders of the window and its pages.
+    void buildHeader(QWidget *header);
+    QWidget *buildPersonPage();
+    QWidget *buildDetailsPage();
+    QWidget *buildEhePage();
+    QWidget *buildElternKinderPage();
+    QWidget *buildZusaetzePage();
+    QWidget *buildMediaPage();
+    QWidget *buildFactsPage();
+    void discardPageRecords();
+    void buildContextMenu();
+    template <class T>
+    T *named(T *control, const QString &name);
+    THelpListCombo *helpCombo(THelpList list, const QString &name, bool startWithUpper = false);
+    TRDatum *dateField(const QString &name);
+    TRDatumZusatz *qualifierField(const QString &name);
+    void watchHeader(QWidget *control);
+    void watchData(QWidget *control);
+    void watchMarriage(QWidget *control);
+    void fillHelpLists();
+    void setStartPage();
+
+    // Loading and saving.
+    bool askToSaveBeforeSwitch();
+    void fillHeader();
+    void loadPersonPage();
+    void loadDetailsPage();
+    void loadEhePage();
+    void loadElternKinderPage();
+    void copyPagesIntoRecord();
+    bool commitFocusedDate();
+    void dataChange();
+    void headerChange();
+    void sexClicked(int sex);
+    void showSex(int sex);
+    void release();
+    bool acceptsWindowDrop(const QDropEvent *event) const;
+    bool dragOverPageTabs(QDropEvent *event);
+    // Runs `fill` with the loading flag set (change notifications ignored).
+    void whileLoading(const std::function<void()> &fill);
+
+    // Page "Ehe".
+    void ehenClick();
+    void showMarriage(int index);
+    void transferMarriageControls();
+    void setMarriageControlsEnabled(bool enabled);
+    void HeiratChange();
+    void proposeMarriedName(const TPerson &husband, const TPerson &wife, bool thisIsWife);
+    void assignChildrenToNewPartner(TPartner &marriage);
+    // Page "Eltern-Kinder".
+    void fillParentsAndChildren();
+    void fillLinks();
+    void parentDragDrop(int personId, bool father);
+    void listClicked(QListWidget *list);
+    void openViewFor(int personId, int kind = 2);
+    int menuTargetFor(QListWidget *focused) const;
+    void LinkChange();
+    bool editLinkText(TLink &link);
+
+    // Deleting the person.
+    void deleteShownPerson();
+
+    std::unique_ptr<TPersonDetail> m_edited;
+    std::array<bool, kPageCount> m_pageLoaded{};
+    bool m_loading = false;
+    bool m_releasing = false;    // the window goes away without asking again
+    int m_menuTarget = 0;
+    int m_currentMarriage = -1;
+    int m_shownSex = 2;          // what the radio buttons show
+
+    QTabWidget *m_nb = nullptr;
+    QPushButton *m_saveBtn = nullptr;
+    QPushButton *m_closeBtn = nullptr;
+    QToolButton *m_personBtn = nullptr;
+    QLabel *m_roImage = nullptr;
+    QLabel *m_idLabel = nullptr;
+    QPoint m_dragStart;
+    bool m_dragPressed = false;
+
+    // header
+    THelpListCombo *m_nachname = nullptr;
+    THelpListCombo *m_vorname = nullptr;
+    TRDatum *m_geburtDat = nullptr;
+    TRDatum *m_todDat = nullptr;
+    THelpListCombo *m_ort = nullptr;
+    TRRadioButton *m_mann = nullptr;
+    TRRadioButton *m_frau = nullptr;
+    QButtonGroup *m_sexGroup = nullptr;
+
+    // pages 0 and 1: fields bound to record members
+    struct TTextBinding
+    {
+        QWidget *control;                    // TRComboBox or QLineEdit
+        QString TPersonDetail::*field;
+        int length;
+        int page;
+    };
+    struct TDateBinding
+    {
+        TRDatum *control;
+        GenDate TPersonDetail::*field;
+        int page;
+    };
+    struct TQualifierBinding
+    {
+        TRDatumZusatz *control;
+        DateQualifier TPersonDetail::*field;
+        int page;
+    };
+    std::vector<TTextBinding> m_texts;
+    std::vector<TDateBinding> m_dates;
+    std::vector<TQualifierBinding> m_qualifiers;
+    THelpListCombo *m_famname = nullptr;
+    TRMemo *m_kommentar = nullptr;
+    TRMemo *m_quelle = nullptr;
+    TRCheckBox *m_korrespondenz = nullptr;
+    QLabel *m_alter = nullptr;
+    QLabel *m_neu = nullptr;
+    QLabel *m_geaendert = nullptr;
+
+    // page 2
+    TPersonDropList *m_ehen = nullptr;
+    TRCheckBox *m_verheiratet = nullptr;
+    TRDatum *m_heiratDat = nullptr;
+    TRDatumZusatz *m_heiratZusatz = nullptr;
+    THelpListCombo *m_heiratOrt = nullptr;
+    THelpListCombo *m_heiratQuelle = nullptr;
+    TRCheckBox *m_geschieden = nullptr;
+    TRDatum *m_scheidDat = nullptr;
+    TRDatumZusatz *m_scheidZusatz = nullptr;
+    THelpListCombo *m_scheidOrt = nullptr;
+    THelpListCombo *m_scheidQuelle = nullptr;
+    TRMemo *m_eheKommentar = nullptr;
+    QList<QWidget *> m_marriageControls;
+
+    // page 3
+    TPersonDropList *m_vater = nullptr;
+    TPersonDropList *m_mutter = nullptr;
+    TPersonDropList *m_kinder = nullptr;
+    TPersonDropList *m_beziehungen = nullptr;
+    QListWidget *m_lastList = nullptr;   // the relation list clicked last
+
+    // page 4
+    TPersonMediaPage *m_mediaPage = nullptr;
+
+    // page 5
+    THelpListCombo *m_zsRufname = nullptr;
+
+    // page 6: the fact rows, created over m_factsArea, rows discarded on
+    // every person change
+    QScrollArea *m_factsArea = nullptr;
+    TDiverseCompList *m_facts = nullptr;
+
+    QMenu *m_popup = nullptr;
+    QAction *m_personendatenMenu = nullptr;
+    QAction *m_vorfahrenMenu = nullptr;
+    QAction *m_nachkommenMenu = nullptr;
+    QAction *m_grafikMenu = nullptr;
+    QAction *m_favoritMenu = nullptr;
+    QAction *m_sep1 = nullptr;
+    QAction *m_loeschenMenu = nullptr;
+    QAction *m_neuMenu = nullptr;
+    QAction *m_sep2 = nullptr;
+    QAction *m_aendernMenu = nullptr;
+};
