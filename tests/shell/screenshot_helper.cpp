@@ -6,11 +6,13 @@
 #include "shell/DeskViewM.h"
 #include "shell/NewDatabaseDlgM.h"
 #include "shell/ViewManagerM.h"
+#include "search/SuchenSimpleDlgM.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -53,6 +55,28 @@ int main(int argc, char *argv[])
             if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
                 sub->setGeometry(380, 180, 780, 420);
         }
+    } else if (args.value(3) == QLatin1String("trees")) {
+        // An ancestors tree, a descendants tree and the quick search of the
+        // demo family: PERSON_WITH_ANCESTORS FOUNDER SURNAME_PREFIX.
+        viewManager.openView(vkVorfahren, nullptr, args.value(4).toInt());
+        viewManager.openView(vkNachfahren, nullptr, args.value(5).toInt());
+        desk.mdiArea()->tileSubWindows();
+        desk.action(QStringLiteral("PersonSuchen1"))->trigger();
+        if (auto *search = desk.findChild<TSuchenSimpleDlg *>()) {
+            search->SuchAttr->setCurrentIndex(1);
+            search->Suchtext->setText(args.value(6));
+            search->SuchenBtnClick();
+            QTimer::singleShot(1200, search, [search, out] {
+                search->grab().save(out.filePath(QStringLiteral("quick-search.png")));
+            });
+        }
+        QTimer::singleShot(1500, &desk, [&] {
+            desk.grab().save(out.filePath(QStringLiteral("trees.png")));
+            app.exit(0);
+        });
+        const int rc = app.exec();
+        desk.closeDatabaseByUser();
+        return rc;
     } else {
         desk.action(QStringLiteral("Datenaenderungsprotokoll1"))->trigger();
         if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
