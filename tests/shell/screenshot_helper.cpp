@@ -40,6 +40,11 @@ int main(int argc, char *argv[])
     desk.createLongLivedWindows();
     desk.resize(1200, 760);
     desk.show();
+    // The tip of the day may open with the database; it is not in the pictures.
+    QTimer::singleShot(700, &desk, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
     desk.startWith({args[1]});
     desk.showStatus(QStringLiteral("Datenbank geöffnet."));
     if (args.value(3) == QLatin1String("demo")) {
