@@ -291,7 +291,8 @@ QWidget *TPersonStdView::buildPersonPage()
     grid->addWidget(beruf, 1, 1);
     grid->addWidget(caption(u"Ausbildung:"_s), 1, 2);
     grid->addWidget(ausbildung, 1, 3);
-    m_texts.push_back({m_famname, &TPersonDetail::Famname, 40, pgPerson});
+    // Famname stands on this page but is filled and saved with the header:
+    // a married name proposed before the page was first shown stays.
     m_texts.push_back({buergerort, &TPersonDetail::BuergerOrt, 80, pgPerson});
     m_texts.push_back({beruf, &TPersonDetail::Beruf, 70, pgPerson});
     m_texts.push_back({ausbildung, &TPersonDetail::Ausbildung, 70, pgPerson});
@@ -331,6 +332,7 @@ QWidget *TPersonStdView::buildPersonPage()
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    watchData(m_famname);
     for (const TTextBinding &b : m_texts)
         watchData(b.control);
     for (const TQualifierBinding &b : m_qualifiers)

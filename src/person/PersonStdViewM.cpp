@@ -433,7 +433,7 @@ void TPersonStdView::copyPagesIntoRecord()
     applyHeaderFields(header, p);
 
     for (const TTextBinding &b : m_texts)
-        if (m_pageLoaded[size_t(b.page)] && b.field != &TPersonDetail::Famname)
+        if (m_pageLoaded[size_t(b.page)])
             p.*b.field = comboText(b.control).left(b.length);
     for (const TQualifierBinding &b : m_qualifiers)
         if (m_pageLoaded[size_t(b.page)])
