@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -875,7 +876,24 @@ void TPersonStdView::reloadLinks()
 {
     if (!m_edited)
         return;
+    // Relation texts changed here wait for "&Speichern" in their links;
+    // the links read afresh take them over instead of dropping them.
+    QHash<int, QString> waiting;
+    if (m_edited->hasLinksLoaded()) {
+        const TLinks &old = m_edited->links();
+        for (int i = 0; i < old.count(); ++i)
+            if (old.at(i)->Modified)
+                waiting.insert(old.at(i)->AutoInc, old.at(i)->Text);
+    }
     m_edited->reloadLinks();
+    TLinks &links = m_edited->links();
+    for (int i = 0; i < links.count() && !waiting.isEmpty(); ++i) {
+        TLink &link = *links.at(i);
+        if (const auto text = waiting.constFind(link.AutoInc); text != waiting.cend()) {
+            link.Text = *text;
+            link.Modified = true;
+        }
+    }
     if (m_pageLoaded[pgElternKinder])
         whileLoading([this] { fillLinks(); });
 }
