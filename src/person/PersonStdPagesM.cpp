@@ -819,9 +819,6 @@ void TPersonStdView::addMarriage(const TPartner &marriage, int otherId)
         return;
     auto partner = std::make_unique<TPartner>();
     partner->assignFrom(marriage, otherId);
-    partner->Id = marriage.Id;
-    partner->Mann = marriage.Mann;
-    partner->Frau = marriage.Frau;
     m_edited->partners().Insert(std::move(partner));
     if (!m_pageLoaded[pgEhe])
         return;
@@ -829,6 +826,28 @@ void TPersonStdView::addMarriage(const TPartner &marriage, int otherId)
     m_pageLoaded[pgEhe] = false;
     if (m_nb->currentIndex() == pgEhe)
         loadTabData(pgEhe);
+}
+
+void TPersonStdView::marriageSaved(const TPartner &marriage, int otherId)
+{
+    if (!m_edited || !m_edited->hasPartnersLoaded())
+        return;
+    TPartners &partners = m_edited->partners();
+    for (int i = 0; i < partners.count(); ++i) {
+        TPartner &own = *partners.at(i);
+        if (own.Id != marriage.Id)
+            continue;
+        if (own.Modified)
+            return;
+        own.assignFrom(marriage, otherId);
+        if (!m_pageLoaded[pgEhe])
+            return;
+        if (QListWidgetItem *line = m_ehen->item(i))
+            line->setText(numberedLine(i + 1, own.marriageText()));
+        if (i == m_currentMarriage)
+            showMarriage(i);
+        return;
+    }
 }
 
 void TPersonStdView::refreshMarriages()

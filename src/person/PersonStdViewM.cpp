@@ -468,10 +468,8 @@ void TPersonStdView::SaveBtnClick()
             marriage->updateMarriage();
             marriage->Modified = false;
             // The other spouse's window shows the marriage afresh.
-            if (TPersonStdView *other = find(marriage->Partner ? marriage->Partner->Id : 0)) {
-                other->dropMarriage(marriage->Id);
-                other->addMarriage(*marriage, m_edited->Id);
-            }
+            if (TPersonStdView *other = find(marriage->Partner ? marriage->Partner->Id : 0))
+                other->marriageSaved(*marriage, m_edited->Id);
         }
     }
     if (m_edited->hasLinksLoaded()) {

@@ -116,6 +116,10 @@ public:
     // Only when the partners are loaded: `marriage` (seen from the other
     // spouse) becomes a line of this window's marriage list.
     void addMarriage(const TPartner &marriage, int otherId);
+    // `marriage` (seen from the other spouse) was saved there: this
+    // window's copy takes it over in its place, unless an edit of that
+    // marriage waits here for saving.
+    void marriageSaved(const TPartner &marriage, int otherId);
     void reloadFather();
     void reloadMother();
     void reloadChildren();
