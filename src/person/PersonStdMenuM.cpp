@@ -155,12 +155,8 @@ void TPersonStdView::LoeschenMenuClick()
                    btYes | btNo, TAnswer::No)
             != TAnswer::Yes)
             return;
-        if (TheDatabase) {
-            std::unique_ptr<TPersonDetail> stored = TheDatabase->getPersonDetail(p.Id);
-            (father ? stored->Vater : stored->Mutter) = 0;
-            stored->update();
-        }
-        (father ? p.Vater : p.Mutter) = 0;
+        // Other edits of this window wait for "&Speichern".
+        writeParentSlot(p, father, 0);
         father ? p.reloadFather() : p.reloadMother();
         whileLoading([this] { fillParentsAndChildren(); });
         if (TPersonStdView *window = find(parentId))
@@ -177,10 +173,9 @@ void TPersonStdView::LoeschenMenuClick()
         const bool father = child.Vater == p.Id;
         const bool mother = child.Mutter == p.Id;
         if (father)
-            child.Vater = 0;
+            writeParentSlot(child, true, 0);
         if (mother)
-            child.Mutter = 0;
-        child.update();
+            writeParentSlot(child, false, 0);
         const int childId = child.Id;
         p.children().takeAt(row);
         whileLoading([this] { fillParentsAndChildren(); });

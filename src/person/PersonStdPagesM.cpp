@@ -422,8 +422,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
                 TPerson &child = *children.at(i);
                 if (!chosen->contains(child.Id))
                     continue;
-                (partnerMale ? child.Vater : child.Mutter) = partner.Id;
-                child.update();
+                writeParentSlot(child, partnerMale, partner.Id);
             }
             if (TPersonStdView *window = find(partner.Id))
                 window->reloadChildren();
@@ -453,8 +452,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
         TPerson &child = *otherChildren.at(i);
         if (!chosen->contains(child.Id))
             continue;
-        (thisMale ? child.Vater : child.Mutter) = m_edited->Id;
-        child.update();
+        writeParentSlot(child, thisMale, m_edited->Id);
         if (TPersonStdView *window = find(child.Id))
             thisMale ? window->reloadFather() : window->reloadMother();
     }
@@ -615,6 +613,16 @@ int TPersonStdView::menuTargetFor(QListWidget *focused) const
     return 0;
 }
 
+void TPersonStdView::writeParentSlot(TPerson &person, bool father, int parentId)
+{
+    (father ? person.Vater : person.Mutter) = parentId;
+    std::unique_ptr<TPerson> stored = readPerson(person.Id);
+    if (!stored)
+        return;
+    (father ? stored->Vater : stored->Mutter) = parentId;
+    stored->update();
+}
+
 void TPersonStdView::vaterDragDrop(int personId)
 {
     parentDragDrop(personId, true);
@@ -643,16 +651,8 @@ void TPersonStdView::parentDragDrop(int personId, bool father)
                btYes | btNo, TAnswer::Yes)
         != TAnswer::Yes)
         return;
-    // Only the parent column is written: other edits of this window wait
-    // for "&Speichern" and must not be stored half-way. The access layer
-    // writes the whole row, so the stored record is read, changed and
-    // written, and this record takes the new number.
-    if (TheDatabase) {
-        std::unique_ptr<TPersonDetail> stored = TheDatabase->getPersonDetail(m_edited->Id);
-        (father ? stored->Vater : stored->Mutter) = parent->Id;
-        stored->update();
-    }
-    (father ? m_edited->Vater : m_edited->Mutter) = parent->Id;
+    // Other edits of this window wait for "&Speichern".
+    writeParentSlot(*m_edited, father, parent->Id);
     father ? m_edited->reloadFather() : m_edited->reloadMother();
     if (m_pageLoaded[pgElternKinder])
         whileLoading([this] { fillParentsAndChildren(); });

@@ -576,10 +576,9 @@ void TPersonStdView::deleteShownPerson()
         const bool father = child->Vater == p.Id;
         const bool mother = child->Mutter == p.Id;
         if (father)
-            child->Vater = 0;
+            writeParentSlot(*child, true, 0);
         if (mother)
-            child->Mutter = 0;
-        child->update();
+            writeParentSlot(*child, false, 0);
         if (TPersonStdView *window = find(child->Id)) {
             if (father)
                 window->reloadFather();

@@ -221,6 +221,11 @@ private:
     void openViewFor(int personId, int kind = 2);
     int menuTargetFor(QListWidget *focused) const;
     void LinkChange();
+    // Sets the father (or mother) number of `person` and writes that
+    // number alone: the other columns of the stored row stay as stored,
+    // since `person` may be an older copy from a relation list or carry
+    // edits that wait for "&Speichern".
+    static void writeParentSlot(TPerson &person, bool father, int parentId);
     bool editLinkText(TLink &link);
 
     // Deleting the person.
