@@ -423,6 +423,9 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
                 if (!chosen->contains(child.Id))
                     continue;
                 writeParentSlot(child, partnerMale, partner.Id);
+                // The child's own window would write the old number back.
+                if (TPersonStdView *window = find(child.Id))
+                    partnerMale ? window->reloadFather() : window->reloadMother();
             }
             if (TPersonStdView *window = find(partner.Id))
                 window->reloadChildren();
