@@ -105,9 +105,8 @@ bool TPersonStdView::askToSaveBeforeSwitch()
         btYes | btNo | btCancel, TAnswer::Yes);
     if (answer == TAnswer::Cancel)
         return false;
-    if (answer == TAnswer::Yes)
-        SaveBtnClick();
-    return true;
+    // A save that did not happen must not let the edits go.
+    return answer == TAnswer::No || SaveBtnClick();
 }
 
 bool TPersonStdView::setPerson(std::unique_ptr<TPerson> person)
@@ -449,10 +448,12 @@ void TPersonStdView::copyPagesIntoRecord()
     }
 }
 
-void TPersonStdView::SaveBtnClick()
+bool TPersonStdView::SaveBtnClick()
 {
-    if (!m_edited || !commitFocusedDate())
-        return;
+    if (!m_edited)
+        return true;   // nothing to save
+    if (!commitFocusedDate())
+        return false;
     if (m_edited->Modified) {
         copyPagesIntoRecord();
         m_edited->update();
@@ -489,6 +490,7 @@ void TPersonStdView::SaveBtnClick()
     updateCaption();
     fillHeader();
     loadTabData(m_nb->currentIndex());
+    return true;
 }
 
 // ---------------------------------------------------------------- closing
@@ -508,12 +510,11 @@ void TPersonStdView::closeEvent(QCloseEvent *event)
             u"Daten von Formular \""_s + windowTitle()
                 + u"\" wurden geändert und noch nicht gespeichert.\n\nWollen Sie sie vor dem Schliessen speichern?"_s,
             btYes | btNo | btCancel, TAnswer::Yes);
-        if (answer == TAnswer::Cancel) {
+        // A save that did not happen keeps the window like Cancel.
+        if (answer == TAnswer::Cancel || (answer == TAnswer::Yes && !SaveBtnClick())) {
             event->ignore();
             return;
         }
-        if (answer == TAnswer::Yes)
-            SaveBtnClick();
     }
     discardPageRecords();
     m_edited.reset();

@@ -133,7 +133,9 @@ public:
     QString famnameText() const;
 
 public slots:
-    void SaveBtnClick();
+    // False when nothing was saved because a date field holds a date it
+    // refuses (the field says so and keeps the focus).
+    bool SaveBtnClick();
     void CloseBtnClick();
     // Deletes the shown person after the question (main menu "&Löschen").
     void DelBtnClick();
