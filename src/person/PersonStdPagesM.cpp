@@ -89,8 +89,6 @@ QWidget *TPersonStdView::buildEhePage()
     left->addWidget(loeschen, 0, Qt::AlignLeft);
     connect(loeschen, &QPushButton::clicked, this, &TPersonStdView::deleteSelectedMarriage);
 
-    auto *heirat = new QGroupBox(u"Heirat"_s);
-    auto *h = new QGridLayout(heirat);
     m_verheiratet = new TRCheckBox(u"Verheiratet"_s);
     m_verheiratet->setObjectName(u"Verheiratet"_s);
     m_heiratDat = dateField(u"HeiratDat"_s);
@@ -98,21 +96,9 @@ QWidget *TPersonStdView::buildEhePage()
     m_heiratZusatz->setObjectName(u"HeiratZusatz"_s);
     m_heiratOrt = helpCombo(THelpList::Orte, u"HeiratOrt"_s, true);
     m_heiratQuelle = helpCombo(THelpList::Quellen, u"HeiratQuelle"_s);
-    h->addWidget(m_verheiratet, 0, 1);
-    h->addWidget(caption(u"Datum:"_s), 1, 0);
-    auto *hd = new QHBoxLayout;
-    hd->addWidget(m_heiratDat);
-    hd->addWidget(m_heiratZusatz);
-    hd->addStretch();
-    h->addLayout(hd, 1, 1);
-    h->addWidget(caption(u"Ort:"_s), 2, 0);
-    h->addWidget(m_heiratOrt, 2, 1);
-    h->addWidget(caption(u"Quelle:"_s), 3, 0);
-    h->addWidget(m_heiratQuelle, 3, 1);
-    h->setColumnStretch(1, 1);
+    QGroupBox *heirat = eventGroup(u"Heirat"_s, m_verheiratet, u"Datum:"_s, {m_heiratDat, m_heiratZusatz},
+                                   m_heiratOrt, m_heiratQuelle);
 
-    auto *scheidung = new QGroupBox(u"Scheidung"_s);
-    auto *s = new QGridLayout(scheidung);
     m_geschieden = new TRCheckBox(u"Geschieden"_s);
     m_geschieden->setObjectName(u"Geschieden"_s);
     m_scheidDat = dateField(u"ScheidDat"_s);
@@ -120,18 +106,8 @@ QWidget *TPersonStdView::buildEhePage()
     m_scheidZusatz->setObjectName(u"ScheidZusatz"_s);
     m_scheidOrt = helpCombo(THelpList::Orte, u"ScheidOrt"_s, true);
     m_scheidQuelle = helpCombo(THelpList::Quellen, u"Scheidquelle"_s);
-    s->addWidget(m_geschieden, 0, 1);
-    s->addWidget(caption(u"Datum:"_s), 1, 0);
-    auto *sd = new QHBoxLayout;
-    sd->addWidget(m_scheidDat);
-    sd->addWidget(m_scheidZusatz);
-    sd->addStretch();
-    s->addLayout(sd, 1, 1);
-    s->addWidget(caption(u"Ort:"_s), 2, 0);
-    s->addWidget(m_scheidOrt, 2, 1);
-    s->addWidget(caption(u"Quelle:"_s), 3, 0);
-    s->addWidget(m_scheidQuelle, 3, 1);
-    s->setColumnStretch(1, 1);
+    QGroupBox *scheidung = eventGroup(u"Scheidung"_s, m_geschieden, u"Datum:"_s, {m_scheidDat, m_scheidZusatz},
+                                      m_scheidOrt, m_scheidQuelle);
 
     m_eheKommentar = new TRMemo;
     m_eheKommentar->setObjectName(u"eheKommentar"_s);

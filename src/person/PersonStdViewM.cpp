@@ -208,29 +208,30 @@ void TPersonStdView::loadTabData(int pageIndex)
     });
 }
 
-void TPersonStdView::loadPersonPage()
+void TPersonStdView::loadBoundFields(int page)
 {
     const TPersonDetail &p = *m_edited;
     for (const TTextBinding &b : m_texts)
-        if (b.page == pgPerson)
+        if (b.page == page)
             setControlText(b.control, p.*b.field);
     for (const TQualifierBinding &b : m_qualifiers)
-        if (b.page == pgPerson)
+        if (b.page == page)
             b.control->setItemIndex(p.*b.field);
-    m_kommentar->setPlainText(p.Kommentar.join(u'\n'));
+    for (const TDateBinding &b : m_dates)
+        if (b.page == page)
+            b.control->setDatum(p.*b.field);
+}
+
+void TPersonStdView::loadPersonPage()
+{
+    loadBoundFields(pgPerson);
+    m_kommentar->setPlainText(m_edited->Kommentar.join(u'\n'));
 }
 
 void TPersonStdView::loadDetailsPage()
 {
+    loadBoundFields(pgDetails);
     const TPersonDetail &p = *m_edited;
-    for (const TTextBinding &b : m_texts)
-        if (b.page == pgDetails)
-            setControlText(b.control, p.*b.field);
-    for (const TQualifierBinding &b : m_qualifiers)
-        if (b.page == pgDetails)
-            b.control->setItemIndex(p.*b.field);
-    for (const TDateBinding &b : m_dates)
-        b.control->setDatum(p.*b.field);
     m_quelle->setPlainText(p.Quelle);
     m_korrespondenz->setChecked(p.Korrespondenz);
     m_alter->setText(ageText(p.birthOrBaptismDate(), p.deathOrBurialDate()));

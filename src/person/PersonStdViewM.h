@@ -10,6 +10,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QGroupBox;
 class QScrollArea;
 class TDiverseCompList;
 class TPersonMediaPage;
@@ -182,6 +183,11 @@ private:
     THelpListCombo *helpCombo(THelpList list, const QString &name, bool startWithUpper = false);
     TRDatum *dateField(const QString &name);
     TRDatumZusatz *qualifierField(const QString &name);
+    // The group box of one event: `check` (if any) on top, then
+    // `firstCaption` with the fields of `firstRow` side by side, "Ort:" and
+    // "Quelle:". The fields join the tab order in that order.
+    static QGroupBox *eventGroup(const QString &title, QWidget *check, const QString &firstCaption,
+                                 const QList<QWidget *> &firstRow, QWidget *ort, QWidget *quelle);
     void watchHeader(QWidget *control);
     void watchData(QWidget *control);
     void watchMarriage(QWidget *control);
@@ -191,6 +197,8 @@ private:
     // Loading and saving.
     bool askToSaveBeforeSwitch();
     void fillHeader();
+    // The text, qualifier and date fields of `page` bound to the record.
+    void loadBoundFields(int page);
     void loadPersonPage();
     void loadDetailsPage();
     void loadEhePage();
