@@ -1127,6 +1127,64 @@ private slots:
         QCOMPARE(stored(kKarl)->Vorname, u"Karlo"_s);
     }
 
+    // Edits that only mark a marriage, link, media connection or fact as
+    // changed count as unsaved changes: switching the person asks, and Yes
+    // stores them.
+    void waitingRelationEditsAreCaughtBySwitching_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("marriage") << int(TPersonStdView::pgEhe);
+        QTest::newRow("link") << int(TPersonStdView::pgElternKinder);
+        QTest::newRow("media") << int(TPersonStdView::pgMultimedia);
+        QTest::newRow("fact") << int(TPersonStdView::pgDiverses);
+    }
+
+    void waitingRelationEditsAreCaughtBySwitching()
+    {
+        QFETCH(int, page);
+        marry(kHans, kAnna);
+        TMedia media;
+        media.Id = kHans;
+        media.Title = u"Portrait"_s;
+        media.File = u"hans.txt"_s;
+        media.insertMedia();
+        TheConfiguration->diversesTitles() = {u"Militär"_s};
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(page);
+        switch (page) {
+        case TPersonStdView::pgEhe:
+            control<QPlainTextEdit>(hans, u"eheKommentar"_s)->setPlainText(u"Notiz"_s);
+            break;
+        case TPersonStdView::pgElternKinder:
+            control<QListWidget>(hans, u"beziehungen"_s)->setCurrentRow(0);
+            personDialogs().editLinkText = [](const QString &, const QString &) { return std::optional(u"Notiz"_s); };
+            hans->AendernMenuClick();
+            break;
+        case TPersonStdView::pgMultimedia:
+            hans->mediaPage()->titleEdit()->setText(u"Notiz"_s);
+            break;
+        default:
+            hans->factComponents()->at(0)->edit()->setText(u"Notiz"_s);
+            break;
+        }
+        QVERIFY(saveBtn(hans)->isEnabled());
+        m_ui->answers = {TAnswer::Yes};
+        QVERIFY(hans->setPerson(TheDatabase->getPerson(kAnna)));
+        QCOMPARE(m_ui->questions.size(), 1);
+
+        std::unique_ptr<TPersonDetail> stored = this->stored(kHans);
+        QString saved;
+        if (page == TPersonStdView::pgEhe)
+            saved = stored->partners().at(0)->Kommentar.join(u'\n');
+        else if (page == TPersonStdView::pgElternKinder)
+            saved = stored->links().at(0)->Text;
+        else if (page == TPersonStdView::pgMultimedia)
+            saved = stored->media().at(0)->Title;
+        else if (stored->diverses().count() == 1)
+            saved = stored->diverses().at(0)->Text;
+        QCOMPARE(saved, u"Notiz"_s);
+    }
+
     // Yes to "save first?" while a date field holds an invalid date saves
     // nothing: the window stays with the person and the edits.
     void refusedSaveKeepsThePersonAndItsEdits_data()
