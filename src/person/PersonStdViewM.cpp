@@ -368,16 +368,23 @@ bool TPersonStdView::dragOverPageTabs(QDropEvent *event)
     return true;
 }
 
-void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
+bool TPersonStdView::dragOverWindow(QDragMoveEvent *event)
 {
     if (dragOverPageTabs(event)) {
         event->acceptProposedAction();
-        return;
+        return false;
     }
     if (!acceptsWindowDrop(event)) {
         event->ignore();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!dragOverWindow(event))
+        return;
     if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
         sub->raise();
     TAhnenView::dragEnterEvent(event);
@@ -385,15 +392,8 @@ void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
 
 void TPersonStdView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (dragOverPageTabs(event)) {
-        event->acceptProposedAction();
-        return;
-    }
-    if (!acceptsWindowDrop(event)) {
-        event->ignore();
-        return;
-    }
-    TAhnenView::dragMoveEvent(event);
+    if (dragOverWindow(event))
+        TAhnenView::dragMoveEvent(event);
 }
 
 void TPersonStdView::dropEvent(QDropEvent *event)

@@ -212,6 +212,10 @@ private:
     void release();
     bool acceptsWindowDrop(const QDropEvent *event) const;
     bool dragOverPageTabs(QDropEvent *event);
+    // The part of entering and moving a drag they share: opens a hovered
+    // page tab or refuses what the window does not take; true when the
+    // drag goes on to the view base.
+    bool dragOverWindow(QDragMoveEvent *event);
     // Runs `fill` with the loading flag set (change notifications ignored).
     void whileLoading(const std::function<void()> &fill);
 
