@@ -81,6 +81,8 @@ void TPersonStdView::myPopupMenuPopup()
         QListWidget *focused = m_lastList;
         if (auto *list = qobject_cast<QListWidget *>(QApplication::focusWidget()); list && isAncestorOf(list))
             focused = list;
+        // "&Löschen" acts on the list the menu is built for.
+        m_lastList = focused;
         const int target = menuTargetFor(focused);
         const bool selected = focused && (focused == m_vater || focused == m_mutter || focused->currentRow() >= 0);
         if (target > 0 && selected) {

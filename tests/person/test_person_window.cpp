@@ -1185,6 +1185,34 @@ private slots:
         QCOMPARE(saved, u"Notiz"_s);
     }
 
+    // "&Löschen" acts on the relation the menu was built for (the list with
+    // the focus), even when another list was clicked before.
+    void menuDeletesTheRelationItWasOpenedFor()
+    {
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *kinder = control<QListWidget>(hans, u"kinder"_s);
+        QTest::mouseClick(kinder->viewport(), Qt::LeftButton, {}, kinder->visualItemRect(kinder->item(0)).center());
+        auto *beziehungen = control<QListWidget>(hans, u"beziehungen"_s);
+        beziehungen->setCurrentRow(0);
+        beziehungen->setFocus(Qt::TabFocusReason);
+        QVERIFY(beziehungen->hasFocus());
+        hans->myPopupMenuPopup();
+        QAction *loeschen = nullptr;
+        for (QAction *a : hans->contextMenu()->actions())
+            if (a->text() == u"Beziehung &löschen"_s)
+                loeschen = a;
+        QVERIFY(loeschen && loeschen->isEnabled());
+        m_ui->answers = {TAnswer::Yes};
+        loeschen->trigger();
+        QCOMPARE(m_ui->questions.value(0),
+                 u"Soll die Beziehung \"Freund: "_s + stored(kEva)->identText() + u"\" wirklich gelöscht werden?"_s);
+        QCOMPARE(stored(kKarl)->Vater, int(kHans));
+        TPerson hansKey;
+        hansKey.Id = kHans;
+        QCOMPARE(TheDatabase->getLinks(hansKey)->count(), 0);
+    }
+
     // Yes to "save first?" while a date field holds an invalid date saves
     // nothing: the window stays with the person and the edits.
     void refusedSaveKeepsThePersonAndItsEdits_data()
