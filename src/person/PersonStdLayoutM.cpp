@@ -61,10 +61,7 @@ TPersonDropList::TPersonDropList(QWidget *parent) : QListWidget(parent)
 
 void TPersonDropList::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (personDragData(event->mimeData()) && (!acceptsDrop || acceptsDrop()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void TPersonDropList::dragMoveEvent(QDragMoveEvent *event)
@@ -89,16 +86,12 @@ void TPersonDropList::dropEvent(QDropEvent *event)
 
 // ---------------------------------------------------------------- creation
 
-namespace {
-
-QLabel *caption(const QString &text)
+QLabel *TPersonStdView::caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
-
-} // namespace
 
 TPersonStdView::TPersonStdView(QWidget *parent) : TAhnenView(vkPersonStd, parent)
 {

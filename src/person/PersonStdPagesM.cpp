@@ -28,13 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 std::unique_ptr<TPerson> readPerson(int id)
 {
     if (!TheDatabase || id <= 0)

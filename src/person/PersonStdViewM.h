@@ -180,6 +180,8 @@ private:
     void buildContextMenu();
     template <class T>
     T *named(T *control, const QString &name);
+    // A label of the pages, its text shown as it stands.
+    static QLabel *caption(const QString &text);
     THelpListCombo *helpCombo(THelpList list, const QString &name, bool startWithUpper = false);
     TRDatum *dateField(const QString &name);
     TRDatumZusatz *qualifierField(const QString &name);
