@@ -61,10 +61,7 @@ TPersonDropList::TPersonDropList(QWidget *parent) : QListWidget(parent)
 
 void TPersonDropList::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (personDragData(event->mimeData()) && (!acceptsDrop || acceptsDrop()))
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    dragMoveEvent(event);
 }
 
 void TPersonDropList::dragMoveEvent(QDragMoveEvent *event)
@@ -89,16 +86,12 @@ void TPersonDropList::dropEvent(QDropEvent *event)
 
 // ---------------------------------------------------------------- creation
 
-namespace {
-
-QLabel *caption(const QString &text)
+QLabel *TPersonStdView::caption(const QString &text)
 {
     auto *label = new QLabel(text);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
-
-} // namespace
 
 TPersonStdView::TPersonStdView(QWidget *parent) : TAhnenView(vkPersonStd, parent)
 {
@@ -189,6 +182,28 @@ TRDatum *TPersonStdView::dateField(const QString &name)
 TRDatumZusatz *TPersonStdView::qualifierField(const QString &name)
 {
     return named(new TRDatumZusatz, name);
+}
+
+QGroupBox *TPersonStdView::eventGroup(const QString &title, QWidget *check, const QString &firstCaption,
+                                      const QList<QWidget *> &firstRow, QWidget *ort, QWidget *quelle)
+{
+    auto *box = new QGroupBox(title);
+    auto *form = new QGridLayout(box);
+    int row = 0;
+    if (check)
+        form->addWidget(check, row++, 1);
+    form->addWidget(caption(firstCaption), row, 0);
+    auto *fields = new QHBoxLayout;
+    for (QWidget *field : firstRow)
+        fields->addWidget(field);
+    fields->addStretch();
+    form->addLayout(fields, row++, 1);
+    form->addWidget(caption(u"Ort:"_s), row, 0);
+    form->addWidget(ort, row++, 1);
+    form->addWidget(caption(u"Quelle:"_s), row, 0);
+    form->addWidget(quelle, row, 1);
+    form->setColumnStretch(1, 1);
+    return box;
 }
 
 void TPersonStdView::watchData(QWidget *control)
@@ -291,7 +306,8 @@ QWidget *TPersonStdView::buildPersonPage()
     grid->addWidget(beruf, 1, 1);
     grid->addWidget(caption(u"Ausbildung:"_s), 1, 2);
     grid->addWidget(ausbildung, 1, 3);
-    m_texts.push_back({m_famname, &TPersonDetail::Famname, 40, pgPerson});
+    // Famname stands on this page but is filled and saved with the header:
+    // a married name proposed before the page was first shown stays.
     m_texts.push_back({buergerort, &TPersonDetail::BuergerOrt, 80, pgPerson});
     m_texts.push_back({beruf, &TPersonDetail::Beruf, 70, pgPerson});
     m_texts.push_back({ausbildung, &TPersonDetail::Ausbildung, 70, pgPerson});
@@ -307,19 +323,10 @@ QWidget *TPersonStdView::buildPersonPage()
                   {u"Tod"_s, u"Tod"_s, &TPersonDetail::TodZusatz, &TPersonDetail::TodOrt, &TPersonDetail::TodQuelle}};
     int column = 0;
     for (const auto &g : groups) {
-        auto *box = new QGroupBox(g.title);
-        auto *form = new QGridLayout(box);
         auto *zusatz = qualifierField(g.prefix + u"Zusatz"_s);
         auto *ort = helpCombo(THelpList::Orte, g.prefix + u"Ort"_s, true);
         auto *quelle = helpCombo(THelpList::Quellen, g.prefix + u"Quelle"_s);
-        form->addWidget(caption(u"Zusatz:"_s), 0, 0);
-        form->addWidget(zusatz, 0, 1, Qt::AlignLeft);
-        form->addWidget(caption(u"Ort:"_s), 1, 0);
-        form->addWidget(ort, 1, 1);
-        form->addWidget(caption(u"Quelle:"_s), 2, 0);
-        form->addWidget(quelle, 2, 1);
-        form->setColumnStretch(1, 1);
-        grid->addWidget(box, 2, column, 1, 2);
+        grid->addWidget(eventGroup(g.title, nullptr, u"Zusatz:"_s, {zusatz}, ort, quelle), 2, column, 1, 2);
         column += 2;
         m_qualifiers.push_back({zusatz, g.zusatz, pgPerson});
         m_texts.push_back({ort, g.ort, 30, pgPerson});
@@ -331,6 +338,7 @@ QWidget *TPersonStdView::buildPersonPage()
     grid->setRowStretch(3, 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    watchData(m_famname);
     for (const TTextBinding &b : m_texts)
         watchData(b.control);
     for (const TQualifierBinding &b : m_qualifiers)
@@ -359,24 +367,11 @@ QWidget *TPersonStdView::buildDetailsPage()
                    &TPersonDetail::BestattungQuelle}};
     int column = 0;
     for (const auto &g : groups) {
-        auto *box = new QGroupBox(g.title);
-        auto *form = new QGridLayout(box);
         auto *dat = dateField(g.dat);
         auto *zusatz = qualifierField(g.zusatz);
         auto *ort = helpCombo(THelpList::Orte, g.ort, true);
         auto *quelle = helpCombo(THelpList::Quellen, g.quelle);
-        form->addWidget(caption(u"Datum:"_s), 0, 0);
-        auto *dateRow = new QHBoxLayout;
-        dateRow->addWidget(dat);
-        dateRow->addWidget(zusatz);
-        dateRow->addStretch();
-        form->addLayout(dateRow, 0, 1);
-        form->addWidget(caption(u"Ort:"_s), 1, 0);
-        form->addWidget(ort, 1, 1);
-        form->addWidget(caption(u"Quelle:"_s), 2, 0);
-        form->addWidget(quelle, 2, 1);
-        form->setColumnStretch(1, 1);
-        grid->addWidget(box, 0, column);
+        grid->addWidget(eventGroup(g.title, nullptr, u"Datum:"_s, {dat, zusatz}, ort, quelle), 0, column);
         ++column;
         m_dates.push_back({dat, g.datum, pgDetails});
         m_qualifiers.push_back({zusatz, g.zusatzField, pgDetails});

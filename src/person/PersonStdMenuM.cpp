@@ -81,6 +81,8 @@ void TPersonStdView::myPopupMenuPopup()
         QListWidget *focused = m_lastList;
         if (auto *list = qobject_cast<QListWidget *>(QApplication::focusWidget()); list && isAncestorOf(list))
             focused = list;
+        // "&Löschen" acts on the list the menu is built for.
+        m_lastList = focused;
         const int target = menuTargetFor(focused);
         const bool selected = focused && (focused == m_vater || focused == m_mutter || focused->currentRow() >= 0);
         if (target > 0 && selected) {
@@ -155,12 +157,8 @@ void TPersonStdView::LoeschenMenuClick()
                    btYes | btNo, TAnswer::No)
             != TAnswer::Yes)
             return;
-        if (TheDatabase) {
-            std::unique_ptr<TPersonDetail> stored = TheDatabase->getPersonDetail(p.Id);
-            (father ? stored->Vater : stored->Mutter) = 0;
-            stored->update();
-        }
-        (father ? p.Vater : p.Mutter) = 0;
+        // Other edits of this window wait for "&Speichern".
+        writeParentSlot(p, father, 0);
         father ? p.reloadFather() : p.reloadMother();
         whileLoading([this] { fillParentsAndChildren(); });
         if (TPersonStdView *window = find(parentId))
@@ -177,10 +175,9 @@ void TPersonStdView::LoeschenMenuClick()
         const bool father = child.Vater == p.Id;
         const bool mother = child.Mutter == p.Id;
         if (father)
-            child.Vater = 0;
+            writeParentSlot(child, true, 0);
         if (mother)
-            child.Mutter = 0;
-        child.update();
+            writeParentSlot(child, false, 0);
         const int childId = child.Id;
         p.children().takeAt(row);
         whileLoading([this] { fillParentsAndChildren(); });

@@ -16,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -26,13 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QLabel *caption(const QString &text)
-{
-    auto *label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
 
 std::unique_ptr<TPerson> readPerson(int id)
 {
@@ -88,8 +82,6 @@ QWidget *TPersonStdView::buildEhePage()
     left->addWidget(loeschen, 0, Qt::AlignLeft);
     connect(loeschen, &QPushButton::clicked, this, &TPersonStdView::deleteSelectedMarriage);
 
-    auto *heirat = new QGroupBox(u"Heirat"_s);
-    auto *h = new QGridLayout(heirat);
     m_verheiratet = new TRCheckBox(u"Verheiratet"_s);
     m_verheiratet->setObjectName(u"Verheiratet"_s);
     m_heiratDat = dateField(u"HeiratDat"_s);
@@ -97,21 +89,9 @@ QWidget *TPersonStdView::buildEhePage()
     m_heiratZusatz->setObjectName(u"HeiratZusatz"_s);
     m_heiratOrt = helpCombo(THelpList::Orte, u"HeiratOrt"_s, true);
     m_heiratQuelle = helpCombo(THelpList::Quellen, u"HeiratQuelle"_s);
-    h->addWidget(m_verheiratet, 0, 1);
-    h->addWidget(caption(u"Datum:"_s), 1, 0);
-    auto *hd = new QHBoxLayout;
-    hd->addWidget(m_heiratDat);
-    hd->addWidget(m_heiratZusatz);
-    hd->addStretch();
-    h->addLayout(hd, 1, 1);
-    h->addWidget(caption(u"Ort:"_s), 2, 0);
-    h->addWidget(m_heiratOrt, 2, 1);
-    h->addWidget(caption(u"Quelle:"_s), 3, 0);
-    h->addWidget(m_heiratQuelle, 3, 1);
-    h->setColumnStretch(1, 1);
+    QGroupBox *heirat = eventGroup(u"Heirat"_s, m_verheiratet, u"Datum:"_s, {m_heiratDat, m_heiratZusatz},
+                                   m_heiratOrt, m_heiratQuelle);
 
-    auto *scheidung = new QGroupBox(u"Scheidung"_s);
-    auto *s = new QGridLayout(scheidung);
     m_geschieden = new TRCheckBox(u"Geschieden"_s);
     m_geschieden->setObjectName(u"Geschieden"_s);
     m_scheidDat = dateField(u"ScheidDat"_s);
@@ -119,18 +99,8 @@ QWidget *TPersonStdView::buildEhePage()
     m_scheidZusatz->setObjectName(u"ScheidZusatz"_s);
     m_scheidOrt = helpCombo(THelpList::Orte, u"ScheidOrt"_s, true);
     m_scheidQuelle = helpCombo(THelpList::Quellen, u"Scheidquelle"_s);
-    s->addWidget(m_geschieden, 0, 1);
-    s->addWidget(caption(u"Datum:"_s), 1, 0);
-    auto *sd = new QHBoxLayout;
-    sd->addWidget(m_scheidDat);
-    sd->addWidget(m_scheidZusatz);
-    sd->addStretch();
-    s->addLayout(sd, 1, 1);
-    s->addWidget(caption(u"Ort:"_s), 2, 0);
-    s->addWidget(m_scheidOrt, 2, 1);
-    s->addWidget(caption(u"Quelle:"_s), 3, 0);
-    s->addWidget(m_scheidQuelle, 3, 1);
-    s->setColumnStretch(1, 1);
+    QGroupBox *scheidung = eventGroup(u"Scheidung"_s, m_geschieden, u"Datum:"_s, {m_scheidDat, m_scheidZusatz},
+                                      m_scheidOrt, m_scheidQuelle);
 
     m_eheKommentar = new TRMemo;
     m_eheKommentar->setObjectName(u"eheKommentar"_s);
@@ -421,8 +391,10 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
                 TPerson &child = *children.at(i);
                 if (!chosen->contains(child.Id))
                     continue;
-                (partnerMale ? child.Vater : child.Mutter) = partner.Id;
-                child.update();
+                writeParentSlot(child, partnerMale, partner.Id);
+                // The child's own window would write the old number back.
+                if (TPersonStdView *window = find(child.Id))
+                    partnerMale ? window->reloadFather() : window->reloadMother();
             }
             if (TPersonStdView *window = find(partner.Id))
                 window->reloadChildren();
@@ -452,8 +424,7 @@ void TPersonStdView::assignChildrenToNewPartner(TPartner &marriage)
         TPerson &child = *otherChildren.at(i);
         if (!chosen->contains(child.Id))
             continue;
-        (thisMale ? child.Vater : child.Mutter) = m_edited->Id;
-        child.update();
+        writeParentSlot(child, thisMale, m_edited->Id);
         if (TPersonStdView *window = find(child.Id))
             thisMale ? window->reloadFather() : window->reloadMother();
     }
@@ -614,6 +585,16 @@ int TPersonStdView::menuTargetFor(QListWidget *focused) const
     return 0;
 }
 
+void TPersonStdView::writeParentSlot(TPerson &person, bool father, int parentId)
+{
+    (father ? person.Vater : person.Mutter) = parentId;
+    std::unique_ptr<TPerson> stored = readPerson(person.Id);
+    if (!stored)
+        return;
+    (father ? stored->Vater : stored->Mutter) = parentId;
+    stored->update();
+}
+
 void TPersonStdView::vaterDragDrop(int personId)
 {
     parentDragDrop(personId, true);
@@ -642,16 +623,8 @@ void TPersonStdView::parentDragDrop(int personId, bool father)
                btYes | btNo, TAnswer::Yes)
         != TAnswer::Yes)
         return;
-    // Only the parent column is written: other edits of this window wait
-    // for "&Speichern" and must not be stored half-way. The access layer
-    // writes the whole row, so the stored record is read, changed and
-    // written, and this record takes the new number.
-    if (TheDatabase) {
-        std::unique_ptr<TPersonDetail> stored = TheDatabase->getPersonDetail(m_edited->Id);
-        (father ? stored->Vater : stored->Mutter) = parent->Id;
-        stored->update();
-    }
-    (father ? m_edited->Vater : m_edited->Mutter) = parent->Id;
+    // Other edits of this window wait for "&Speichern".
+    writeParentSlot(*m_edited, father, parent->Id);
     father ? m_edited->reloadFather() : m_edited->reloadMother();
     if (m_pageLoaded[pgElternKinder])
         whileLoading([this] { fillParentsAndChildren(); });
@@ -818,9 +791,6 @@ void TPersonStdView::addMarriage(const TPartner &marriage, int otherId)
         return;
     auto partner = std::make_unique<TPartner>();
     partner->assignFrom(marriage, otherId);
-    partner->Id = marriage.Id;
-    partner->Mann = marriage.Mann;
-    partner->Frau = marriage.Frau;
     m_edited->partners().Insert(std::move(partner));
     if (!m_pageLoaded[pgEhe])
         return;
@@ -828,6 +798,28 @@ void TPersonStdView::addMarriage(const TPartner &marriage, int otherId)
     m_pageLoaded[pgEhe] = false;
     if (m_nb->currentIndex() == pgEhe)
         loadTabData(pgEhe);
+}
+
+void TPersonStdView::marriageSaved(const TPartner &marriage, int otherId)
+{
+    if (!m_edited || !m_edited->hasPartnersLoaded())
+        return;
+    TPartners &partners = m_edited->partners();
+    for (int i = 0; i < partners.count(); ++i) {
+        TPartner &own = *partners.at(i);
+        if (own.Id != marriage.Id)
+            continue;
+        if (own.Modified)
+            return;
+        own.assignFrom(marriage, otherId);
+        if (!m_pageLoaded[pgEhe])
+            return;
+        if (QListWidgetItem *line = m_ehen->item(i))
+            line->setText(numberedLine(i + 1, own.marriageText()));
+        if (i == m_currentMarriage)
+            showMarriage(i);
+        return;
+    }
 }
 
 void TPersonStdView::refreshMarriages()
@@ -875,7 +867,24 @@ void TPersonStdView::reloadLinks()
 {
     if (!m_edited)
         return;
+    // Relation texts changed here wait for "&Speichern" in their links;
+    // the links read afresh take them over instead of dropping them.
+    QHash<int, QString> waiting;
+    if (m_edited->hasLinksLoaded()) {
+        const TLinks &old = m_edited->links();
+        for (int i = 0; i < old.count(); ++i)
+            if (old.at(i)->Modified)
+                waiting.insert(old.at(i)->AutoInc, old.at(i)->Text);
+    }
     m_edited->reloadLinks();
+    TLinks &links = m_edited->links();
+    for (int i = 0; i < links.count() && !waiting.isEmpty(); ++i) {
+        TLink &link = *links.at(i);
+        if (const auto text = waiting.constFind(link.AutoInc); text != waiting.cend()) {
+            link.Text = *text;
+            link.Modified = true;
+        }
+    }
     if (m_pageLoaded[pgElternKinder])
         whileLoading([this] { fillLinks(); });
 }

@@ -105,9 +105,8 @@ bool TPersonStdView::askToSaveBeforeSwitch()
         btYes | btNo | btCancel, TAnswer::Yes);
     if (answer == TAnswer::Cancel)
         return false;
-    if (answer == TAnswer::Yes)
-        SaveBtnClick();
-    return true;
+    // A save that did not happen must not let the edits go.
+    return answer == TAnswer::No || SaveBtnClick();
 }
 
 bool TPersonStdView::setPerson(std::unique_ptr<TPerson> person)
@@ -209,29 +208,30 @@ void TPersonStdView::loadTabData(int pageIndex)
     });
 }
 
-void TPersonStdView::loadPersonPage()
+void TPersonStdView::loadBoundFields(int page)
 {
     const TPersonDetail &p = *m_edited;
     for (const TTextBinding &b : m_texts)
-        if (b.page == pgPerson)
+        if (b.page == page)
             setControlText(b.control, p.*b.field);
     for (const TQualifierBinding &b : m_qualifiers)
-        if (b.page == pgPerson)
+        if (b.page == page)
             b.control->setItemIndex(p.*b.field);
-    m_kommentar->setPlainText(p.Kommentar.join(u'\n'));
+    for (const TDateBinding &b : m_dates)
+        if (b.page == page)
+            b.control->setDatum(p.*b.field);
+}
+
+void TPersonStdView::loadPersonPage()
+{
+    loadBoundFields(pgPerson);
+    m_kommentar->setPlainText(m_edited->Kommentar.join(u'\n'));
 }
 
 void TPersonStdView::loadDetailsPage()
 {
+    loadBoundFields(pgDetails);
     const TPersonDetail &p = *m_edited;
-    for (const TTextBinding &b : m_texts)
-        if (b.page == pgDetails)
-            setControlText(b.control, p.*b.field);
-    for (const TQualifierBinding &b : m_qualifiers)
-        if (b.page == pgDetails)
-            b.control->setItemIndex(p.*b.field);
-    for (const TDateBinding &b : m_dates)
-        b.control->setDatum(p.*b.field);
     m_quelle->setPlainText(p.Quelle);
     m_korrespondenz->setChecked(p.Korrespondenz);
     m_alter->setText(ageText(p.birthOrBaptismDate(), p.deathOrBurialDate()));
@@ -368,16 +368,23 @@ bool TPersonStdView::dragOverPageTabs(QDropEvent *event)
     return true;
 }
 
-void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
+bool TPersonStdView::dragOverWindow(QDragMoveEvent *event)
 {
     if (dragOverPageTabs(event)) {
         event->acceptProposedAction();
-        return;
+        return false;
     }
     if (!acceptsWindowDrop(event)) {
         event->ignore();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!dragOverWindow(event))
+        return;
     if (QMdiSubWindow *sub = TViewManager::subWindowOf(this))
         sub->raise();
     TAhnenView::dragEnterEvent(event);
@@ -385,15 +392,8 @@ void TPersonStdView::dragEnterEvent(QDragEnterEvent *event)
 
 void TPersonStdView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (dragOverPageTabs(event)) {
-        event->acceptProposedAction();
-        return;
-    }
-    if (!acceptsWindowDrop(event)) {
-        event->ignore();
-        return;
-    }
-    TAhnenView::dragMoveEvent(event);
+    if (dragOverWindow(event))
+        TAhnenView::dragMoveEvent(event);
 }
 
 void TPersonStdView::dropEvent(QDropEvent *event)
@@ -433,7 +433,7 @@ void TPersonStdView::copyPagesIntoRecord()
     applyHeaderFields(header, p);
 
     for (const TTextBinding &b : m_texts)
-        if (m_pageLoaded[size_t(b.page)] && b.field != &TPersonDetail::Famname)
+        if (m_pageLoaded[size_t(b.page)])
             p.*b.field = comboText(b.control).left(b.length);
     for (const TQualifierBinding &b : m_qualifiers)
         if (m_pageLoaded[size_t(b.page)])
@@ -449,10 +449,12 @@ void TPersonStdView::copyPagesIntoRecord()
     }
 }
 
-void TPersonStdView::SaveBtnClick()
+bool TPersonStdView::SaveBtnClick()
 {
-    if (!m_edited || !commitFocusedDate())
-        return;
+    if (!m_edited)
+        return true;   // nothing to save
+    if (!commitFocusedDate())
+        return false;
     if (m_edited->Modified) {
         copyPagesIntoRecord();
         m_edited->update();
@@ -468,10 +470,8 @@ void TPersonStdView::SaveBtnClick()
             marriage->updateMarriage();
             marriage->Modified = false;
             // The other spouse's window shows the marriage afresh.
-            if (TPersonStdView *other = find(marriage->Partner ? marriage->Partner->Id : 0)) {
-                other->dropMarriage(marriage->Id);
-                other->addMarriage(*marriage, m_edited->Id);
-            }
+            if (TPersonStdView *other = find(marriage->Partner ? marriage->Partner->Id : 0))
+                other->marriageSaved(*marriage, m_edited->Id);
         }
     }
     if (m_edited->hasLinksLoaded()) {
@@ -491,6 +491,7 @@ void TPersonStdView::SaveBtnClick()
     updateCaption();
     fillHeader();
     loadTabData(m_nb->currentIndex());
+    return true;
 }
 
 // ---------------------------------------------------------------- closing
@@ -510,12 +511,11 @@ void TPersonStdView::closeEvent(QCloseEvent *event)
             u"Daten von Formular \""_s + windowTitle()
                 + u"\" wurden geändert und noch nicht gespeichert.\n\nWollen Sie sie vor dem Schliessen speichern?"_s,
             btYes | btNo | btCancel, TAnswer::Yes);
-        if (answer == TAnswer::Cancel) {
+        // A save that did not happen keeps the window like Cancel.
+        if (answer == TAnswer::Cancel || (answer == TAnswer::Yes && !SaveBtnClick())) {
             event->ignore();
             return;
         }
-        if (answer == TAnswer::Yes)
-            SaveBtnClick();
     }
     discardPageRecords();
     m_edited.reset();
@@ -578,10 +578,9 @@ void TPersonStdView::deleteShownPerson()
         const bool father = child->Vater == p.Id;
         const bool mother = child->Mutter == p.Id;
         if (father)
-            child->Vater = 0;
+            writeParentSlot(*child, true, 0);
         if (mother)
-            child->Mutter = 0;
-        child->update();
+            writeParentSlot(*child, false, 0);
         if (TPersonStdView *window = find(child->Id)) {
             if (father)
                 window->reloadFather();

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QButtonGroup;
+class QGroupBox;
 class QScrollArea;
 class TDiverseCompList;
 class TPersonMediaPage;
@@ -116,6 +117,10 @@ public:
     // Only when the partners are loaded: `marriage` (seen from the other
     // spouse) becomes a line of this window's marriage list.
     void addMarriage(const TPartner &marriage, int otherId);
+    // `marriage` (seen from the other spouse) was saved there: this
+    // window's copy takes it over in its place, unless an edit of that
+    // marriage waits here for saving.
+    void marriageSaved(const TPartner &marriage, int otherId);
     void reloadFather();
     void reloadMother();
     void reloadChildren();
@@ -129,7 +134,9 @@ public:
     QString famnameText() const;
 
 public slots:
-    void SaveBtnClick();
+    // False when nothing was saved because a date field holds a date it
+    // refuses (the field says so and keeps the focus).
+    bool SaveBtnClick();
     void CloseBtnClick();
     // Deletes the shown person after the question (main menu "&Löschen").
     void DelBtnClick();
@@ -173,9 +180,16 @@ private:
     void buildContextMenu();
     template <class T>
     T *named(T *control, const QString &name);
+    // A label of the pages, its text shown as it stands.
+    static QLabel *caption(const QString &text);
     THelpListCombo *helpCombo(THelpList list, const QString &name, bool startWithUpper = false);
     TRDatum *dateField(const QString &name);
     TRDatumZusatz *qualifierField(const QString &name);
+    // The group box of one event: `check` (if any) on top, then
+    // `firstCaption` with the fields of `firstRow` side by side, "Ort:" and
+    // "Quelle:". The fields join the tab order in that order.
+    static QGroupBox *eventGroup(const QString &title, QWidget *check, const QString &firstCaption,
+                                 const QList<QWidget *> &firstRow, QWidget *ort, QWidget *quelle);
     void watchHeader(QWidget *control);
     void watchData(QWidget *control);
     void watchMarriage(QWidget *control);
@@ -185,6 +199,8 @@ private:
     // Loading and saving.
     bool askToSaveBeforeSwitch();
     void fillHeader();
+    // The text, qualifier and date fields of `page` bound to the record.
+    void loadBoundFields(int page);
     void loadPersonPage();
     void loadDetailsPage();
     void loadEhePage();
@@ -198,6 +214,10 @@ private:
     void release();
     bool acceptsWindowDrop(const QDropEvent *event) const;
     bool dragOverPageTabs(QDropEvent *event);
+    // The part of entering and moving a drag they share: opens a hovered
+    // page tab or refuses what the window does not take; true when the
+    // drag goes on to the view base.
+    bool dragOverWindow(QDragMoveEvent *event);
     // Runs `fill` with the loading flag set (change notifications ignored).
     void whileLoading(const std::function<void()> &fill);
 
@@ -217,6 +237,11 @@ private:
     void openViewFor(int personId, int kind = 2);
     int menuTargetFor(QListWidget *focused) const;
     void LinkChange();
+    // Sets the father (or mother) number of `person` and writes that
+    // number alone: the other columns of the stored row stay as stored,
+    // since `person` may be an older copy from a relation list or carry
+    // edits that wait for "&Speichern".
+    static void writeParentSlot(TPerson &person, bool father, int parentId);
     bool editLinkText(TLink &link);
 
     // Deleting the person.

@@ -996,6 +996,254 @@ private slots:
         QCOMPARE(kinder->count(), 1);
         QCOMPARE(control<QListWidget>(karl, u"vater"_s)->count(), 0);
     }
+
+    // ------------------------------------------------------------ edits other windows and refreshes must keep
+
+    // Marrying on the page "Ehe" proposes the married name before the page
+    // "Person" was ever filled; showing that page must not put the stored
+    // name back over the proposal.
+    void proposedMarriedNameSurvivesShowingThePersonPage()
+    {
+        TDatenSettings daten = TheConfiguration->daten();
+        daten.FamNameAuto = true;
+        TheConfiguration->setDaten(daten);
+        TheConfiguration->darstellung().StandardPersonenRegister = TPersonStdView::pgEhe;
+        TPersonStdView *anna = open(kAnna);
+        QVERIFY(!anna->pageLoaded(TPersonStdView::pgPerson));
+        m_ui->answers = {TAnswer::Yes};
+        QVERIFY(dropPerson(control<QListWidget>(anna, u"ehen"_s), kHans));
+        QCOMPARE(anna->famnameText(), u"Huber"_s);
+        anna->pages()->setCurrentIndex(TPersonStdView::pgPerson);
+        QCOMPARE(anna->famnameText(), u"Huber"_s);
+        anna->SaveBtnClick();
+        QCOMPARE(stored(kAnna)->Famname, u"Huber"_s);
+    }
+
+    // A relation text changed but not yet saved stays when another window
+    // makes this one reload its links (here: a linked person is deleted).
+    void unsavedLinkTextSurvivesAReload()
+    {
+        TLink toAnna;
+        toAnna.Id1 = kHans;
+        toAnna.Id2 = kAnna;
+        toAnna.Text = u"Nachbarin"_s;
+        toAnna.insertLink();
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *beziehungen = control<QListWidget>(hans, u"beziehungen"_s);
+        QCOMPARE(beziehungen->count(), 2);
+        beziehungen->setCurrentRow(0);   // the link to Eva
+        personDialogs().editLinkText = [](const QString &, const QString &) { return std::optional(u"Cousine"_s); };
+        hans->AendernMenuClick();
+        QVERIFY(saveBtn(hans)->isEnabled());
+
+        TPersonStdView *anna = open(kAnna);
+        m_ui->answers = {TAnswer::Yes, TAnswer::Yes};
+        anna->DelBtnClick();
+        processDeletes();
+        QCOMPARE(beziehungen->count(), 1);
+        QCOMPARE(beziehungen->item(0)->text(), u"1: Cousine: "_s + stored(kEva)->identText());
+        QVERIFY(saveBtn(hans)->isEnabled());
+        hans->SaveBtnClick();
+        TPerson hansKey;
+        hansKey.Id = kHans;
+        QCOMPARE(TheDatabase->getLinks(hansKey)->at(0)->Text, u"Cousine"_s);
+    }
+
+    // Saving a marriage in one spouse's window refreshes the other spouse's
+    // window, but not over an edit of that marriage waiting there.
+    void partnersSaveKeepsTheOtherSpousesUnsavedMarriageEdit()
+    {
+        marry(kOtto, kMaria);
+        TPersonStdView *maria = open(kMaria);
+        maria->pages()->setCurrentIndex(TPersonStdView::pgEhe);
+        control<QPlainTextEdit>(maria, u"eheKommentar"_s)->setPlainText(u"Notiz"_s);
+        QVERIFY(saveBtn(maria)->isEnabled());
+        TPersonStdView *otto = open(kOtto);
+        otto->pages()->setCurrentIndex(TPersonStdView::pgEhe);
+        control<QComboBox>(otto, u"HeiratOrt"_s)->setEditText(u"Thun"_s);
+        otto->SaveBtnClick();
+
+        QCOMPARE(control<QPlainTextEdit>(maria, u"eheKommentar"_s)->toPlainText(), u"Notiz"_s);
+        QVERIFY(saveBtn(maria)->isEnabled());
+        maria->SaveBtnClick();
+        std::unique_ptr<TPartners> partners = TheDatabase->getPartners(*TheDatabase->getPerson(kMaria));
+        QCOMPARE(partners->at(0)->Kommentar, QStringList{u"Notiz"_s});
+    }
+
+    // Children given to a new partner get the partner as parent in their own
+    // open windows too; a later save there must not clear it again.
+    void childAssignedToANewPartnerKeepsItInItsOwnWindow()
+    {
+        TPersonStdView *karl = open(kKarl);
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgEhe);
+        m_ui->answers = {TAnswer::Yes};
+        m_childChoices = {{kKarl}};
+        QVERIFY(dropPerson(control<QListWidget>(hans, u"ehen"_s), kAnna));
+        QCOMPARE(stored(kKarl)->Mutter, int(kAnna));
+        QCOMPARE(karl->editedPerson()->Mutter, int(kAnna));
+
+        control<QComboBox>(karl, u"Ort"_s)->setEditText(u"Thun"_s);
+        karl->SaveBtnClick();
+        QCOMPARE(stored(kKarl)->Ort, u"Thun"_s);
+        QCOMPARE(stored(kKarl)->Mutter, int(kAnna));
+    }
+
+    // Unlinking a child writes only its parent number: the copy in the
+    // parent's children list may be older than what the child's own window
+    // saved since.
+    void unlinkingAChildKeepsWhatItsWindowSaved_data()
+    {
+        QTest::addColumn<bool>("deleteParent");
+        QTest::newRow("child relation from the menu") << false;
+        QTest::newRow("parent deleted") << true;
+    }
+
+    void unlinkingAChildKeepsWhatItsWindowSaved()
+    {
+        QFETCH(bool, deleteParent);
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *kinder = control<QListWidget>(hans, u"kinder"_s);
+        QCOMPARE(kinder->count(), 2);
+        TPersonStdView *karl = open(kKarl);
+        control<QComboBox>(karl, u"Vorname"_s)->setEditText(u"Karlo"_s);
+        karl->SaveBtnClick();
+        QCOMPARE(stored(kKarl)->Vorname, u"Karlo"_s);
+
+        if (deleteParent) {
+            m_ui->answers = {TAnswer::Yes, TAnswer::Yes};
+            hans->DelBtnClick();
+            processDeletes();
+        } else {
+            kinder->setCurrentRow(0);
+            QTest::mouseClick(kinder->viewport(), Qt::LeftButton, {}, kinder->visualItemRect(kinder->item(0)).center());
+            m_ui->answers = {TAnswer::Yes};
+            hans->LoeschenMenuClick();
+            QCOMPARE(kinder->count(), 1);
+        }
+        QCOMPARE(stored(kKarl)->Vater, 0);
+        QCOMPARE(stored(kKarl)->Vorname, u"Karlo"_s);
+    }
+
+    // Edits that only mark a marriage, link, media connection or fact as
+    // changed count as unsaved changes: switching the person asks, and Yes
+    // stores them.
+    void waitingRelationEditsAreCaughtBySwitching_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("marriage") << int(TPersonStdView::pgEhe);
+        QTest::newRow("link") << int(TPersonStdView::pgElternKinder);
+        QTest::newRow("media") << int(TPersonStdView::pgMultimedia);
+        QTest::newRow("fact") << int(TPersonStdView::pgDiverses);
+    }
+
+    void waitingRelationEditsAreCaughtBySwitching()
+    {
+        QFETCH(int, page);
+        marry(kHans, kAnna);
+        TMedia media;
+        media.Id = kHans;
+        media.Title = u"Portrait"_s;
+        media.File = u"hans.txt"_s;
+        media.insertMedia();
+        TheConfiguration->diversesTitles() = {u"Militär"_s};
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(page);
+        switch (page) {
+        case TPersonStdView::pgEhe:
+            control<QPlainTextEdit>(hans, u"eheKommentar"_s)->setPlainText(u"Notiz"_s);
+            break;
+        case TPersonStdView::pgElternKinder:
+            control<QListWidget>(hans, u"beziehungen"_s)->setCurrentRow(0);
+            personDialogs().editLinkText = [](const QString &, const QString &) { return std::optional(u"Notiz"_s); };
+            hans->AendernMenuClick();
+            break;
+        case TPersonStdView::pgMultimedia:
+            hans->mediaPage()->titleEdit()->setText(u"Notiz"_s);
+            break;
+        default:
+            hans->factComponents()->at(0)->edit()->setText(u"Notiz"_s);
+            break;
+        }
+        QVERIFY(saveBtn(hans)->isEnabled());
+        m_ui->answers = {TAnswer::Yes};
+        QVERIFY(hans->setPerson(TheDatabase->getPerson(kAnna)));
+        QCOMPARE(m_ui->questions.size(), 1);
+
+        std::unique_ptr<TPersonDetail> stored = this->stored(kHans);
+        QString saved;
+        if (page == TPersonStdView::pgEhe)
+            saved = stored->partners().at(0)->Kommentar.join(u'\n');
+        else if (page == TPersonStdView::pgElternKinder)
+            saved = stored->links().at(0)->Text;
+        else if (page == TPersonStdView::pgMultimedia)
+            saved = stored->media().at(0)->Title;
+        else if (stored->diverses().count() == 1)
+            saved = stored->diverses().at(0)->Text;
+        QCOMPARE(saved, u"Notiz"_s);
+    }
+
+    // "&Löschen" acts on the relation the menu was built for (the list with
+    // the focus), even when another list was clicked before.
+    void menuDeletesTheRelationItWasOpenedFor()
+    {
+        TPersonStdView *hans = open(kHans);
+        hans->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *kinder = control<QListWidget>(hans, u"kinder"_s);
+        QTest::mouseClick(kinder->viewport(), Qt::LeftButton, {}, kinder->visualItemRect(kinder->item(0)).center());
+        auto *beziehungen = control<QListWidget>(hans, u"beziehungen"_s);
+        beziehungen->setCurrentRow(0);
+        beziehungen->setFocus(Qt::TabFocusReason);
+        QVERIFY(beziehungen->hasFocus());
+        hans->myPopupMenuPopup();
+        QAction *loeschen = nullptr;
+        for (QAction *a : hans->contextMenu()->actions())
+            if (a->text() == u"Beziehung &löschen"_s)
+                loeschen = a;
+        QVERIFY(loeschen && loeschen->isEnabled());
+        m_ui->answers = {TAnswer::Yes};
+        loeschen->trigger();
+        QCOMPARE(m_ui->questions.value(0),
+                 u"Soll die Beziehung \"Freund: "_s + stored(kEva)->identText() + u"\" wirklich gelöscht werden?"_s);
+        QCOMPARE(stored(kKarl)->Vater, int(kHans));
+        TPerson hansKey;
+        hansKey.Id = kHans;
+        QCOMPARE(TheDatabase->getLinks(hansKey)->count(), 0);
+    }
+
+    // Yes to "save first?" while a date field holds an invalid date saves
+    // nothing: the window stays with the person and the edits.
+    void refusedSaveKeepsThePersonAndItsEdits_data()
+    {
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("closing") << true;
+        QTest::newRow("switching person") << false;
+    }
+
+    void refusedSaveKeepsThePersonAndItsEdits()
+    {
+        QFETCH(bool, closing);
+        TPersonStdView *view = open(kHans);
+        control<QComboBox>(view, u"Ort"_s)->setEditText(u"Thun"_s);
+        auto *geburt = control<TRDatum>(view, u"GeburtDat"_s);
+        typeInto(geburt, u"40011850"_s);
+        QVERIFY(geburt->hasFocus());
+        m_ui->answers = {TAnswer::Yes};
+        if (closing) {
+            view->CloseBtnClick();
+            processDeletes();
+            QVERIFY(m_manager->findPersonWindow(kHans));
+        } else {
+            QVERIFY(!view->setPerson(TheDatabase->getPerson(kAnna)));
+        }
+        QCOMPARE(m_ui->questions.size(), 1);
+        QCOMPARE(view->currentPersonId(), int(kHans));
+        QCOMPARE(control<QComboBox>(view, u"Ort"_s)->currentText(), u"Thun"_s);
+        QVERIFY(saveBtn(view)->isEnabled());
+        QCOMPARE(stored(kHans)->Ort, QString());
+    }
 };
 
 QTEST_MAIN(TestPersonWindow)
