@@ -128,6 +128,12 @@ public:
     void refreshMarriages() override;
     void refreshChildren() override { reloadChildren(); }
     void refreshLinks() override { reloadLinks(); }
+    void refreshParents() override
+    {
+        reloadFather();
+        reloadMother();
+    }
+    void dropUnsavedChanges() override { m_releasing = true; }
 
     // The married-name field, set by the window of the husband.
     void proposeFamname(const QString &name);

@@ -47,6 +47,11 @@ public:
     virtual void refreshMarriages() {}
     virtual void refreshChildren() {}
     virtual void refreshLinks() {}
+    // The father or mother number of the shown person was changed elsewhere.
+    virtual void refreshParents() {}
+    // The next close asks nothing and stores nothing (the person is being
+    // deleted).
+    virtual void dropUnsavedChanges() {}
 
     // Starts dragging the shown person from `source` (a control of this view).
     void startPersonDrag(QWidget *source);

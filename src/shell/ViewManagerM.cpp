@@ -426,9 +426,14 @@ void TViewManager::setPersonDataWindowsReadOnly(bool readOnly)
 
 void TViewManager::closePersonWindow(int id)
 {
-    if (TAhnenView *view = findPersonWindow(id))
+    // The person is about to be deleted: what its window still holds has
+    // nowhere to go, and a window kept open by Cancel would show a person
+    // that no longer exists.
+    if (TAhnenView *view = findPersonWindow(id)) {
+        view->dropUnsavedChanges();
         if (QMdiSubWindow *sub = subWindowOf(view))
             sub->close();
+    }
 }
 
 void TViewManager::refreshMarriages(int id)
@@ -441,6 +446,12 @@ void TViewManager::refreshChildren(int id)
 {
     if (TAhnenView *view = findPersonWindow(id))
         view->refreshChildren();
+}
+
+void TViewManager::refreshParents(int id)
+{
+    if (TAhnenView *view = findPersonWindow(id))
+        view->refreshParents();
 }
 
 void TViewManager::refreshLinks(int id)

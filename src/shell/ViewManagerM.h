@@ -100,6 +100,7 @@ public:
     void refreshMarriages(int id) override;
     void refreshChildren(int id) override;
     void refreshLinks(int id) override;
+    void refreshParents(int id) override;
 
     static QMdiSubWindow *subWindowOf(const QWidget *view);
 

@@ -747,6 +747,9 @@ void TAhnenDB::deletePersonWithRelations(int id)
         if (child->Mutter == id)
             child->Mutter = 0;
         update(*child);
+        // An open window of the child still holds the old number, and its
+        // next save would write the deleted person back as a parent.
+        windows.refreshParents(child->Id);
     }
     TLinks &links = person->links();
     for (int i = 0; i < links.count(); ++i)

@@ -20,6 +20,8 @@ public:
     virtual void refreshMarriages(int /*id*/) {}
     virtual void refreshChildren(int /*id*/) {}
     virtual void refreshLinks(int /*id*/) {}
+    // The father or mother number of person `id` was cleared in the table.
+    virtual void refreshParents(int /*id*/) {}
 };
 
 // The access layer: the only writer of the tables of a database directory.

@@ -1127,6 +1127,34 @@ private slots:
         QCOMPARE(stored(kKarl)->Vorname, u"Karlo"_s);
     }
 
+    // A person deleted from a list window (through the access layer, not
+    // through its own window): the open window of a child with an unsaved
+    // edit learns the cleared parent number, so its save neither loses the
+    // edit nor writes the deleted parent back; the deleted person's own
+    // window closes without asking about its edits.
+    void deletionElsewhereReachesTheChildsWindow()
+    {
+        TPersonStdView *hans = open(kHans);
+        control<QComboBox>(hans, u"Vorname"_s)->setEditText(u"Johannes"_s);
+        QVERIFY(saveBtn(hans)->isEnabled());
+        QPointer<TPersonStdView> hansWindow = hans;
+        TPersonStdView *karl = open(kKarl);
+        control<QComboBox>(karl, u"Vorname"_s)->setEditText(u"Karlo"_s);
+        QVERIFY(saveBtn(karl)->isEnabled());
+
+        m_ui->questions.clear();
+        m_ui->answers.clear();
+        TheDatabase->deletePersonWithRelations(kHans);
+        processDeletes();
+        QVERIFY(m_ui->questions.isEmpty());
+        QVERIFY(hansWindow.isNull() || hansWindow->isClosed());
+        QVERIFY(!TheDatabase->existsPerson(kHans));
+
+        QVERIFY(karl->SaveBtnClick());
+        QCOMPARE(stored(kKarl)->Vater, 0);
+        QCOMPARE(stored(kKarl)->Vorname, u"Karlo"_s);
+    }
+
     // Edits that only mark a marriage, link, media connection or fact as
     // changed count as unsaved changes: switching the person asks, and Yes
     // stores them.
