@@ -19,6 +19,7 @@
 #include "store/engine/Table.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -31,6 +32,20 @@
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+// A child window that keeps refusing to close until told otherwise.
+class TStubbornWindow : public QWidget
+{
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refuse)
+            event->ignore();
+    }
+};
 
 class TestQuickSearchWindow : public QObject
 {
@@ -140,6 +155,40 @@ private slots:
         window.SuchenBtn->click();
         window.finishSearch();
         QCOMPARE(window.PersonListBox->count(), 403);
+    }
+
+    // A search still reading when its database goes away (closed without
+    // the window being told, or the window deleted under it) ends quietly:
+    // no read through the freed access layer, no lines of the closed
+    // database left to open or drag.
+    void searchEndsWhenItsDatabaseOrWindowGoes()
+    {
+        {
+            TEngineBatch batch;
+            for (int i = 0; i < 400; ++i) {
+                TPerson p;
+                p.Vorname = QString::number(i);
+                p.Nachname = u"Langer"_s;
+                p.insert();
+            }
+        }
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        window.SuchAttr->setCurrentIndex(qsNachname);
+        window.Suchtext->setText(u"lan"_s);
+        QVERIFY(window.searching());
+        m_db.reset();
+        QTRY_VERIFY(!window.searching());
+        QCOMPARE(window.PersonListBox->count(), 0);
+        QVERIFY(!window.CurrentPerson());
+
+        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        auto *doomed = new TSuchenSimpleDlg(nullptr, Qt::Widget);
+        doomed->SuchAttr->setCurrentIndex(qsNachname);
+        doomed->Suchtext->setText(u"lan"_s);
+        QVERIFY(doomed->searching());
+        delete doomed;
+        QTest::qWait(50);
+        QVERIFY(m_db->existsPerson(m_ids[0]));
     }
 
     void dbIdNeedsANumberAndKeywordsTwoLetters()
@@ -295,6 +344,15 @@ private slots:
         QVERIFY(window->isVisible());
         desk.action(u"ToolSchnelleSuche1"_s)->trigger();
         QVERIFY(window->isHidden());
+
+        // A child window that refuses to close keeps the database open, and
+        // the list with it.
+        auto *stubborn = new TStubbornWindow;
+        desk.mdiArea()->addSubWindow(stubborn)->show();
+        QVERIFY(!desk.closeDatabaseByUser());
+        QVERIFY(TheDatabase);
+        QCOMPARE(window->PersonListBox->count(), 1);
+        stubborn->refuse = false;
 
         window->Suchtext->setText(u"Max"_s);
         window->SuchAttr->setCurrentIndex(qsVorname);
