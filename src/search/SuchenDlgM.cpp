@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -165,7 +166,16 @@ QString TSuchenDlg::deleteCaption() const
 
 void TSuchenDlg::deleteMarkedPersons()
 {
-    const QList<int> marked = markedPersonIds();
+    // A person listed on several lines (one per matching keyword) is one
+    // person to the question and is deleted once.
+    QList<int> marked = markedPersonIds();
+    QSet<int> seen;
+    marked.removeIf([&seen](int id) {
+        if (seen.contains(id))
+            return true;
+        seen.insert(id);
+        return false;
+    });
     if (marked.isEmpty() || !TheDatabase)
         return;
     if (userInterface().ask(deleteQuestion(int(marked.size())), btYes | btNo, TAnswer::No) != TAnswer::Yes)

@@ -306,6 +306,37 @@ private slots:
         QCOMPARE(m_ui->questions.size(), 2);
     }
 
+    // A keyword search lists a person once per matching keyword: marking
+    // both lines names one person and deletes it once.
+    void personListedTwiceIsOnePersonToDelete()
+    {
+        TPersonDetail p;
+        p.Vorname = u"Langhans"_s;
+        p.Nachname = u"Lang"_s;
+        p.insert();
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsSchluesselworte, u"langh"_s);
+        search(window, qsSchluesselworte, u"lang"_s);
+        QList<int> rows;
+        for (int row = 0; row < window.PersonListBox->count(); ++row)
+            if (window.PersonListBox->personIdAt(row) == p.Id)
+                rows << row;
+        QCOMPARE(rows.size(), 2);
+        for (int row : rows)
+            window.PersonListBox->item(row)->setSelected(true);
+
+        m_ui->answers = {TAnswer::Yes};
+        window.deleteMarkedPersons();
+        QCOMPARE(m_ui->questions,
+                 QStringList{u"Achtung: Sie haben 1 Person(en) zm Löschen ausgewählt! "_s
+                             u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+                             u"unwiderruflich gelöscht werden?"_s});
+        QVERIFY(!m_db->existsPerson(p.Id));
+        QVERIFY(m_ui->errors.isEmpty());
+        for (int id : m_ids)
+            QVERIFY(m_db->existsPerson(id));
+    }
+
     // The main window: "&Suchen" shows and hides the window, opening a
     // database reads [SchnelleSuche] and searches, closing writes it and
     // empties the list.
