@@ -10,6 +10,9 @@
 #include <QMimeData>
 #include <QSet>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 // ---------------------------------------------------------------- TPersonListBox
@@ -42,14 +45,56 @@ int TPersonListBox::currentPersonId() const
     return it && it->isSelected() ? it->data(kIdRole).toInt() : 0;
 }
 
+namespace {
+
+// The marked rows in ascending order, not in the order they were marked.
+// Read from the selection ranges: asking each of a million lines whether it
+// is marked would walk the ranges once per line.
+QList<int> markedRows(const QListWidget &list)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : list.selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
 QList<int> TPersonListBox::markedPersonIds() const
 {
-    // By row, not in the order the lines were marked.
     QList<int> ids;
-    for (int row = 0; row < count(); ++row)
-        if (item(row)->isSelected())
-            ids << item(row)->data(kIdRole).toInt();
+    for (int row : markedRows(*this))
+        ids << personIdAt(row);
     return ids;
+}
+
+QList<int> TPersonListBox::takeMarkedLines()
+{
+    const QList<int> rows = markedRows(*this);
+    if (rows.isEmpty())
+        return {};
+    // Deleting lines one by one makes the list look each one up from its
+    // start: rebuilt from the lines that stay instead.
+    QList<int> taken;
+    std::vector<std::pair<int, QString>> kept;
+    kept.reserve(size_t(count() - rows.size()));
+    auto next = rows.cbegin();
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem *it = item(row);
+        if (next != rows.cend() && *next == row) {
+            taken << it->data(kIdRole).toInt();
+            ++next;
+        } else {
+            kept.emplace_back(it->data(kIdRole).toInt(), it->text());
+        }
+    }
+    setUpdatesEnabled(false);
+    clear();
+    for (const auto &[id, text] : kept)
+        addPerson(id, text);
+    setUpdatesEnabled(true);
+    return taken;
 }
 
 QStringList TPersonListBox::mimeTypes() const
