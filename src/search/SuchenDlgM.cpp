@@ -2,6 +2,7 @@
 #include "shell/PersonMime.h"
 #include "shell/ViewKind.h"
 #include "shell/ViewManagerM.h"
+#include "shell/ViewMenuM.h"
 #include "store/AhnenDB.h"
 #include "store/UserInterface.h"
 
@@ -232,21 +233,16 @@ void TSuchenDlg::deleteMarkedPersons()
 QMenu *TSuchenDlg::createListMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    const struct
-    {
-        QString caption;
-        int kind;
-    } views[] = {{u"&Personendaten"_s, vkPersonStd},
-                 {u"&Vorfahrenbaum"_s, vkVorfahren},
-                 {u"&Nachkommenbaum"_s, vkNachfahren},
-                 {u"Dadav&grafik"_s, vkGraph}};
     const bool any = !markedPersonIds().isEmpty();
-    for (const auto &v : views) {
-        const int kind = v.kind;
-        QAction *a = menu->addAction(v.caption, this, [this, kind] { openMarked(kind); });
-        a->setObjectName(u"view"_s + QString::number(kind));
+    const QList<QAction *> views = addViewEntries(*menu,
+                                                  {{u"&Personendaten", vkPersonStd},
+                                                   {u"&Vorfahrenbaum", vkVorfahren},
+                                                   {u"&Nachkommenbaum", vkNachfahren},
+                                                   {u"Dadav&grafik", vkGraph}},
+                                                  this,
+                                                  [this](int kind) { openMarked(kind); });
+    for (QAction *a : views)
         a->setEnabled(any);
-    }
     menu->addSeparator();
     menu->addAction(u"Als Favorit markieren"_s, this, &TSuchenDlg::markAsFavourites)->setEnabled(any);
     menu->addAction(u"Alle selektieren"_s, m_list, &QListWidget::selectAll);

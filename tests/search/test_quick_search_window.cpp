@@ -260,6 +260,13 @@ private slots:
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         search(window, qsNachname, u"lang"_s);
         std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
+        QStringList captions;
+        for (QAction *a : menu->actions())
+            if (!a->isSeparator())
+                captions << a->text();
+        QCOMPARE(captions, (QStringList{u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
+                                        u"Dadav&grafik"_s, u"Als Favorit markieren"_s, u"Alle selektieren"_s,
+                                        u"Person löschen"_s}));
         QVERIFY(!menuEntry(menu.get(), u"&Vorfahrenbaum"_s)->isEnabled());
 
         window.PersonListBox->item(0)->setSelected(true);
