@@ -2,6 +2,7 @@
 // chunks, the settings, the error for "DB-Id", and what every person-list
 // window does with its lines (drag data, views, favourites, deleting).
 #include "common/ScriptedUserInterface.h"
+#include "common/ViewTestBed.h"
 #include "person/AhnenTreeViewM.h"
 #include "search/QuickSearch.h"
 #include "search/SuchenSimpleDlgM.h"
@@ -51,17 +52,13 @@ class TestQuickSearchWindow : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TScriptedUserInterface> m_ui;
-    std::unique_ptr<TAhnenDB> m_db;
-    std::unique_ptr<QMainWindow> m_main;
-    std::unique_ptr<TViewManager> m_manager;
-    QList<int> m_ids;   // Anna, Bruno, Clara Lang
+    std::unique_ptr<TViewTestBed> m_bed;
+    QList<int> m_ids; // Anna, Bruno, Clara Lang
 
     QList<int> viewPersons(int kind) const
     {
         QList<int> ids;
-        for (TAhnenView *view : m_manager->views())
+        for (TAhnenView *view : m_bed->manager->views())
             if (view->viewKind() == kind)
                 ids << view->currentPersonId();
         return ids;
@@ -89,10 +86,7 @@ private slots:
     void init()
     {
         setStoreSettings(TStoreSettings());
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ui = std::make_unique<TScriptedUserInterface>();
-        createMissingTables(m_dir->path());
-        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        m_bed = std::make_unique<TViewTestBed>();
         m_ids.clear();
         for (const QString &name : {u"Anna"_s, u"Bruno"_s, u"Clara"_s}) {
             TPersonDetail p;
@@ -101,26 +95,9 @@ private slots:
             p.insert();
             m_ids << p.Id;
         }
-        m_main = std::make_unique<QMainWindow>();
-        auto *area = new QMdiArea;
-        m_main->setCentralWidget(area);
-        m_main->resize(900, 700);
-        m_manager = std::make_unique<TViewManager>(area);
-        registerViewWindows(*m_manager);
-        m_ui->log.clear();
+        m_bed->ui.log.clear();
     }
-    void cleanup()
-    {
-        if (m_manager && m_manager->mdiArea())
-            for (QMdiSubWindow *sub : m_manager->mdiArea()->subWindowList())
-                sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_manager.reset();
-        m_main.reset();
-        m_db.reset();
-        m_ui.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_bed.reset(); }
 
     void typingFillsTheListInChunks()
     {
@@ -136,13 +113,14 @@ private slots:
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         QCOMPARE(window.windowTitle(), u"Person suchen (Schnelle Suche)"_s);
         window.SuchAttr->setCurrentIndex(qsNachname);
-        window.Suchtext->setText(u"lan"_s);   // automatic search
+        window.Suchtext->setText(u"lan"_s); // automatic search
         QVERIFY(window.searching());
-        QCOMPARE(window.PersonListBox->count(), 100);   // the first lines at once
+        QCOMPARE(window.PersonListBox->count(), 100); // the first lines at once
         QTRY_VERIFY(!window.searching());
         QCOMPARE(window.PersonListBox->count(), 403);
-        QCOMPARE(m_ui->status.constLast(), u"403 Personen gefunden."_s);
-        QCOMPARE(window.PersonListBox->item(0)->text(), m_db->getPerson(m_ids[0])->identText());
+        QCOMPARE(m_bed->ui.status.constLast(), u"403 Personen gefunden."_s);
+        QCOMPARE(
+            window.PersonListBox->item(0)->text(), m_bed->db->getPerson(m_ids[0])->identText());
 
         // A new text drops the running search and starts again.
         window.Suchtext->setText(u"lange"_s);
@@ -151,7 +129,7 @@ private slots:
 
         window.autoSearch->setChecked(false);
         window.Suchtext->setText(u"lang"_s);
-        QCOMPARE(window.PersonListBox->count(), 400);   // waits for "S&uchen"
+        QCOMPARE(window.PersonListBox->count(), 400); // waits for "S&uchen"
         window.SuchenBtn->click();
         window.finishSearch();
         QCOMPARE(window.PersonListBox->count(), 403);
@@ -176,19 +154,19 @@ private slots:
         window.SuchAttr->setCurrentIndex(qsNachname);
         window.Suchtext->setText(u"lan"_s);
         QVERIFY(window.searching());
-        m_db.reset();
+        m_bed->db.reset();
         QTRY_VERIFY(!window.searching());
         QCOMPARE(window.PersonListBox->count(), 0);
         QVERIFY(!window.CurrentPerson());
 
-        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        m_bed->db = std::make_unique<TAhnenDB>(m_bed->dir.path());
         auto *doomed = new TSuchenSimpleDlg(nullptr, Qt::Widget);
         doomed->SuchAttr->setCurrentIndex(qsNachname);
         doomed->Suchtext->setText(u"lan"_s);
         QVERIFY(doomed->searching());
         delete doomed;
         QTest::qWait(50);
-        QVERIFY(m_db->existsPerson(m_ids[0]));
+        QVERIFY(m_bed->db->existsPerson(m_ids[0]));
     }
 
     void dbIdNeedsANumberAndKeywordsTwoLetters()
@@ -198,22 +176,23 @@ private slots:
         QCOMPARE(window.PersonListBox->count(), 3);
         search(window, qsDbId, u"12a"_s);
         QCOMPARE(window.PersonListBox->count(), 0);
-        QCOMPARE(m_ui->errors, QStringList{u"Geben Sie als Suchtext für DB-Id bitte eine ganze Zahl ein!"_s});
+        QCOMPARE(m_bed->ui.errors,
+            QStringList {u"Geben Sie als Suchtext für DB-Id bitte eine ganze Zahl ein!"_s});
 
-        m_ui->status.clear();
+        m_bed->ui.status.clear();
         search(window, qsSchluesselworte, u"A"_s);
         QCOMPARE(window.PersonListBox->count(), 0);
-        QVERIFY(m_ui->status.isEmpty());
+        QVERIFY(m_bed->ui.status.isEmpty());
         search(window, qsSchluesselworte, u"Br"_s);
         QCOMPARE(window.PersonListBox->count(), 1);
         QCOMPARE(window.PersonListBox->item(0)->text(),
-                 u"Bruno: Vorname in "_s + m_db->getPerson(m_ids[1])->identText());
-        QCOMPARE(m_ui->status.constLast(), u"1 Einträge gefunden."_s);
+            u"Bruno: Vorname in "_s + m_bed->db->getPerson(m_ids[1])->identText());
+        QCOMPARE(m_bed->ui.status.constLast(), u"1 Einträge gefunden."_s);
     }
 
     void settingsRoundTripAndSearchOnReading()
     {
-        const QString path = QDir(m_dir->path()).filePath(u"test.kl"_s);
+        const QString path = QDir(m_bed->dir.path()).filePath(u"test.kl"_s);
         {
             TSuchenSimpleDlg window(nullptr, Qt::Widget);
             window.autoSearch->setChecked(false);
@@ -228,7 +207,7 @@ private slots:
         QCOMPARE(window.SuchAttr->currentIndex(), int(qsVorname));
         QVERIFY(!window.autoSearch->isChecked());
         window.finishSearch();
-        QCOMPARE(window.PersonListBox->count(), 1);   // searched at once
+        QCOMPARE(window.PersonListBox->count(), 1); // searched at once
         QCOMPARE(window.PersonListBox->personIdAt(0), m_ids[2]);
     }
 
@@ -236,7 +215,7 @@ private slots:
     {
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         search(window, qsNachname, u"lang"_s);
-        QVERIFY(!window.PersonListBox->dragData());   // nothing marked
+        QVERIFY(!window.PersonListBox->dragData()); // nothing marked
         QVERIFY(!window.CurrentPerson());
 
         window.PersonListBox->item(0)->setSelected(true);
@@ -247,7 +226,7 @@ private slots:
         QVERIFY(data);
         QCOMPARE(int(data->origin), int(TPersonDragData::TOrigin::List));
         QCOMPARE(data->currentPerson, m_ids[2]);
-        QCOMPARE(data->markedPersons, (QList<int>{m_ids[0], m_ids[2]}));
+        QCOMPARE(data->markedPersons, (QList<int> {m_ids[0], m_ids[2]}));
 
         QCOMPARE(window.CurrentPerson()->Id, m_ids[2]);
         const std::unique_ptr<TPersons> marked = window.MarkedPersons();
@@ -264,9 +243,10 @@ private slots:
         for (QAction *a : menu->actions())
             if (!a->isSeparator())
                 captions << a->text();
-        QCOMPARE(captions, (QStringList{u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
-                                        u"Dadav&grafik"_s, u"Als Favorit markieren"_s, u"Alle selektieren"_s,
-                                        u"Person löschen"_s}));
+        QCOMPARE(captions,
+            (QStringList {u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
+                u"Dadav&grafik"_s, u"Als Favorit markieren"_s, u"Alle selektieren"_s,
+                u"Person löschen"_s}));
         QVERIFY(!menuEntry(menu.get(), u"&Vorfahrenbaum"_s)->isEnabled());
 
         window.PersonListBox->item(0)->setSelected(true);
@@ -275,12 +255,12 @@ private slots:
         QAction *trees = menuEntry(menu.get(), u"&Vorfahrenbaum"_s);
         QVERIFY(trees && trees->isEnabled());
         trees->trigger();
-        QCOMPARE(viewPersons(vkVorfahren), (QList<int>{m_ids[0], m_ids[2]}));
-        QVERIFY(qobject_cast<TVorfahrenView *>(m_manager->views().constFirst()));
+        QCOMPARE(viewPersons(vkVorfahren), (QList<int> {m_ids[0], m_ids[2]}));
+        QVERIFY(qobject_cast<TVorfahrenView *>(m_bed->manager->views().constFirst()));
 
         window.PersonListBox->setCurrentRow(1);
         emit window.PersonListBox->itemDoubleClicked(window.PersonListBox->item(1));
-        QCOMPARE(viewPersons(vkPersonStd), QList<int>{m_ids[1]});
+        QCOMPARE(viewPersons(vkPersonStd), QList<int> {m_ids[1]});
     }
 
     void deleteAsksFirstAndLeavesTheList()
@@ -289,28 +269,29 @@ private slots:
         search(window, qsNachname, u"lang"_s);
         window.PersonListBox->item(0)->setSelected(true);
         window.PersonListBox->item(1)->setSelected(true);
-        const QString question = u"Achtung: Sie haben 2 Person(en) zm Löschen ausgewählt! "_s
-                                 u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
-                                 u"unwiderruflich gelöscht werden?"_s;
+        const QString question
+            = u"Achtung: Sie haben 2 Person(en) zm Löschen ausgewählt! "_s
+              u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+              u"unwiderruflich gelöscht werden?"_s;
 
-        m_ui->answers = {TAnswer::No};
+        m_bed->ui.answers = {TAnswer::No};
         std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
         menuEntry(menu.get(), u"Person löschen"_s)->trigger();
-        QCOMPARE(m_ui->questions, QStringList{question});
-        QVERIFY(m_db->existsPerson(m_ids[0]) && m_db->existsPerson(m_ids[1]));
+        QCOMPARE(m_bed->ui.questions, QStringList {question});
+        QVERIFY(m_bed->db->existsPerson(m_ids[0]) && m_bed->db->existsPerson(m_ids[1]));
 
-        m_ui->answers = {TAnswer::Yes};
+        m_bed->ui.answers = {TAnswer::Yes};
         window.deleteMarkedPersons();
-        QCOMPARE(m_ui->questions.size(), 2);
-        QVERIFY(!m_db->existsPerson(m_ids[0]));
-        QVERIFY(!m_db->existsPerson(m_ids[1]));
-        QVERIFY(m_db->existsPerson(m_ids[2]));
+        QCOMPARE(m_bed->ui.questions.size(), 2);
+        QVERIFY(!m_bed->db->existsPerson(m_ids[0]));
+        QVERIFY(!m_bed->db->existsPerson(m_ids[1]));
+        QVERIFY(m_bed->db->existsPerson(m_ids[2]));
         QCOMPARE(window.PersonListBox->count(), 3);
 
         // Nothing marked: no question.
         window.PersonListBox->clearSelection();
         window.deleteMarkedPersons();
-        QCOMPARE(m_ui->questions.size(), 2);
+        QCOMPARE(m_bed->ui.questions.size(), 2);
     }
 
     // A keyword search lists a person once per matching keyword: marking
@@ -332,16 +313,16 @@ private slots:
         for (int row : rows)
             window.PersonListBox->item(row)->setSelected(true);
 
-        m_ui->answers = {TAnswer::Yes};
+        m_bed->ui.answers = {TAnswer::Yes};
         window.deleteMarkedPersons();
-        QCOMPARE(m_ui->questions,
-                 QStringList{u"Achtung: Sie haben 1 Person(en) zm Löschen ausgewählt! "_s
-                             u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
-                             u"unwiderruflich gelöscht werden?"_s});
-        QVERIFY(!m_db->existsPerson(p.Id));
-        QVERIFY(m_ui->errors.isEmpty());
+        QCOMPARE(m_bed->ui.questions,
+            QStringList {u"Achtung: Sie haben 1 Person(en) zm Löschen ausgewählt! "_s
+                         u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+                         u"unwiderruflich gelöscht werden?"_s});
+        QVERIFY(!m_bed->db->existsPerson(p.Id));
+        QVERIFY(m_bed->ui.errors.isEmpty());
         for (int id : m_ids)
-            QVERIFY(m_db->existsPerson(id));
+            QVERIFY(m_bed->db->existsPerson(id));
     }
 
     // The main window: "&Suchen" shows and hides the window, opening a
@@ -349,15 +330,15 @@ private slots:
     // empties the list.
     void mainWindowKeepsTheSettingsOfTheDatabase()
     {
-        m_db.reset();
+        m_bed->db.reset();
         installAccessLayerHooks();
-        const QString dbDir = QDir(m_dir->path()).filePath(u"db"_s);
-        m_ui->answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
+        const QString dbDir = QDir(m_bed->dir.path()).filePath(u"db"_s);
+        m_bed->ui.answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
         QVERIFY(createDatabase(dbDir, dbDir + u"/Media"_s, u"Familie Muster"_s));
         const QString kl = dbDir + u"/Kinlore.kl"_s;
         {
             TIniFile file(kl);
-            file.writeString(u"Options"_s, u"8"_s, u"False"_s);   // no tip of the day
+            file.writeString(u"Options"_s, u"8"_s, u"False"_s); // no tip of the day
             file.writeString(u"SchnelleSuche"_s, u"Suchtext"_s, u"mus"_s);
             file.writeInteger(u"SchnelleSuche"_s, u"Suchfeld"_s, qsNachname);
             file.writeBool(u"SchnelleSuche"_s, u"autoSearch"_s, false);
