@@ -737,9 +737,15 @@ void TAhnenDB::deletePersonWithRelations(int id)
         windows.refreshChildren(person->Vater);
     if (person->Mutter > 0)
         windows.refreshChildren(person->Mutter);
-    TChildren &children = person->children();
-    for (int i = 0; i < children.count(); ++i) {
-        TPerson *child = children.at(i);
+    // Every child naming the person in either slot, whatever its sex says:
+    // bad data (a sex changed later, an import) may name a man as a mother,
+    // and no parent number may be left naming a deleted person.
+    TPerson parentOfAnySex;
+    parentOfAnySex.Id = id;
+    parentOfAnySex.Geschlecht = 2;
+    const std::unique_ptr<TChildren> children = getChildren(parentOfAnySex);
+    for (int i = 0; i < children->count(); ++i) {
+        TPerson *child = children->at(i);
         // A person of unknown sex may be named in either slot: clear the one
         // that names it.
         if (child->Vater == id)

@@ -294,6 +294,38 @@ private slots:
         QCOMPARE(m_bed->ui.questions.size(), 2);
     }
 
+    // Deleting a person from the list leaves no child naming it as a
+    // parent, also where bad data names a man as a mother.
+    void deletingLeavesNoParentNumberOfThePerson()
+    {
+        TPersonDetail father;
+        father.Vorname = u"Vater"_s;
+        father.Nachname = u"Kurz"_s;
+        father.Geschlecht = 0;
+        father.insert();
+        int children[2] = {};
+        for (int slot = 0; slot < 2; ++slot) {
+            TPersonDetail child;
+            child.Vorname = u"Kind%1"_s.arg(slot);
+            child.Nachname = u"Kurz"_s;
+            (slot == 0 ? child.Vater : child.Mutter) = father.Id;
+            child.insert();
+            children[slot] = child.Id;
+        }
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsDbId, QString::number(father.Id));
+        QCOMPARE(window.PersonListBox->count(), 1);
+        window.PersonListBox->item(0)->setSelected(true);
+        m_bed->ui.answers = {TAnswer::Yes};
+        window.deleteMarkedPersons();
+        QVERIFY(!m_bed->db->existsPerson(father.Id));
+        for (int id : children) {
+            const std::unique_ptr<TPerson> child = m_bed->db->getPerson(id);
+            QCOMPARE(child->Vater, 0);
+            QCOMPARE(child->Mutter, 0);
+        }
+    }
+
     // A keyword search lists a person once per matching keyword: marking
     // both lines names one person and deletes it once.
     void personListedTwiceIsOnePersonToDelete()
