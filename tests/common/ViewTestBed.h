@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -45,3 +46,22 @@ struct TViewTestBed
     QMainWindow main;
     std::unique_ptr<TViewManager> manager;
 };
+
+// The entry of a pop-up menu with that caption, or nullptr.
+inline QAction *menuEntry(const QMenu *menu, const QString &caption)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+// The captions of a pop-up menu's entries in order, separators left out.
+inline QStringList menuCaptions(const QMenu *menu)
+{
+    QStringList captions;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            captions << a->text();
+    return captions;
+}

@@ -62,13 +62,6 @@ private:
             result << QString(level * 2, u' ') + text(name);
         return result;
     }
-    QAction *menuEntry(QMenu *menu, const QString &caption)
-    {
-        for (QAction *a : menu->actions())
-            if (a->text() == caption)
-                return a;
-        return nullptr;
-    }
 
 private slots:
     void init()
@@ -125,12 +118,8 @@ private slots:
         QVERIFY(view);
         QCOMPARE(view->currentPersonId(), m_ids[u"Erstes"_s]); // nothing selected: the root
         std::unique_ptr<QMenu> menu(view->createTreeMenu(nullptr));
-        QStringList captions;
-        for (QAction *a : menu->actions())
-            if (!a->isSeparator())
-                captions << a->text();
         // The tree's menu names the graphic "&Ahnengrafik" (the lists say "Dadav&grafik").
-        QCOMPARE(captions,
+        QCOMPARE(menuCaptions(menu.get()),
             (QStringList {u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
                 u"&Ahnengrafik"_s, u"Als Favorit markieren"_s}));
         QVERIFY(!menuEntry(menu.get(), u"&Nachkommenbaum"_s)->isEnabled());

@@ -74,13 +74,6 @@ private:
         window.finishSearch();
         window.autoSearch->setChecked(automatic);
     }
-    QAction *menuEntry(QMenu *menu, const QString &text)
-    {
-        for (QAction *a : menu->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
 
 private slots:
     void init()
@@ -239,11 +232,7 @@ private slots:
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         search(window, qsNachname, u"lang"_s);
         std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
-        QStringList captions;
-        for (QAction *a : menu->actions())
-            if (!a->isSeparator())
-                captions << a->text();
-        QCOMPARE(captions,
+        QCOMPARE(menuCaptions(menu.get()),
             (QStringList {u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
                 u"Dadav&grafik"_s, u"Als Favorit markieren"_s, u"Alle selektieren"_s,
                 u"Person löschen"_s}));
