@@ -284,7 +284,8 @@ private slots:
     }
 
     // Deleting a person from the list leaves no child naming it as a
-    // parent, also where bad data names a man as a mother.
+    // parent and no marriage naming it, also where bad data names a man as
+    // a mother or a wife.
     void deletingLeavesNoParentNumberOfThePerson()
     {
         TPersonDetail father;
@@ -301,6 +302,10 @@ private slots:
             child.insert();
             children[slot] = child.Id;
         }
+        TPartner marriage;   // he is named as the wife
+        marriage.Mann = m_ids[1];
+        marriage.Frau = father.Id;
+        marriage.insertMarriage();
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         search(window, qsDbId, QString::number(father.Id));
         QCOMPARE(window.PersonListBox->count(), 1);
@@ -313,6 +318,8 @@ private slots:
             QCOMPARE(child->Vater, 0);
             QCOMPARE(child->Mutter, 0);
         }
+        const std::unique_ptr<TPerson> bruno = m_bed->db->getPerson(m_ids[1]);
+        QCOMPARE(m_bed->db->getPartners(*bruno)->count(), 0);
     }
 
     // A keyword search lists a person once per matching keyword: marking
