@@ -3,7 +3,10 @@
 #include "store/AhnenDB.h"
 #include "store/engine/Table.h"
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+
+#include <cstdio>
 
 #include <deque>
 
@@ -163,4 +166,17 @@ TGeneratorStats generateDatabase(TAhnenDB &db, int persons, quint32 seed, const 
 {
     TEngineBatch batch;
     return TGenerator(db, persons, seed).run(progress);
+}
+
+void generateIfEmpty(TAhnenDB &db, int persons, const char *label)
+{
+    db.personTable().cancelRange();
+    if (db.personTable().recordCount() > 0)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    const TGeneratorStats stats = generateDatabase(db, persons, 1);
+    std::printf("%s: %d persons, %d marriages, %d links, %d facts in %.1f s\n", label, stats.persons,
+                stats.marriages, stats.links, stats.facts, timer.elapsed() / 1000.0);
+    std::fflush(stdout);
 }

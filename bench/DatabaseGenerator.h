@@ -22,3 +22,8 @@ struct TGeneratorStats
 
 TGeneratorStats generateDatabase(TAhnenDB &db, int persons, quint32 seed = 1,
                                  const std::function<void(int)> &progress = {});
+
+// For benchmarks that may be given a directory again: generates `persons`
+// persons (seed 1) only when the database has none yet, and prints
+// "<label>: <persons> persons, <marriages> marriages, ... in <s> s".
+void generateIfEmpty(TAhnenDB &db, int persons, const char *label);

@@ -29,14 +29,8 @@ int main(int argc, char **argv)
     setStoreSettings(TStoreSettings());
     createMissingTables(dir);
     TAhnenDB db(dir);
+    generateIfEmpty(db, persons, "generate");   // a directory given again is exported as it is
     QElapsedTimer timer;
-    timer.start();
-    db.personTable().cancelRange();
-    if (db.personTable().recordCount() == 0) {   // a directory given again is exported as it is
-        const TGeneratorStats stats = generateDatabase(db, persons, 1);
-        std::printf("generate: %d persons, %d marriages, %d links, %d facts in %.1f s\n", stats.persons,
-                    stats.marriages, stats.links, stats.facts, timer.elapsed() / 1000.0);
-    }
 
     const std::pair<TGedCharset, const char *> charsets[] = {
         {TGedCharset::Ansi, "ANSI"}, {TGedCharset::Ansel, "ANSEL"}, {TGedCharset::Utf8, "UTF-8"}};

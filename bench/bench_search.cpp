@@ -57,13 +57,7 @@ int main(int argc, char **argv)
     setStoreSettings(TStoreSettings());   // keyword groups 52 to 55, as new databases have them
     createMissingTables(dir);
     TAhnenDB db(dir);
-    db.personTable().cancelRange();
-    if (db.personTable().recordCount() == 0) {
-        QElapsedTimer timer;
-        timer.start();
-        const TGeneratorStats stats = generateDatabase(db, persons, 1);
-        std::printf("generate (with keywords): %d persons in %.1f s\n", stats.persons, timer.elapsed() / 1000.0);
-    }
+    generateIfEmpty(db, persons, "generate (with keywords)");
     db.personTable().cancelRange();
     db.keyTable().cancelRange();
     std::printf("database: %d persons, %d keywords\n", db.personTable().recordCount(), db.keyTable().recordCount());

@@ -51,14 +51,7 @@ int main(int argc, char **argv)
     setStoreSettings(settings);
     createMissingTables(dir);
     TAhnenDB db(dir);
-    db.personTable().cancelRange();
-    if (db.personTable().recordCount() == 0) {
-        QElapsedTimer timer;
-        timer.start();
-        const TGeneratorStats stats = generateDatabase(db, persons, 1);
-        std::printf("generate: %d persons, %d marriages in %.1f s\n", stats.persons, stats.marriages,
-                    timer.elapsed() / 1000.0);
-    }
+    generateIfEmpty(db, persons, "generate");
     db.personTable().cancelRange();
     const int count = db.personTable().recordCount();
     db.personTable().setIndexFieldNames(u"id"_s);

@@ -3,6 +3,7 @@
 #include "shell/FormGeometryM.h"
 #include "shell/PersonMime.h"
 #include "shell/ViewManagerM.h"
+#include "shell/ViewMenuM.h"
 #include "store/AhnenDB.h"
 #include "store/DateText.h"
 #include "store/UserInterface.h"
@@ -234,18 +235,17 @@ QMenu *TAhnenTreeView::createTreeMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     const bool selected = !m_tree->selectedItems().isEmpty();
-    const struct
-    {
-        QString caption;
-        int kind;
-    } entries[] = {{u"&Personendaten"_s, vkPersonStd},
-                   {u"&Vorfahrenbaum"_s, vkVorfahren},
-                   {u"&Nachkommenbaum"_s, vkNachfahren},
-                   {u"&Ahnengrafik"_s, vkGraph}};
-    for (const auto &e : entries) {
-        const int kind = e.kind;
-        menu->addAction(e.caption, this, [this, kind] { openCurrent(kind); })->setEnabled(selected);
-    }
+    // This menu names the graphic "&Ahnengrafik", the lists' menus
+    // "Dadav&grafik".
+    const QList<QAction *> views = addViewEntries(*menu,
+                                                  {{u"&Personendaten", vkPersonStd},
+                                                   {u"&Vorfahrenbaum", vkVorfahren},
+                                                   {u"&Nachkommenbaum", vkNachfahren},
+                                                   {u"&Ahnengrafik", vkGraph}},
+                                                  this,
+                                                  [this](int kind) { openCurrent(kind); });
+    for (QAction *a : views)
+        a->setEnabled(selected);
     menu->addSeparator();
     menu->addAction(u"Als Favorit markieren"_s, this, [this] {
         if (TheViewManager)

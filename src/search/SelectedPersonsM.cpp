@@ -364,13 +364,8 @@ void TSelectedPersons::closeEvent(QCloseEvent *event)
 
 void TSelectedPersons::excludeMarkedLines()
 {
-    for (int row = PersonListBox->count() - 1; row >= 0; --row) {
-        QListWidgetItem *item = PersonListBox->item(row);
-        if (!item->isSelected())
-            continue;
-        PersonSelection().DeselectPerson(item->data(TPersonListBox::kIdRole).toInt());
-        delete item;
-    }
+    for (int id : PersonListBox->takeMarkedLines())
+        PersonSelection().DeselectPerson(id);
     updateButtons();
     showCount();
 }

@@ -2,12 +2,17 @@
 #include "shell/PersonMime.h"
 #include "shell/ViewKind.h"
 #include "shell/ViewManagerM.h"
+#include "shell/ViewMenuM.h"
 #include "store/AhnenDB.h"
 #include "store/UserInterface.h"
 
 #include <QEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -41,14 +46,56 @@ int TPersonListBox::currentPersonId() const
     return it && it->isSelected() ? it->data(kIdRole).toInt() : 0;
 }
 
+namespace {
+
+// The marked rows in ascending order, not in the order they were marked.
+// Read from the selection ranges: asking each of a million lines whether it
+// is marked would walk the ranges once per line.
+QList<int> markedRows(const QListWidget &list)
+{
+    QList<int> rows;
+    for (const QModelIndex &index : list.selectionModel()->selectedIndexes())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
 QList<int> TPersonListBox::markedPersonIds() const
 {
-    // By row, not in the order the lines were marked.
     QList<int> ids;
-    for (int row = 0; row < count(); ++row)
-        if (item(row)->isSelected())
-            ids << item(row)->data(kIdRole).toInt();
+    for (int row : markedRows(*this))
+        ids << personIdAt(row);
     return ids;
+}
+
+QList<int> TPersonListBox::takeMarkedLines()
+{
+    const QList<int> rows = markedRows(*this);
+    if (rows.isEmpty())
+        return {};
+    // Deleting lines one by one makes the list look each one up from its
+    // start: rebuilt from the lines that stay instead.
+    QList<int> taken;
+    std::vector<std::pair<int, QString>> kept;
+    kept.reserve(size_t(count() - rows.size()));
+    auto next = rows.cbegin();
+    for (int row = 0; row < count(); ++row) {
+        const QListWidgetItem *it = item(row);
+        if (next != rows.cend() && *next == row) {
+            taken << it->data(kIdRole).toInt();
+            ++next;
+        } else {
+            kept.emplace_back(it->data(kIdRole).toInt(), it->text());
+        }
+    }
+    setUpdatesEnabled(false);
+    clear();
+    for (const auto &[id, text] : kept)
+        addPerson(id, text);
+    setUpdatesEnabled(true);
+    return taken;
 }
 
 QStringList TPersonListBox::mimeTypes() const
@@ -165,7 +212,16 @@ QString TSuchenDlg::deleteCaption() const
 
 void TSuchenDlg::deleteMarkedPersons()
 {
-    const QList<int> marked = markedPersonIds();
+    // A person listed on several lines (one per matching keyword) is one
+    // person to the question and is deleted once.
+    QList<int> marked = markedPersonIds();
+    QSet<int> seen;
+    marked.removeIf([&seen](int id) {
+        if (seen.contains(id))
+            return true;
+        seen.insert(id);
+        return false;
+    });
     if (marked.isEmpty() || !TheDatabase)
         return;
     if (userInterface().ask(deleteQuestion(int(marked.size())), btYes | btNo, TAnswer::No) != TAnswer::Yes)
@@ -177,21 +233,16 @@ void TSuchenDlg::deleteMarkedPersons()
 QMenu *TSuchenDlg::createListMenu(QWidget *parent)
 {
     auto *menu = new QMenu(parent);
-    const struct
-    {
-        QString caption;
-        int kind;
-    } views[] = {{u"&Personendaten"_s, vkPersonStd},
-                 {u"&Vorfahrenbaum"_s, vkVorfahren},
-                 {u"&Nachkommenbaum"_s, vkNachfahren},
-                 {u"Dadav&grafik"_s, vkGraph}};
     const bool any = !markedPersonIds().isEmpty();
-    for (const auto &v : views) {
-        const int kind = v.kind;
-        QAction *a = menu->addAction(v.caption, this, [this, kind] { openMarked(kind); });
-        a->setObjectName(u"view"_s + QString::number(kind));
+    const QList<QAction *> views = addViewEntries(*menu,
+                                                  {{u"&Personendaten", vkPersonStd},
+                                                   {u"&Vorfahrenbaum", vkVorfahren},
+                                                   {u"&Nachkommenbaum", vkNachfahren},
+                                                   {u"Dadav&grafik", vkGraph}},
+                                                  this,
+                                                  [this](int kind) { openMarked(kind); });
+    for (QAction *a : views)
         a->setEnabled(any);
-    }
     menu->addSeparator();
     menu->addAction(u"Als Favorit markieren"_s, this, &TSuchenDlg::markAsFavourites)->setEnabled(any);
     menu->addAction(u"Alle selektieren"_s, m_list, &QListWidget::selectAll);

@@ -29,6 +29,10 @@ public:
     QList<int> markedPersonIds() const;
     // What dragging the marked lines hands over; nullptr without marked lines.
     QMimeData *dragData() const;
+    // Removes the marked lines, the others keep their order; returns the
+    // persons of the removed lines in list order. One pass over the list,
+    // however many lines are marked.
+    QList<int> takeMarkedLines();
 
 protected:
     QStringList mimeTypes() const override;

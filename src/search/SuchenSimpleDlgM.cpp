@@ -128,6 +128,7 @@ void TSuchenSimpleDlg::SuchenBtnClick()
     if (!TheDatabase)
         return;
     TWaitCursor wait;
+    m_searchSerial = TheDatabase->openSerial();
     m_search = std::make_unique<TQuickSearch>(*TheDatabase, SuchAttr->currentIndex(), Suchtext->text(),
                                               useMaxRecs->isChecked());
     if (m_search->state() == TQuickSearch::TState::NotStarted || m_search->state() == TQuickSearch::TState::BadId) {
@@ -141,10 +142,22 @@ void TSuchenSimpleDlg::SuchenBtnClick()
         endSearch();
 }
 
+bool TSuchenSimpleDlg::databaseChanged() const
+{
+    return !TheDatabase || TheDatabase->openSerial() != m_searchSerial;
+}
+
 void TSuchenSimpleDlg::continueSearch()
 {
     if (!searching())
         return;
+    if (databaseChanged()) {
+        // The search holds the access layer it started on: never touch it
+        // after that database was closed. Its lines name persons of the
+        // closed database and go as well.
+        clearList();
+        return;
+    }
     QElapsedTimer clock;
     clock.start();
     while (m_search->running() && clock.elapsed() < kChunkMilliseconds)
@@ -159,6 +172,10 @@ void TSuchenSimpleDlg::finishSearch()
 {
     if (!searching())
         return;
+    if (databaseChanged()) {
+        clearList();
+        return;
+    }
     m_chunkTimer->stop();
     TWaitCursor wait;
     append(m_search->fetchAll());

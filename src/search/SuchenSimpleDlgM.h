@@ -61,7 +61,12 @@ private:
     void endSearch();
     void stopSearch();
 
+    // The database the running search reads; the search ends when another
+    // one (or none) is open by the time its next chunk is due.
+    bool databaseChanged() const;
+
     std::unique_ptr<TQuickSearch> m_search;
+    quint64 m_searchSerial = 0;   // openSerial() of that database
     QTimer *m_chunkTimer = nullptr;
     bool m_reading = false;   // settings are being read: no automatic search
 };

@@ -1,6 +1,7 @@
 #include "shell/AhnenViewM.h"
 #include "shell/FormGeometryM.h"
 #include "shell/ViewManagerM.h"
+#include "shell/ViewMenuM.h"
 #include "store/UserInterface.h"
 
 #include <QApplication>
@@ -111,24 +112,19 @@ void TAhnenView::contextMenuEvent(QContextMenuEvent *event)
     if (!TheViewManager || currentPersonId() <= 0)
         return;
     QMenu menu(this);
-    const struct
-    {
-        QString caption;
-        int kind;
-    } entries[] = {{u"&Personendaten"_s, vkPersonStd},
-                   {u"&Nachkommenbaum"_s, vkNachfahren},
-                   {u"&Vorfahrenbaum"_s, vkVorfahren},
-                   {u"Dadav&grafik"_s, vkGraph}};
-    for (const auto &entry : entries) {
-        const int kind = entry.kind;
-        menu.addAction(entry.caption, this, [this, kind] {
-            try {
-                TheViewManager->openView(kind, this, currentPersonId());
-            } catch (const EViewError &e) {
-                userInterface().errorBox(e.message());
-            }
-        });
-    }
+    addViewEntries(menu,
+                   {{u"&Personendaten", vkPersonStd},
+                    {u"&Nachkommenbaum", vkNachfahren},
+                    {u"&Vorfahrenbaum", vkVorfahren},
+                    {u"Dadav&grafik", vkGraph}},
+                   this,
+                   [this](int kind) {
+                       try {
+                           TheViewManager->openView(kind, this, currentPersonId());
+                       } catch (const EViewError &e) {
+                           userInterface().errorBox(e.message());
+                       }
+                   });
     menu.exec(event->globalPos());
 }
 

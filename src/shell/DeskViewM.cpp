@@ -553,8 +553,6 @@ void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &states)
     if (m_quickSearch) {
         m_quickSearch->WriteToInifile(file, QStringLiteral("SchnelleSuche"));
         states.SuchenSimpleVisible = m_quickSearch->isVisible();
-        // The search's cursor must not outlive the tables.
-        m_quickSearch->clearList();
     }
 }
 
@@ -891,5 +889,9 @@ bool TDeskView::closeChildWindows()
             allClosed = false;   // that window stays; the next one is tried
         }
     }
+    // The database closes now: the quick search's cursor must not outlive
+    // its tables. (A refused close keeps the list.)
+    if (allClosed && m_quickSearch)
+        m_quickSearch->clearList();
     return allClosed;
 }

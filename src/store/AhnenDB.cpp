@@ -727,9 +727,15 @@ void TAhnenDB::deletePersonWithRelations(int id)
     TPersonWindowObserver &windows = m_observer ? *m_observer : fallback;
 
     windows.closePersonWindow(id);
-    TPartners &partners = person->partners();
-    for (int i = 0; i < partners.count(); ++i) {
-        TPartner *marriage = partners.at(i);
+    // Marriages and children naming the person in either slot, whatever its
+    // sex says: bad data (a sex changed later, an import) may name a man as
+    // a wife or a mother, and nothing may be left naming a deleted person.
+    TPerson ofAnySex;
+    ofAnySex.Id = id;
+    ofAnySex.Geschlecht = 2;
+    const std::unique_ptr<TPartners> partners = getPartners(ofAnySex);
+    for (int i = 0; i < partners->count(); ++i) {
+        TPartner *marriage = partners->at(i);
         deleteMarriage(*marriage);
         windows.refreshMarriages(marriage->Mann == id ? marriage->Frau : marriage->Mann);
     }
@@ -737,9 +743,9 @@ void TAhnenDB::deletePersonWithRelations(int id)
         windows.refreshChildren(person->Vater);
     if (person->Mutter > 0)
         windows.refreshChildren(person->Mutter);
-    TChildren &children = person->children();
-    for (int i = 0; i < children.count(); ++i) {
-        TPerson *child = children.at(i);
+    const std::unique_ptr<TChildren> children = getChildren(ofAnySex);
+    for (int i = 0; i < children->count(); ++i) {
+        TPerson *child = children->at(i);
         // A person of unknown sex may be named in either slot: clear the one
         // that names it.
         if (child->Vater == id)

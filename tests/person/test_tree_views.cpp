@@ -2,6 +2,7 @@
 // them: the nodes they show, the count in the status line, the current
 // person, dragging a node and opening views from a node.
 #include "common/ScriptedUserInterface.h"
+#include "common/ViewTestBed.h"
 #include "person/AhnenTreeViewM.h"
 #include "shell/PersonMime.h"
 #include "shell/ViewManagerM.h"
@@ -25,14 +26,11 @@ class TestTreeViews : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TScriptedUserInterface> m_ui;
-    std::unique_ptr<TAhnenDB> m_db;
-    std::unique_ptr<QMainWindow> m_main;
-    std::unique_ptr<TViewManager> m_manager;
+    std::unique_ptr<TViewTestBed> m_bed;
     QHash<QString, int> m_ids;
 
-    int add(const QString &vorname, quint8 sex, const QString &vater, const QString &mutter, const QString &geburt)
+    int add(const QString &vorname, quint8 sex, const QString &vater, const QString &mutter,
+        const QString &geburt)
     {
         TPersonDetail p;
         p.Vorname = vorname;
@@ -45,11 +43,14 @@ private:
         m_ids[vorname] = p.Id;
         return p.Id;
     }
-    QString text(const QString &vorname) { return m_db->getPerson(m_ids[vorname])->identText(); }
+    QString text(const QString &vorname)
+    {
+        return m_bed->db->getPerson(m_ids[vorname])->identText();
+    }
     // The texts of the tree, one line per node, indented by level.
     static QStringList lines(const QTreeWidgetItem *item, int level = 0)
     {
-        QStringList result{QString(level * 2, u' ') + item->text(0)};
+        QStringList result {QString(level * 2, u' ') + item->text(0)};
         for (int i = 0; i < item->childCount(); ++i)
             result += lines(item->child(i), level + 1);
         return result;
@@ -61,13 +62,6 @@ private:
             result << QString(level * 2, u' ') + text(name);
         return result;
     }
-    QAction *menuEntry(QMenu *menu, const QString &caption)
-    {
-        for (QAction *a : menu->actions())
-            if (a->text() == caption)
-                return a;
-        return nullptr;
-    }
 
 private slots:
     void init()
@@ -75,10 +69,7 @@ private slots:
         TStoreSettings settings;
         settings.keywordGroups.fill(false);
         setStoreSettings(settings);
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ui = std::make_unique<TScriptedUserInterface>();
-        createMissingTables(m_dir->path());
-        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        m_bed = std::make_unique<TViewTestBed>();
         m_ids.clear();
         add(u"Opa"_s, 0, {}, {}, u"1800.01.01"_s);
         add(u"Oma"_s, 1, {}, {}, u"1801.01.01"_s);
@@ -86,58 +77,51 @@ private slots:
         add(u"Mutter"_s, 1, {}, {}, u"1832.01.01"_s);
         add(u"Zweites"_s, 2, u"Vater"_s, u"Mutter"_s, u"1862.01.01"_s);
         add(u"Erstes"_s, 1, u"Vater"_s, u"Mutter"_s, u"1860.01.01"_s);
-        m_main = std::make_unique<QMainWindow>();
-        auto *area = new QMdiArea;
-        m_main->setCentralWidget(area);
-        m_main->resize(900, 700);
-        m_manager = std::make_unique<TViewManager>(area);
-        registerViewWindows(*m_manager);
     }
-    void cleanup()
-    {
-        for (QMdiSubWindow *sub : m_manager->mdiArea()->subWindowList())
-            sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_manager.reset();
-        m_main.reset();
-        m_db.reset();
-        m_ui.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_bed.reset(); }
 
     void ancestorTreeShowsFatherBeforeMother()
     {
-        auto *view = qobject_cast<TVorfahrenView *>(m_manager->openView(vkVorfahren, nullptr, m_ids[u"Erstes"_s]));
+        auto *view = qobject_cast<TVorfahrenView *>(
+            m_bed->manager->openView(vkVorfahren, nullptr, m_ids[u"Erstes"_s]));
         QVERIFY(view);
         QCOMPARE(view->windowTitle(), u"Vorfahren: "_s + text(u"Erstes"_s));
         QCOMPARE(lines(view->persTree()->topLevelItem(0)),
-                 expected({{0, u"Erstes"_s}, {1, u"Vater"_s}, {2, u"Opa"_s}, {2, u"Oma"_s}, {1, u"Mutter"_s}}));
-        QCOMPARE(m_ui->status.constLast(), u"4 Vorfahren angezeigt."_s);
+            expected({{0, u"Erstes"_s}, {1, u"Vater"_s}, {2, u"Opa"_s}, {2, u"Oma"_s},
+                {1, u"Mutter"_s}}));
+        QCOMPARE(m_bed->ui.status.constLast(), u"4 Vorfahren angezeigt."_s);
         QVERIFY(view->persTree()->topLevelItem(0)->child(0)->isExpanded());
 
         // A person without parents: the root alone.
-        auto *alone = qobject_cast<TVorfahrenView *>(m_manager->openView(vkVorfahrenNeu, nullptr, m_ids[u"Opa"_s]));
+        auto *alone = qobject_cast<TVorfahrenView *>(
+            m_bed->manager->openView(vkVorfahrenNeu, nullptr, m_ids[u"Opa"_s]));
         QVERIFY(alone && alone != view);
         QCOMPARE(alone->persTree()->topLevelItem(0)->childCount(), 0);
-        QCOMPARE(m_ui->status.constLast(), u"0 Vorfahren angezeigt."_s);
+        QCOMPARE(m_bed->ui.status.constLast(), u"0 Vorfahren angezeigt."_s);
     }
 
     void descendantTreeInBirthOrder()
     {
-        auto *view = qobject_cast<TNachfahrenView *>(m_manager->openView(vkNachfahren, nullptr, m_ids[u"Opa"_s]));
+        auto *view = qobject_cast<TNachfahrenView *>(
+            m_bed->manager->openView(vkNachfahren, nullptr, m_ids[u"Opa"_s]));
         QVERIFY(view);
         QCOMPARE(view->windowTitle(), u"Nachkommen: "_s + text(u"Opa"_s));
         QCOMPARE(lines(view->persTree()->topLevelItem(0)),
-                 expected({{0, u"Opa"_s}, {1, u"Vater"_s}, {2, u"Erstes"_s}, {2, u"Zweites"_s}}));
-        QCOMPARE(m_ui->status.constLast(), u"3 Nachkommen angezeigt."_s);
+            expected({{0, u"Opa"_s}, {1, u"Vater"_s}, {2, u"Erstes"_s}, {2, u"Zweites"_s}}));
+        QCOMPARE(m_bed->ui.status.constLast(), u"3 Nachkommen angezeigt."_s);
     }
 
     void currentNodeIsDraggedAndOpensViews()
     {
-        auto *view = qobject_cast<TAhnenTreeView *>(m_manager->openView(vkVorfahren, nullptr, m_ids[u"Erstes"_s]));
+        auto *view = qobject_cast<TAhnenTreeView *>(
+            m_bed->manager->openView(vkVorfahren, nullptr, m_ids[u"Erstes"_s]));
         QVERIFY(view);
-        QCOMPARE(view->currentPersonId(), m_ids[u"Erstes"_s]);   // nothing selected: the root
+        QCOMPARE(view->currentPersonId(), m_ids[u"Erstes"_s]); // nothing selected: the root
         std::unique_ptr<QMenu> menu(view->createTreeMenu(nullptr));
+        // The tree's menu names the graphic "&Ahnengrafik" (the lists say "Dadav&grafik").
+        QCOMPARE(menuCaptions(menu.get()),
+            (QStringList {u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
+                u"&Ahnengrafik"_s, u"Als Favorit markieren"_s}));
         QVERIFY(!menuEntry(menu.get(), u"&Nachkommenbaum"_s)->isEnabled());
 
         QTreeWidgetItem *vater = view->persTree()->topLevelItem(0)->child(0);
@@ -155,18 +139,19 @@ private slots:
         QVERIFY(down->isEnabled());
         down->trigger();
         QList<int> shown;
-        for (TAhnenView *v : m_manager->views())
+        for (TAhnenView *v : m_bed->manager->views())
             if (v->viewKind() == vkNachfahren)
                 shown << v->currentPersonId();
-        QCOMPARE(shown, QList<int>{m_ids[u"Vater"_s]});
+        QCOMPARE(shown, QList<int> {m_ids[u"Vater"_s]});
 
         emit view->persTree()->itemDoubleClicked(vater, 0);
-        QVERIFY(m_manager->findPersonWindow(m_ids[u"Vater"_s]));
+        QVERIFY(m_bed->manager->findPersonWindow(m_ids[u"Vater"_s]));
     }
 
     void personWithoutIdChangesNothing()
     {
-        auto *view = qobject_cast<TAhnenTreeView *>(m_manager->openView(vkVorfahren, nullptr, m_ids[u"Vater"_s]));
+        auto *view = qobject_cast<TAhnenTreeView *>(
+            m_bed->manager->openView(vkVorfahren, nullptr, m_ids[u"Vater"_s]));
         QVERIFY(view);
         view->showPerson(std::make_unique<TPerson>());
         QCOMPARE(view->currentPerson()->Id, m_ids[u"Vater"_s]);

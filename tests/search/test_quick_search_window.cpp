@@ -2,6 +2,7 @@
 // chunks, the settings, the error for "DB-Id", and what every person-list
 // window does with its lines (drag data, views, favourites, deleting).
 #include "common/ScriptedUserInterface.h"
+#include "common/ViewTestBed.h"
 #include "person/AhnenTreeViewM.h"
 #include "search/QuickSearch.h"
 #include "search/SuchenSimpleDlgM.h"
@@ -19,6 +20,7 @@
 #include "store/engine/Table.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -32,21 +34,31 @@
 
 using namespace Qt::StringLiterals;
 
+// A child window that keeps refusing to close until told otherwise.
+class TStubbornWindow : public QWidget
+{
+public:
+    bool refuse = true;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (refuse)
+            event->ignore();
+    }
+};
+
 class TestQuickSearchWindow : public QObject
 {
     Q_OBJECT
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TScriptedUserInterface> m_ui;
-    std::unique_ptr<TAhnenDB> m_db;
-    std::unique_ptr<QMainWindow> m_main;
-    std::unique_ptr<TViewManager> m_manager;
-    QList<int> m_ids;   // Anna, Bruno, Clara Lang
+    std::unique_ptr<TViewTestBed> m_bed;
+    QList<int> m_ids; // Anna, Bruno, Clara Lang
 
     QList<int> viewPersons(int kind) const
     {
         QList<int> ids;
-        for (TAhnenView *view : m_manager->views())
+        for (TAhnenView *view : m_bed->manager->views())
             if (view->viewKind() == kind)
                 ids << view->currentPersonId();
         return ids;
@@ -62,22 +74,12 @@ private:
         window.finishSearch();
         window.autoSearch->setChecked(automatic);
     }
-    QAction *menuEntry(QMenu *menu, const QString &text)
-    {
-        for (QAction *a : menu->actions())
-            if (a->text() == text)
-                return a;
-        return nullptr;
-    }
 
 private slots:
     void init()
     {
         setStoreSettings(TStoreSettings());
-        m_dir = std::make_unique<QTemporaryDir>();
-        m_ui = std::make_unique<TScriptedUserInterface>();
-        createMissingTables(m_dir->path());
-        m_db = std::make_unique<TAhnenDB>(m_dir->path());
+        m_bed = std::make_unique<TViewTestBed>();
         m_ids.clear();
         for (const QString &name : {u"Anna"_s, u"Bruno"_s, u"Clara"_s}) {
             TPersonDetail p;
@@ -86,26 +88,9 @@ private slots:
             p.insert();
             m_ids << p.Id;
         }
-        m_main = std::make_unique<QMainWindow>();
-        auto *area = new QMdiArea;
-        m_main->setCentralWidget(area);
-        m_main->resize(900, 700);
-        m_manager = std::make_unique<TViewManager>(area);
-        registerViewWindows(*m_manager);
-        m_ui->log.clear();
+        m_bed->ui.log.clear();
     }
-    void cleanup()
-    {
-        if (m_manager && m_manager->mdiArea())
-            for (QMdiSubWindow *sub : m_manager->mdiArea()->subWindowList())
-                sub->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_manager.reset();
-        m_main.reset();
-        m_db.reset();
-        m_ui.reset();
-        m_dir.reset();
-    }
+    void cleanup() { m_bed.reset(); }
 
     void typingFillsTheListInChunks()
     {
@@ -121,13 +106,14 @@ private slots:
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         QCOMPARE(window.windowTitle(), u"Person suchen (Schnelle Suche)"_s);
         window.SuchAttr->setCurrentIndex(qsNachname);
-        window.Suchtext->setText(u"lan"_s);   // automatic search
+        window.Suchtext->setText(u"lan"_s); // automatic search
         QVERIFY(window.searching());
-        QCOMPARE(window.PersonListBox->count(), 100);   // the first lines at once
+        QCOMPARE(window.PersonListBox->count(), 100); // the first lines at once
         QTRY_VERIFY(!window.searching());
         QCOMPARE(window.PersonListBox->count(), 403);
-        QCOMPARE(m_ui->status.constLast(), u"403 Personen gefunden."_s);
-        QCOMPARE(window.PersonListBox->item(0)->text(), m_db->getPerson(m_ids[0])->identText());
+        QCOMPARE(m_bed->ui.status.constLast(), u"403 Personen gefunden."_s);
+        QCOMPARE(
+            window.PersonListBox->item(0)->text(), m_bed->db->getPerson(m_ids[0])->identText());
 
         // A new text drops the running search and starts again.
         window.Suchtext->setText(u"lange"_s);
@@ -136,10 +122,44 @@ private slots:
 
         window.autoSearch->setChecked(false);
         window.Suchtext->setText(u"lang"_s);
-        QCOMPARE(window.PersonListBox->count(), 400);   // waits for "S&uchen"
+        QCOMPARE(window.PersonListBox->count(), 400); // waits for "S&uchen"
         window.SuchenBtn->click();
         window.finishSearch();
         QCOMPARE(window.PersonListBox->count(), 403);
+    }
+
+    // A search still reading when its database goes away (closed without
+    // the window being told, or the window deleted under it) ends quietly:
+    // no read through the freed access layer, no lines of the closed
+    // database left to open or drag.
+    void searchEndsWhenItsDatabaseOrWindowGoes()
+    {
+        {
+            TEngineBatch batch;
+            for (int i = 0; i < 400; ++i) {
+                TPerson p;
+                p.Vorname = QString::number(i);
+                p.Nachname = u"Langer"_s;
+                p.insert();
+            }
+        }
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        window.SuchAttr->setCurrentIndex(qsNachname);
+        window.Suchtext->setText(u"lan"_s);
+        QVERIFY(window.searching());
+        m_bed->db.reset();
+        QTRY_VERIFY(!window.searching());
+        QCOMPARE(window.PersonListBox->count(), 0);
+        QVERIFY(!window.CurrentPerson());
+
+        m_bed->db = std::make_unique<TAhnenDB>(m_bed->dir.path());
+        auto *doomed = new TSuchenSimpleDlg(nullptr, Qt::Widget);
+        doomed->SuchAttr->setCurrentIndex(qsNachname);
+        doomed->Suchtext->setText(u"lan"_s);
+        QVERIFY(doomed->searching());
+        delete doomed;
+        QTest::qWait(50);
+        QVERIFY(m_bed->db->existsPerson(m_ids[0]));
     }
 
     void dbIdNeedsANumberAndKeywordsTwoLetters()
@@ -149,22 +169,23 @@ private slots:
         QCOMPARE(window.PersonListBox->count(), 3);
         search(window, qsDbId, u"12a"_s);
         QCOMPARE(window.PersonListBox->count(), 0);
-        QCOMPARE(m_ui->errors, QStringList{u"Geben Sie als Suchtext für DB-Id bitte eine ganze Zahl ein!"_s});
+        QCOMPARE(m_bed->ui.errors,
+            QStringList {u"Geben Sie als Suchtext für DB-Id bitte eine ganze Zahl ein!"_s});
 
-        m_ui->status.clear();
+        m_bed->ui.status.clear();
         search(window, qsSchluesselworte, u"A"_s);
         QCOMPARE(window.PersonListBox->count(), 0);
-        QVERIFY(m_ui->status.isEmpty());
+        QVERIFY(m_bed->ui.status.isEmpty());
         search(window, qsSchluesselworte, u"Br"_s);
         QCOMPARE(window.PersonListBox->count(), 1);
         QCOMPARE(window.PersonListBox->item(0)->text(),
-                 u"Bruno: Vorname in "_s + m_db->getPerson(m_ids[1])->identText());
-        QCOMPARE(m_ui->status.constLast(), u"1 Einträge gefunden."_s);
+            u"Bruno: Vorname in "_s + m_bed->db->getPerson(m_ids[1])->identText());
+        QCOMPARE(m_bed->ui.status.constLast(), u"1 Einträge gefunden."_s);
     }
 
     void settingsRoundTripAndSearchOnReading()
     {
-        const QString path = QDir(m_dir->path()).filePath(u"test.kl"_s);
+        const QString path = QDir(m_bed->dir.path()).filePath(u"test.kl"_s);
         {
             TSuchenSimpleDlg window(nullptr, Qt::Widget);
             window.autoSearch->setChecked(false);
@@ -179,7 +200,7 @@ private slots:
         QCOMPARE(window.SuchAttr->currentIndex(), int(qsVorname));
         QVERIFY(!window.autoSearch->isChecked());
         window.finishSearch();
-        QCOMPARE(window.PersonListBox->count(), 1);   // searched at once
+        QCOMPARE(window.PersonListBox->count(), 1); // searched at once
         QCOMPARE(window.PersonListBox->personIdAt(0), m_ids[2]);
     }
 
@@ -187,7 +208,7 @@ private slots:
     {
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         search(window, qsNachname, u"lang"_s);
-        QVERIFY(!window.PersonListBox->dragData());   // nothing marked
+        QVERIFY(!window.PersonListBox->dragData()); // nothing marked
         QVERIFY(!window.CurrentPerson());
 
         window.PersonListBox->item(0)->setSelected(true);
@@ -198,7 +219,7 @@ private slots:
         QVERIFY(data);
         QCOMPARE(int(data->origin), int(TPersonDragData::TOrigin::List));
         QCOMPARE(data->currentPerson, m_ids[2]);
-        QCOMPARE(data->markedPersons, (QList<int>{m_ids[0], m_ids[2]}));
+        QCOMPARE(data->markedPersons, (QList<int> {m_ids[0], m_ids[2]}));
 
         QCOMPARE(window.CurrentPerson()->Id, m_ids[2]);
         const std::unique_ptr<TPersons> marked = window.MarkedPersons();
@@ -211,6 +232,10 @@ private slots:
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         search(window, qsNachname, u"lang"_s);
         std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
+        QCOMPARE(menuCaptions(menu.get()),
+            (QStringList {u"&Personendaten"_s, u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
+                u"Dadav&grafik"_s, u"Als Favorit markieren"_s, u"Alle selektieren"_s,
+                u"Person löschen"_s}));
         QVERIFY(!menuEntry(menu.get(), u"&Vorfahrenbaum"_s)->isEnabled());
 
         window.PersonListBox->item(0)->setSelected(true);
@@ -219,12 +244,12 @@ private slots:
         QAction *trees = menuEntry(menu.get(), u"&Vorfahrenbaum"_s);
         QVERIFY(trees && trees->isEnabled());
         trees->trigger();
-        QCOMPARE(viewPersons(vkVorfahren), (QList<int>{m_ids[0], m_ids[2]}));
-        QVERIFY(qobject_cast<TVorfahrenView *>(m_manager->views().constFirst()));
+        QCOMPARE(viewPersons(vkVorfahren), (QList<int> {m_ids[0], m_ids[2]}));
+        QVERIFY(qobject_cast<TVorfahrenView *>(m_bed->manager->views().constFirst()));
 
         window.PersonListBox->setCurrentRow(1);
         emit window.PersonListBox->itemDoubleClicked(window.PersonListBox->item(1));
-        QCOMPARE(viewPersons(vkPersonStd), QList<int>{m_ids[1]});
+        QCOMPARE(viewPersons(vkPersonStd), QList<int> {m_ids[1]});
     }
 
     void deleteAsksFirstAndLeavesTheList()
@@ -233,28 +258,99 @@ private slots:
         search(window, qsNachname, u"lang"_s);
         window.PersonListBox->item(0)->setSelected(true);
         window.PersonListBox->item(1)->setSelected(true);
-        const QString question = u"Achtung: Sie haben 2 Person(en) zm Löschen ausgewählt! "_s
-                                 u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
-                                 u"unwiderruflich gelöscht werden?"_s;
+        const QString question
+            = u"Achtung: Sie haben 2 Person(en) zm Löschen ausgewählt! "_s
+              u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+              u"unwiderruflich gelöscht werden?"_s;
 
-        m_ui->answers = {TAnswer::No};
+        m_bed->ui.answers = {TAnswer::No};
         std::unique_ptr<QMenu> menu(window.createListMenu(nullptr));
         menuEntry(menu.get(), u"Person löschen"_s)->trigger();
-        QCOMPARE(m_ui->questions, QStringList{question});
-        QVERIFY(m_db->existsPerson(m_ids[0]) && m_db->existsPerson(m_ids[1]));
+        QCOMPARE(m_bed->ui.questions, QStringList {question});
+        QVERIFY(m_bed->db->existsPerson(m_ids[0]) && m_bed->db->existsPerson(m_ids[1]));
 
-        m_ui->answers = {TAnswer::Yes};
+        m_bed->ui.answers = {TAnswer::Yes};
         window.deleteMarkedPersons();
-        QCOMPARE(m_ui->questions.size(), 2);
-        QVERIFY(!m_db->existsPerson(m_ids[0]));
-        QVERIFY(!m_db->existsPerson(m_ids[1]));
-        QVERIFY(m_db->existsPerson(m_ids[2]));
+        QCOMPARE(m_bed->ui.questions.size(), 2);
+        QVERIFY(!m_bed->db->existsPerson(m_ids[0]));
+        QVERIFY(!m_bed->db->existsPerson(m_ids[1]));
+        QVERIFY(m_bed->db->existsPerson(m_ids[2]));
         QCOMPARE(window.PersonListBox->count(), 3);
 
         // Nothing marked: no question.
         window.PersonListBox->clearSelection();
         window.deleteMarkedPersons();
-        QCOMPARE(m_ui->questions.size(), 2);
+        QCOMPARE(m_bed->ui.questions.size(), 2);
+    }
+
+    // Deleting a person from the list leaves no child naming it as a
+    // parent and no marriage naming it, also where bad data names a man as
+    // a mother or a wife.
+    void deletingLeavesNoParentNumberOfThePerson()
+    {
+        TPersonDetail father;
+        father.Vorname = u"Vater"_s;
+        father.Nachname = u"Kurz"_s;
+        father.Geschlecht = 0;
+        father.insert();
+        int children[2] = {};
+        for (int slot = 0; slot < 2; ++slot) {
+            TPersonDetail child;
+            child.Vorname = u"Kind%1"_s.arg(slot);
+            child.Nachname = u"Kurz"_s;
+            (slot == 0 ? child.Vater : child.Mutter) = father.Id;
+            child.insert();
+            children[slot] = child.Id;
+        }
+        TPartner marriage;   // he is named as the wife
+        marriage.Mann = m_ids[1];
+        marriage.Frau = father.Id;
+        marriage.insertMarriage();
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsDbId, QString::number(father.Id));
+        QCOMPARE(window.PersonListBox->count(), 1);
+        window.PersonListBox->item(0)->setSelected(true);
+        m_bed->ui.answers = {TAnswer::Yes};
+        window.deleteMarkedPersons();
+        QVERIFY(!m_bed->db->existsPerson(father.Id));
+        for (int id : children) {
+            const std::unique_ptr<TPerson> child = m_bed->db->getPerson(id);
+            QCOMPARE(child->Vater, 0);
+            QCOMPARE(child->Mutter, 0);
+        }
+        const std::unique_ptr<TPerson> bruno = m_bed->db->getPerson(m_ids[1]);
+        QCOMPARE(m_bed->db->getPartners(*bruno)->count(), 0);
+    }
+
+    // A keyword search lists a person once per matching keyword: marking
+    // both lines names one person and deletes it once.
+    void personListedTwiceIsOnePersonToDelete()
+    {
+        TPersonDetail p;
+        p.Vorname = u"Langhans"_s;
+        p.Nachname = u"Lang"_s;
+        p.insert();
+        TSuchenSimpleDlg window(nullptr, Qt::Widget);
+        search(window, qsSchluesselworte, u"langh"_s);
+        search(window, qsSchluesselworte, u"lang"_s);
+        QList<int> rows;
+        for (int row = 0; row < window.PersonListBox->count(); ++row)
+            if (window.PersonListBox->personIdAt(row) == p.Id)
+                rows << row;
+        QCOMPARE(rows.size(), 2);
+        for (int row : rows)
+            window.PersonListBox->item(row)->setSelected(true);
+
+        m_bed->ui.answers = {TAnswer::Yes};
+        window.deleteMarkedPersons();
+        QCOMPARE(m_bed->ui.questions,
+            QStringList {u"Achtung: Sie haben 1 Person(en) zm Löschen ausgewählt! "_s
+                         u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "_s
+                         u"unwiderruflich gelöscht werden?"_s});
+        QVERIFY(!m_bed->db->existsPerson(p.Id));
+        QVERIFY(m_bed->ui.errors.isEmpty());
+        for (int id : m_ids)
+            QVERIFY(m_bed->db->existsPerson(id));
     }
 
     // The main window: "&Suchen" shows and hides the window, opening a
@@ -262,15 +358,15 @@ private slots:
     // empties the list.
     void mainWindowKeepsTheSettingsOfTheDatabase()
     {
-        m_db.reset();
+        m_bed->db.reset();
         installAccessLayerHooks();
-        const QString dbDir = QDir(m_dir->path()).filePath(u"db"_s);
-        m_ui->answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
+        const QString dbDir = QDir(m_bed->dir.path()).filePath(u"db"_s);
+        m_bed->ui.answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
         QVERIFY(createDatabase(dbDir, dbDir + u"/Media"_s, u"Familie Muster"_s));
         const QString kl = dbDir + u"/Kinlore.kl"_s;
         {
             TIniFile file(kl);
-            file.writeString(u"Options"_s, u"8"_s, u"False"_s);   // no tip of the day
+            file.writeString(u"Options"_s, u"8"_s, u"False"_s); // no tip of the day
             file.writeString(u"SchnelleSuche"_s, u"Suchtext"_s, u"mus"_s);
             file.writeInteger(u"SchnelleSuche"_s, u"Suchfeld"_s, qsNachname);
             file.writeBool(u"SchnelleSuche"_s, u"autoSearch"_s, false);
@@ -295,6 +391,15 @@ private slots:
         QVERIFY(window->isVisible());
         desk.action(u"ToolSchnelleSuche1"_s)->trigger();
         QVERIFY(window->isHidden());
+
+        // A child window that refuses to close keeps the database open, and
+        // the list with it.
+        auto *stubborn = new TStubbornWindow;
+        desk.mdiArea()->addSubWindow(stubborn)->show();
+        QVERIFY(!desk.closeDatabaseByUser());
+        QVERIFY(TheDatabase);
+        QCOMPARE(window->PersonListBox->count(), 1);
+        stubborn->refuse = false;
 
         window->Suchtext->setText(u"Max"_s);
         window->SuchAttr->setCurrentIndex(qsVorname);

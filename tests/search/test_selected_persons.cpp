@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -67,6 +68,37 @@ private slots:
         QVERIFY(!PersonSelection().IsPersonSelected(m_family.id(u"Ida"_s)));
         QCOMPARE(window.PersonListBox->count(), 1);
         QCOMPARE(window.info->text(), u"2 Person(en) ausgewählt."_s);
+    }
+
+    // Excluding the marked lines of a large selection: the lines that stay
+    // keep their order, and the work grows with the list, not its square.
+    void excludingManyLinesKeepsTheRestInOrder()
+    {
+        constexpr int kLines = 100000;
+        constexpr int kMarked = 75000;
+        TSelectedPersons window;
+        for (int id = 1; id <= kLines; ++id) {
+            PersonSelection().SelectPerson(id);
+            window.PersonListBox->addPerson(id, QString::number(id));
+        }
+        auto *model = window.PersonListBox->model();
+        window.PersonListBox->selectionModel()->select(
+            QItemSelection(model->index(0, 0), model->index(kMarked - 1, 0)), QItemSelectionModel::Select);
+        // one line beyond the block, so a kept line lies between marked ones
+        window.PersonListBox->item(kMarked + 1)->setSelected(true);
+
+        QElapsedTimer clock;
+        clock.start();
+        window.excludeMarkedLines();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed()) + u" ms"_s));
+        QCOMPARE(window.PersonListBox->count(), kLines - kMarked - 1);
+        QCOMPARE(window.PersonListBox->personIdAt(0), kMarked + 1);
+        QCOMPARE(window.PersonListBox->personIdAt(1), kMarked + 3);
+        QCOMPARE(window.PersonListBox->personIdAt(window.PersonListBox->count() - 1), kLines);
+        QVERIFY(!PersonSelection().IsPersonSelected(1));
+        QVERIFY(!PersonSelection().IsPersonSelected(kMarked + 2));
+        QVERIFY(PersonSelection().IsPersonSelected(kMarked + 1));
+        QCOMPARE(window.info->text(), QString::number(kLines - kMarked - 1) + u" Person(en) ausgewählt."_s);
     }
 
     void startPersonEnablesAncestorsAndDescendants()
