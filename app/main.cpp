@@ -2,6 +2,7 @@
 #include "shell/AccessLayerHooks.h"
 #include "shell/DateHintM.h"
 #include "shell/DeskViewM.h"
+#include "shell/KinloreApplicationM.h"
 #include "shell/SplashScreenM.h"
 #include "shell/ViewManagerM.h"
 
@@ -14,7 +15,7 @@
 // database opens, or else the help's start page.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TKinloreApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kinlore"));
     QApplication::setApplicationName(QStringLiteral("Kinlore"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
