@@ -95,26 +95,7 @@ void TGedIndividual::store()
 
 void TGedIndividual::addComment(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    // Values are trimmed when a file is read, so a comment line with trailing
-    // blanks would come back shorter from our own export; store it trimmed.
-    for (const QString &line : text.split(u'\n'))
-        m_person->Kommentar << chopTrailingBlanks(line);
-}
-
-void TGedIndividual::setColumn(QString &column, const QString &name, int width, const QString &value)
-{
-    if (value.size() <= width) {
-        column = value;
-        return;
-    }
-    // A cut ending in blanks is stored without them, as a value read from a
-    // file would be (the full value is kept as a comment line).
-    column = chopTrailingBlanks(value.left(width));
-    m_owner.addMessage(u"Zeile "_s + QString::number(m_handlerLine) + u": Wert für "_s + name
-                       + u" auf "_s + QString::number(width) + u" Zeichen gekürzt: \""_s + value + u'"');
-    addComment(u"Vollständiger Wert "_s + name + u": "_s + value);
+    addCommentLines(m_person->Kommentar, text);
 }
 
 void TGedIndividual::appendColumn(QString &column, const QString &name, int width, const QString &value)

@@ -194,6 +194,28 @@ void TGedObject::skipBelow(int level, TGedLineSource &source)
         advance(source);
 }
 
+void TGedObject::addCommentLines(QStringList &comment, const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    for (const QString &line : text.split(u'\n'))
+        comment << chopTrailingBlanks(line);
+}
+
+void TGedObject::setColumn(QString &column, const QString &name, int width, const QString &value)
+{
+    if (value.size() <= width) {
+        column = value;
+        return;
+    }
+    // A cut ending in blanks is stored without them, as a value read from a
+    // file would be.
+    column = chopTrailingBlanks(value.left(width));
+    m_owner.addMessage(u"Zeile "_s + QString::number(m_handlerLine) + u": Wert für "_s + name
+                       + u" auf "_s + QString::number(width) + u" Zeichen gekürzt: \""_s + value + u'"');
+    addRecordComment(u"Vollständiger Wert "_s + name + u": "_s + value);
+}
+
 QString TGedObject::readContinuedText(TGedLineSource &source)
 {
     const int level = cur().level;

@@ -101,6 +101,15 @@ protected:
     virtual void addRecordComment(const QString &) {}
     virtual QString recordNoteText(const QString &text) { return text; }
 
+    // Adds the lines of `text` (none for an empty text) to a record's
+    // comment. Values are trimmed when a file is read, so a line kept with
+    // trailing blanks would come back shorter from our own export: they are
+    // dropped here.
+    static void addCommentLines(QStringList &comment, const QString &text);
+    // Sets `column` to `value` cut to `width` characters; a cut is reported
+    // and the full value kept as a comment line of the record.
+    void setColumn(QString &column, const QString &name, int width, const QString &value);
+
     TGedImporter &m_owner;
     std::unique_ptr<TGedEntry> m_first;
     std::unique_ptr<TGedEntry> m_next;
@@ -147,9 +156,7 @@ private:
     QString prefixedNoteText(const QString &text);
     void extraField(const QString &name, const QString &text);
     void addComment(const QString &text);
-    // Sets or appends `value` to a column of `width` characters; what is cut
-    // off is reported and the full value kept as a comment line.
-    void setColumn(QString &column, const QString &name, int width, const QString &value);
+    // setColumn with `value` appended to what the column holds.
     void appendColumn(QString &column, const QString &name, int width, const QString &value);
     void store();
 
@@ -175,7 +182,6 @@ private:
     void readDivorce(TGedLineSource &source);
     QString prefixedNoteText(const QString &text);
     void addComment(const QString &text);
-    void setColumn(QString &column, const QString &name, int width, const QString &value);
     void finish();
     void keepMarriageDataWithSpouse(int spouseId);
 
