@@ -125,45 +125,45 @@ void TGedFamily::handle(TGedLineSource &source)
     advance(source);
 }
 
+// The columns and texts of the marriage and the divorce block, which are
+// read alike.
+struct TGedFamily::TFamilyEvent
+{
+    QString TPartner::*date;
+    int TPartner::*qualifier;
+    QString TPartner::*place;
+    const char16_t *placeName;
+    QString TPartner::*source;
+    const char16_t *sourceName;
+    const char16_t *typeText;      // comment line for TYPE
+    const char16_t *dateComment;   // after the error text of an invalid DATE
+    const char16_t *notePrefix;    // comment line for NOTE
+    const char16_t *unknownTag;    // message before an unknown lower line, or nullptr
+};
+
 void TGedFamily::readMarriage(TGedLineSource &source)
 {
-    TPartner &m = *m_marriage;
-    m.Verheiratet = !m_partnerOnly;
-    m_hasData = true;
-    const int level = cur().level;
-    advance(source);
-    while (cur().level > level) {
-        const QString tag = cur().tag;
-        const QString value = cur().value;
-        if (tag == u"TYPE") {
-            addComment(u"Art der Heirat: "_s + value);
-        } else if (tag == u"DATE" && cur().level == level + 1) {
-            const TGedDate date = convertGedDate(value);
-            m.Heirat = date.date;
-            m.HeiratZusatz = date.qualifier;
-            if (!date.error.isEmpty()) {
-                m_owner.addMessage(date.error + u" in: "_s);
-                cur().report();
-                addComment(date.error + u" (Heiratsdatum)"_s);
-            }
-        } else if (tag == u"PLAC") {
-            setColumn(m.HeiratOrt, u"HeiratOrt"_s, 30, value);
-        } else if (tag == u"SOUR") {
-            setColumn(m.HeiratQuelle, u"HeiratQuelle"_s, 30, m_owner.resolveSource(value));
-        } else if (tag == u"NOTE") {
-            addComment(u"Kommentar zur Heirat: "_s + readNoteText(source));
-            continue;
-        } else {
-            cur().report();
-        }
-        advance(source);
-    }
+    static const TFamilyEvent marriage = {
+        &TPartner::Heirat, &TPartner::HeiratZusatz, &TPartner::HeiratOrt, u"HeiratOrt",
+        &TPartner::HeiratQuelle, u"HeiratQuelle", u"Art der Heirat: ", u" (Heiratsdatum)",
+        u"Kommentar zur Heirat: ", nullptr};
+    m_marriage->Verheiratet = !m_partnerOnly;
+    readFamilyEvent(marriage, source);
 }
 
 void TGedFamily::readDivorce(TGedLineSource &source)
 {
+    static const TFamilyEvent divorce = {
+        &TPartner::Scheidung, &TPartner::ScheidungZusatz, &TPartner::ScheidungOrt, u"ScheidungOrt",
+        &TPartner::ScheidungQuelle, u"ScheidungQuelle", u"Art der Scheidung: ", u" (Scheidungsdatum)",
+        u"Kommentar zur Scheidung: ", u" in DIV:"};
+    m_marriage->Geschieden = true;
+    readFamilyEvent(divorce, source);
+}
+
+void TGedFamily::readFamilyEvent(const TFamilyEvent &event, TGedLineSource &source)
+{
     TPartner &m = *m_marriage;
-    m.Geschieden = true;
     m_hasData = true;
     const int level = cur().level;
     advance(source);
@@ -171,25 +171,26 @@ void TGedFamily::readDivorce(TGedLineSource &source)
         const QString tag = cur().tag;
         const QString value = cur().value;
         if (tag == u"TYPE") {
-            addComment(u"Art der Scheidung: "_s + value);
+            addComment(QString::fromUtf16(event.typeText) + value);
         } else if (tag == u"DATE" && cur().level == level + 1) {
             const TGedDate date = convertGedDate(value);
-            m.Scheidung = date.date;
-            m.ScheidungZusatz = date.qualifier;
+            m.*event.date = date.date;
+            m.*event.qualifier = date.qualifier;
             if (!date.error.isEmpty()) {
                 m_owner.addMessage(date.error + u" in: "_s);
                 cur().report();
-                addComment(date.error + u" (Scheidungsdatum)"_s);
+                addComment(date.error + QString::fromUtf16(event.dateComment));
             }
         } else if (tag == u"PLAC") {
-            setColumn(m.ScheidungOrt, u"ScheidungOrt"_s, 30, value);
+            setColumn(m.*event.place, QString::fromUtf16(event.placeName), 30, value);
         } else if (tag == u"SOUR") {
-            setColumn(m.ScheidungQuelle, u"ScheidungQuelle"_s, 30, m_owner.resolveSource(value));
+            setColumn(m.*event.source, QString::fromUtf16(event.sourceName), 30, m_owner.resolveSource(value));
         } else if (tag == u"NOTE") {
-            addComment(u"Kommentar zur Scheidung: "_s + readNoteText(source));
+            addComment(QString::fromUtf16(event.notePrefix) + readNoteText(source));
             continue;
         } else {
-            m_owner.addMessage(u"Unbekanntes Tag "_s + tag + u" in DIV:"_s);
+            if (event.unknownTag)
+                m_owner.addMessage(u"Unbekanntes Tag "_s + tag + QString::fromUtf16(event.unknownTag));
             cur().report();
         }
         advance(source);

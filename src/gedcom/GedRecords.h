@@ -178,8 +178,10 @@ private:
     void handleLine(TGedLineSource &source) override { handle(source); }
     void addRecordComment(const QString &text) override { addComment(text); }
     QString recordNoteText(const QString &text) override { return prefixedNoteText(text); }
+    struct TFamilyEvent;
     void readMarriage(TGedLineSource &source);
     void readDivorce(TGedLineSource &source);
+    void readFamilyEvent(const TFamilyEvent &event, TGedLineSource &source);
     QString prefixedNoteText(const QString &text);
     void addComment(const QString &text);
     void finish();
