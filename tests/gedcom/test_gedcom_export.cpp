@@ -1,4 +1,5 @@
 #include "common/ScriptedUserInterface.h"
+#include "common/TestFamily.h"
 #include "common/TestSupport.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedCharset.h"
@@ -55,26 +56,12 @@ protected:
     int addPerson(const QString &vorname, const QString &nachname, quint8 sex, int vater = 0, int mutter = 0,
                   const GenDate &geburt = kNoDate)
     {
-        TPersonDetail p;
-        p.Vorname = vorname;
-        p.Nachname = nachname;
-        p.Geschlecht = sex;
-        p.Vater = vater;
-        p.Mutter = mutter;
-        p.Geburt = geburt;
-        p.insert();
-        return p.Id;
+        return insertTestPerson(vorname, nachname, sex, vater, mutter, geburt);
     }
 
     int addMarriage(int mann, int frau, const GenDate &heirat = kNoDate, bool verheiratet = true)
     {
-        TPartner m;
-        m.Mann = mann;
-        m.Frau = frau;
-        m.Heirat = heirat;
-        m.Verheiratet = verheiratet;
-        m.insertMarriage();
-        return m.Id;
+        return insertTestMarriage(mann, frau, heirat, verheiratet);
     }
 
     // Exports into "out.ged" and returns the file's lines (decoded as the

@@ -1,4 +1,5 @@
 #include "common/ScriptedUserInterface.h"
+#include "common/TestFamily.h"
 #include "person/DiverseCompM.h"
 #include "person/PersonDialogsM.h"
 #include "person/PersonMediaPageM.h"
@@ -88,14 +89,7 @@ private:
 
     int addPerson(const QString &vorname, const QString &nachname, int sex, int vater = 0, int mutter = 0)
     {
-        TPersonDetail p;
-        p.Vorname = vorname;
-        p.Nachname = nachname;
-        p.Geschlecht = quint8(sex);
-        p.Vater = vater;
-        p.Mutter = mutter;
-        p.insert();
-        return p.Id;
+        return insertTestPerson(vorname, nachname, sex, vater, mutter);
     }
 
     TPersonStdView *open(int id)

@@ -1,4 +1,5 @@
 #include "relationship/AhnenGraphSource.h"
+#include "common/TestFamily.h"
 #include "relationship/RelationNames.h"
 #include "relationship/RelationshipCalculator.h"
 #include "relationship/VerwandtschaftBezeichnungDlgM.h"
@@ -44,15 +45,7 @@ private:
 
     int addPerson(const QString &vorname, quint8 sex, int vater = 0, int mutter = 0, const QString &geburt = kNoDate)
     {
-        TPersonDetail p;
-        p.Vorname = vorname;
-        p.Nachname = u"Bühler"_s;
-        p.Geschlecht = sex;
-        p.Vater = vater;
-        p.Mutter = mutter;
-        p.Geburt = geburt;
-        p.insert();
-        return p.Id;
+        return insertTestPerson(vorname, u"Bühler"_s, sex, vater, mutter, geburt);
     }
 
     QPlainTextEdit *memo(TVerwandtschaft &window, const QString &name)

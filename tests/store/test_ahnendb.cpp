@@ -1,4 +1,5 @@
 #include "common/ScriptedUserInterface.h"
+#include "common/TestFamily.h"
 #include "common/TestSupport.h"
 #include "store/AhnenDB.h"
 #include "store/ConfigurationError.h"
@@ -33,25 +34,12 @@ protected:
     int addPerson(const QString &vorname, const QString &nachname, quint8 sex, int vater = 0, int mutter = 0,
                   const QString &geburt = kNoDate)
     {
-        TPersonDetail p;
-        p.Vorname = vorname;
-        p.Nachname = nachname;
-        p.Geschlecht = sex;
-        p.Vater = vater;
-        p.Mutter = mutter;
-        p.Geburt = geburt;
-        p.insert();
-        return p.Id;
+        return insertTestPerson(vorname, nachname, sex, vater, mutter, geburt);
     }
 
     int addMarriage(int mann, int frau, const QString &heirat = kNoDate)
     {
-        TPartner m;
-        m.Mann = mann;
-        m.Frau = frau;
-        m.Heirat = heirat;
-        m.insertMarriage();
-        return m.Id;
+        return insertTestMarriage(mann, frau, heirat);
     }
 
     // (keytype, key) of every keyword row of `pid`, in row order
