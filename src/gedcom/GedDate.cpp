@@ -85,6 +85,15 @@ TGedDate convertGedDate(const QString &text)
 {
     TGedDate result;
     QString rest = text.trimmed();
+    // The date phrase our export writes for a qualifier without a date.
+    if (rest.size() > 2 && rest.startsWith(u'(') && rest.endsWith(u')')) {
+        static const QString phrases[] = {u"(BEF)"_s, u"(AFT)"_s, u"(ABT)"_s, u"(EST)"_s, u"(SORT)"_s};
+        for (int q = 0; q < 5; ++q)
+            if (rest == phrases[q]) {
+                result.qualifier = q + 1;
+                return result;
+            }
+    }
     QStringList words = rest.split(u' ', Qt::SkipEmptyParts);
     if (!words.isEmpty()) {
         static const QString qualifiers[] = {u"BEF"_s, u"AFT"_s, u"ABT"_s, u"EST"_s, u"SORT"_s};

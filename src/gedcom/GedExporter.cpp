@@ -184,11 +184,21 @@ private:
 
 } // namespace
 
+namespace {
+
+// "BEF", "AFT", "ABT", "EST", "SORT" for the qualifiers 1 to 5, else empty.
+QString qualifierWord(DateQualifier qualifier)
+{
+    static const char16_t *const words[] = {u"BEF", u"AFT", u"ABT", u"EST", u"SORT"};
+    return qualifier >= 1 && qualifier <= 5 ? QString::fromUtf16(words[qualifier - 1]) : QString();
+}
+
+} // namespace
+
 QString gedDateText(const GenDate &date, DateQualifier qualifier)
 {
     static const char16_t *const months[] = {u"JAN", u"FEB", u"MAR", u"APR", u"MAY", u"JUN",
                                              u"JUL", u"AUG", u"SEP", u"OCT", u"NOV", u"DEC"};
-    static const char16_t *const words[] = {u"", u"BEF ", u"AFT ", u"ABT ", u"EST ", u"SORT "};
     if (date.size() != 10)
         return {};
     const int day = QStringView(date).mid(8, 2).toInt();
@@ -203,8 +213,18 @@ QString gedDateText(const GenDate &date, DateQualifier qualifier)
         parts << year;
     if (month == 0 && year == u"0000")
         return {};   // a day alone says nothing
-    const QString word = qualifier >= 1 && qualifier <= 5 ? QString::fromUtf16(words[qualifier]) : QString();
-    return word + parts.join(u' ');
+    const QString word = qualifierWord(qualifier);
+    return word.isEmpty() ? parts.join(u' ') : word + u' ' + parts.join(u' ');
+}
+
+QString gedDateValue(const GenDate &date, DateQualifier qualifier)
+{
+    if (knownDate(date))
+        return gedDateText(date, qualifier);
+    // A qualifier without a date has no date of its own in GEDCOM; a date
+    // phrase keeps the line valid and lets the qualifier travel.
+    const QString word = qualifierWord(qualifier);
+    return word.isEmpty() ? QString() : u'(' + word + u')';
 }
 
 // ---------------------------------------------------------------- TVaterMutterList
@@ -349,8 +369,8 @@ void TGedExportObject::writeTrailer()
 void TGedExportIndividual::writeEvent(const QString &tag, const GenDate &date, DateQualifier qualifier,
                                       const QString &place, const QString &cause, const QString &source)
 {
-    const QString dateText = knownDate(date) ? gedDateText(date, qualifier) : QString();
-    if (!knownDate(date) && place.isEmpty() && source.isEmpty() && cause.isEmpty())
+    const QString dateText = gedDateValue(date, qualifier);
+    if (dateText.isEmpty() && place.isEmpty() && source.isEmpty() && cause.isEmpty())
         return;
     writeLine(1, QString(), tag, QString());
     if (!dateText.isEmpty())
@@ -452,7 +472,7 @@ void TGedExportIndividual::writeIndividual(const TPersonDetail &p, bool selected
         m_owner.writeText(2, u"NOTE"_s, text);
         // Date and source of the fact, which the import reads back.
         const QString datum = diverses.text(u"Datum"_s);
-        const QString dateText = knownDate(datum) ? gedDateText(datum, diverses.number(u"DatumZusatz"_s)) : QString();
+        const QString dateText = gedDateValue(datum, diverses.number(u"DatumZusatz"_s));
         if (!dateText.isEmpty())
             writeLine(2, QString(), u"DATE"_s, dateText);
         const QString quelle = diverses.text(u"Quelle"_s);
@@ -546,11 +566,11 @@ void TGedExportFamily::writeFamily(const TPartner &m, bool /*selectedOnly*/)
     for (int child : m_owner.childrenOfPair(m.Mann, m.Frau))
         writeLine(1, QString(), u"CHIL"_s, personRef(child));
     m_owner.writeLines(1, u"NOTE"_s, m.Kommentar);
-    if (m.Verheiratet || knownDate(m.Heirat) || !m.HeiratOrt.isEmpty() || !m.HeiratQuelle.isEmpty()) {
+    const QString heirat = gedDateValue(m.Heirat, m.HeiratZusatz);
+    if (m.Verheiratet || !heirat.isEmpty() || !m.HeiratOrt.isEmpty() || !m.HeiratQuelle.isEmpty()) {
         writeLine(1, QString(), u"MARR"_s, QString());
-        const QString dateText = knownDate(m.Heirat) ? gedDateText(m.Heirat, m.HeiratZusatz) : QString();
-        if (!dateText.isEmpty())
-            writeLine(2, QString(), u"DATE"_s, dateText);
+        if (!heirat.isEmpty())
+            writeLine(2, QString(), u"DATE"_s, heirat);
         if (!m.HeiratOrt.isEmpty())
             m_owner.writeText(2, u"PLAC"_s, m.HeiratOrt);
         if (!m.HeiratQuelle.isEmpty())
@@ -558,11 +578,11 @@ void TGedExportFamily::writeFamily(const TPartner &m, bool /*selectedOnly*/)
         if (!m.Verheiratet)
             writeLine(1, QString(), u"_STAT"_s, u"PARTNER"_s);
     }
-    if (m.Geschieden || knownDate(m.Scheidung) || !m.ScheidungOrt.isEmpty() || !m.ScheidungQuelle.isEmpty()) {
+    const QString scheidung = gedDateValue(m.Scheidung, m.ScheidungZusatz);
+    if (m.Geschieden || !scheidung.isEmpty() || !m.ScheidungOrt.isEmpty() || !m.ScheidungQuelle.isEmpty()) {
         writeLine(1, QString(), u"DIV"_s, QString());
-        const QString dateText = knownDate(m.Scheidung) ? gedDateText(m.Scheidung, m.ScheidungZusatz) : QString();
-        if (!dateText.isEmpty())
-            writeLine(2, QString(), u"DATE"_s, dateText);
+        if (!scheidung.isEmpty())
+            writeLine(2, QString(), u"DATE"_s, scheidung);
         if (!m.ScheidungOrt.isEmpty())
             m_owner.writeText(2, u"PLAC"_s, m.ScheidungOrt);
         if (!m.ScheidungQuelle.isEmpty())

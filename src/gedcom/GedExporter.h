@@ -46,6 +46,11 @@ struct TGedExportSummary
 // "SORT "), then day, month ("JAN".."DEC") and year, each only when known.
 // Empty when no part is known.
 QString gedDateText(const GenDate &date, DateQualifier qualifier);
+// The value of a DATE line: gedDateText for a known date; for an unknown
+// date with a qualifier the date phrase of the qualifier word alone
+// ("(ABT)"), which the import reads back as that qualifier; else empty (no
+// DATE line).
+QString gedDateValue(const GenDate &date, DateQualifier qualifier);
 
 // One parent pair of children without an Ehe.DB row; 0 for a missing parent.
 struct TVaterMutterEntry

@@ -295,6 +295,10 @@ TEST(GedDates, ConvertsAllForms)
         {u"??.??.????"_s, u"0000.00.00"_s, 0, true},
         {u""_s, u"0000.00.00"_s, 0, true},
         {u"ABT"_s, u"0000.00.00"_s, 3, true},
+        // a qualifier without a date, as our export writes it
+        {u"(ABT)"_s, u"0000.00.00"_s, 3, true},
+        {u"(SORT)"_s, u"0000.00.00"_s, 5, true},
+        {u"(um 1850)"_s, u"0000.00.00"_s, 0, false},
         {u"BET 1850 AND 1860"_s, u"0000.00.00"_s, 0, false},
         {u"FROM 1850 TO 1860"_s, u"0000.00.00"_s, 0, false},
         {u"FROM 1 JAN 1850 TO 1 JAN 1860"_s, u"0000.00.00"_s, 0, false},

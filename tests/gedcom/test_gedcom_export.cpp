@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedCharset.h"
+#include "gedcom/GedDate.h"
 #include "gedcom/GedExporter.h"
 #include "gedcom/GedImporter.h"
 #include "store/AhnenDB.h"
@@ -131,6 +132,20 @@ TEST(GedDateText, QualifierAndKnownParts)
     for (const Case &c : cases)
         EXPECT_EQ(gedDateText(QString::fromUtf16(c.date), c.qualifier), QString::fromUtf16(c.text))
             << QString::fromUtf16(c.date).toStdString() << " " << c.qualifier;
+}
+
+// The value of a DATE line: a qualifier of an unknown date travels as a date
+// phrase, an unknown date without one writes no line.
+TEST(GedDateText, DateValueKeepsAQualifierWithoutDate)
+{
+    EXPECT_EQ(gedDateValue(u"1850.00.00"_s, 3), u"ABT 1850"_s);
+    EXPECT_EQ(gedDateValue(kNoDate, 3), u"(ABT)"_s);
+    EXPECT_EQ(gedDateValue(kNoDate, 1), u"(BEF)"_s);
+    EXPECT_EQ(gedDateValue(kNoDate, 0), QString());
+    const TGedDate back = convertGedDate(gedDateValue(kNoDate, 4));
+    EXPECT_EQ(back.qualifier, 4);
+    EXPECT_EQ(back.date, kNoDate);
+    EXPECT_TRUE(back.error.isEmpty());
 }
 
 TEST_F(GedExportTest, EmptyDatabaseWritesHeaderSubmitterAndTrailer)
@@ -614,7 +629,18 @@ void fillEveryColumn(const QString &extraText)
     person(u"Ulrich"_s, u"Müller"_s, 0, hans, regula, 5);        // children without a marriage row
     person(u"Küngolt"_s, u"Müller"_s, 1, hans, regula, 6);
     const int only = person(u"Jörg"_s, u"Egli"_s, 0, kaspar, 0, 7);   // one unknown parent
-    person(u"Salomé"_s, u"Unbekannt"_s, 2, 0, verena, 8);              // unknown sex, father unknown
+    const int salome = person(u"Salomé"_s, u"Unbekannt"_s, 2, 0, verena, 8);   // unknown sex, father unknown
+    {
+        // qualifiers of unknown dates ("um", "vor" with no date given)
+        auto p = TheDatabase->getPersonDetail(salome);
+        p->Geburt = kNoDate;
+        p->Tod = kNoDate;
+        p->TodOrt.clear();
+        p->TodQuelle.clear();
+        p->Todesursache.clear();
+        p->TodZusatz = 1;
+        p->update();
+    }
 
     TPartner marriage;
     marriage.Mann = hans;
