@@ -11,18 +11,20 @@
 #include <QTimer>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 // Kinlore: kinlore [DATEI.kl]. Without a file the most recently opened
 // database opens, or else the help's start page.
 int main(int argc, char *argv[])
 {
     TKinloreApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kinlore"));
-    QApplication::setApplicationName(QStringLiteral("Kinlore"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
+    QApplication::setOrganizationName(u"Kinlore"_s);
+    QApplication::setApplicationName(u"Kinlore"_s);
+    QApplication::setWindowIcon(QIcon(u":/icons/kinlore.png"_s));
 
     // Qt's own dialogs and buttons in German.
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTranslator.load(QLocale(QLocale::German), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     chooseMediaBackend();
@@ -34,7 +36,7 @@ int main(int argc, char *argv[])
     TViewManager viewManager(desk.mdiArea());
     desk.connectViewManager(viewManager);
     desk.createLongLivedWindows();
-    desk.setCaption(QStringLiteral("Kinlore 6.0.15 "));
+    desk.setCaption(u"Kinlore 6.0.15 "_s);
     desk.showMaximized();
 
     const QStringList arguments = QApplication::arguments().mid(1);

@@ -10,6 +10,8 @@
 
 #include <deque>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const char16_t *const kSurnames[] = {
@@ -34,7 +36,7 @@ QString pick(QRandomGenerator &rng, const char16_t *const (&list)[N])
 
 QString date(int year, QRandomGenerator &rng)
 {
-    return QStringLiteral("%1.%2.%3")
+    return u"%1.%2.%3"_s
         .arg(year, 4, 10, QLatin1Char('0'))
         .arg(1 + rng.bounded(12), 2, 10, QLatin1Char('0'))
         .arg(1 + rng.bounded(28), 2, 10, QLatin1Char('0'));
@@ -85,7 +87,7 @@ public:
                 TLink link;
                 link.Id1 = couple.mann;
                 link.Id2 = 1 + m_rng.bounded(couple.mann - 1);
-                link.Text = QStringLiteral("Pate");
+                link.Text = u"Pate"_s;
                 m_db.insertLink(link);
                 ++m_stats.links;
             }
@@ -122,14 +124,14 @@ private:
         p.Ort = pick(m_rng, kPlaces);
         p.BuergerOrt = pick(m_rng, kPlaces);
         p.Beruf = pick(m_rng, kJobs);
-        p.Religion = QStringLiteral("reformiert");
-        p.GeburtQuelle = QStringLiteral("KB %1").arg(p.GeburtOrt);
+        p.Religion = u"reformiert"_s;
+        p.GeburtQuelle = u"KB %1"_s.arg(p.GeburtOrt);
         m_db.insert(p);
         if (m_rng.bounded(10) == 0) {
             TDiverses fact;
             fact.Id = p.Id;
-            fact.Title = QStringLiteral("Militär");
-            fact.Text = QStringLiteral("Füsilier im Regiment %1").arg(pick(m_rng, kPlaces));
+            fact.Title = u"Militär"_s;
+            fact.Text = u"Füsilier im Regiment %1"_s.arg(pick(m_rng, kPlaces));
             fact.Datum = date(birthYear + 20, m_rng);
             m_db.insertDiverses(fact);
             ++m_stats.facts;
@@ -146,9 +148,9 @@ private:
         m.Frau = frau;
         m.Heirat = date(year, m_rng);
         m.HeiratOrt = pick(m_rng, kPlaces);
-        m.HeiratQuelle = QStringLiteral("EB %1").arg(m.HeiratOrt);
+        m.HeiratQuelle = u"EB %1"_s.arg(m.HeiratOrt);
         if (second)
-            m.Kommentar = {QStringLiteral("Zweite Ehe")};
+            m.Kommentar = {u"Zweite Ehe"_s};
         m_db.insertMarriage(m);
         ++m_stats.marriages;
     }

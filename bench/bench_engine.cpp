@@ -12,30 +12,32 @@
 
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kSurnames[] = {QStringLiteral("Müller"), QStringLiteral("Meier"), QStringLiteral("Schmid"),
-                             QStringLiteral("Keller"), QStringLiteral("Weiß"), QStringLiteral("Huber"),
-                             QStringLiteral("Brunner"), QStringLiteral("Zürcher"), QStringLiteral("Bühler"),
-                             QStringLiteral("Gämperle")};
-const QString kGiven[] = {QStringLiteral("Hans"), QStringLiteral("Anna"), QStringLiteral("Jörg"),
-                          QStringLiteral("Verena"), QStringLiteral("Ulrich"), QStringLiteral("Régula"),
-                          QStringLiteral("Jakob"), QStringLiteral("Barbara")};
+const QString kSurnames[] = {u"Müller"_s, u"Meier"_s, u"Schmid"_s,
+                             u"Keller"_s, u"Weiß"_s, u"Huber"_s,
+                             u"Brunner"_s, u"Zürcher"_s, u"Bühler"_s,
+                             u"Gämperle"_s};
+const QString kGiven[] = {u"Hans"_s, u"Anna"_s, u"Jörg"_s,
+                          u"Verena"_s, u"Ulrich"_s, u"Régula"_s,
+                          u"Jakob"_s, u"Barbara"_s};
 
 void addPerson(TTable &t, int id, QRandomGenerator &rng)
 {
     t.insert();
-    t.setFieldValue(QStringLiteral("Id"), id);
-    t.setFieldValue(QStringLiteral("Nachname"), QString(kSurnames[rng.bounded(10)] + QString::number(rng.bounded(5000))));
-    t.setFieldValue(QStringLiteral("Vorname"), kGiven[rng.bounded(8)]);
-    t.setFieldValue(QStringLiteral("Vater"), id > 10 ? int(rng.bounded(id - 1)) + 1 : 0);
-    t.setFieldValue(QStringLiteral("Geburt"), QStringLiteral("%1.%2.%3")
+    t.setFieldValue(u"Id"_s, id);
+    t.setFieldValue(u"Nachname"_s, QString(kSurnames[rng.bounded(10)] + QString::number(rng.bounded(5000))));
+    t.setFieldValue(u"Vorname"_s, kGiven[rng.bounded(8)]);
+    t.setFieldValue(u"Vater"_s, id > 10 ? int(rng.bounded(id - 1)) + 1 : 0);
+    t.setFieldValue(u"Geburt"_s, u"%1.%2.%3"_s
                                                   .arg(1600 + rng.bounded(400))
                                                   .arg(1 + rng.bounded(12), 2, 10, QLatin1Char('0'))
                                                   .arg(1 + rng.bounded(28), 2, 10, QLatin1Char('0')));
-    t.setFieldValue(QStringLiteral("GeburtOrt"), QStringLiteral("Winterthur"));
-    t.setFieldValue(QStringLiteral("Beruf"), QStringLiteral("Landwirt und Gemeindeschreiber"));
-    t.setFieldValue(QStringLiteral("Geschlecht"), rng.bounded(2) ? QStringLiteral("M") : QStringLiteral("F"));
+    t.setFieldValue(u"GeburtOrt"_s, u"Winterthur"_s);
+    t.setFieldValue(u"Beruf"_s, u"Landwirt und Gemeindeschreiber"_s);
+    t.setFieldValue(u"Geschlecht"_s, rng.bounded(2) ? u"M"_s : u"F"_s);
     t.post();
 }
 
@@ -92,16 +94,16 @@ int main(int argc, char **argv)
     t.open();
 
     timer.restart();
-    t.setIndexFieldNames(QStringLiteral("Nachname;Vorname;Geburt"));
+    t.setIndexFieldNames(u"Nachname;Vorname;Geburt"_s);
     int walked = 0;
     QString previous;
     for (t.first(); !t.eof(); t.next()) {
-        previous = t.asString(QStringLiteral("Nachname"));
+        previous = t.asString(u"Nachname"_s);
         ++walked;
     }
     std::printf("ordered walk (Nachname1):    %8.3f s for %d rows\n", timer.elapsed() / 1000.0, walked);
 
-    t.setIndexFieldNames(QStringLiteral("Vater;Geburt"));
+    t.setIndexFieldNames(u"Vater;Geburt"_s);
     const int lookups = 2000;
     int found = 0;
     timer.restart();

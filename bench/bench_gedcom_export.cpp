@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <ctime>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
@@ -35,7 +37,7 @@ int main(int argc, char **argv)
     const std::pair<TGedCharset, const char *> charsets[] = {
         {TGedCharset::Ansi, "ANSI"}, {TGedCharset::Ansel, "ANSEL"}, {TGedCharset::Utf8, "UTF-8"}};
     for (const auto &[charset, name] : charsets) {
-        const QString file = QDir(tmp.path()).filePath(QStringLiteral("export.ged"));
+        const QString file = QDir(tmp.path()).filePath(u"export.ged"_s);
         TGedExporter exporter(file, db);
         exporter.options.charset = charset;
         timer.restart();

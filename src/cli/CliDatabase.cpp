@@ -12,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The current row of `table` as an object keyed by column name.
@@ -33,7 +35,7 @@ QJsonObject rowByKey(TTable &table, int key)
 
 QString valueText(const QVariant &value)
 {
-    return value.typeId() == QMetaType::Bool ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
+    return value.typeId() == QMetaType::Bool ? (value.toBool() ? u"True"_s : u"False"_s)
                                              : value.toString();
 }
 
@@ -55,24 +57,24 @@ void dumpTable(TTable &table)
 
 int createCommand(const QStringList &args)
 {
-    const auto parsed = parseArguments(args, {QStringLiteral("--name"), QStringLiteral("--media")},
-                                       {QStringLiteral("--overwrite")});
+    const auto parsed = parseArguments(args, {u"--name"_s, u"--media"_s},
+                                       {u"--overwrite"_s});
     if (!parsed)
         return exitUsage;
     if (parsed->positional.size() != 1)
-        return usageError(QStringLiteral("create erwartet genau ein Verzeichnis."));
+        return usageError(u"create erwartet genau ein Verzeichnis."_s);
 
     const QString databaseDir = QFileInfo(parsed->positional[0]).absoluteFilePath();
-    const QString name = parsed->values.value(QStringLiteral("--name"), QFileInfo(databaseDir).fileName());
-    QString mediaDir = parsed->values.value(QStringLiteral("--media"));
-    mediaDir = mediaDir.isEmpty() ? QDir(databaseDir).filePath(QStringLiteral("Media"))
+    const QString name = parsed->values.value(u"--name"_s, QFileInfo(databaseDir).fileName());
+    QString mediaDir = parsed->values.value(u"--media"_s);
+    mediaDir = mediaDir.isEmpty() ? QDir(databaseDir).filePath(u"Media"_s)
                                   : QFileInfo(mediaDir).absoluteFilePath();
 
     const QStringList existing = kinloreFilesIn(databaseDir);
-    if (!existing.isEmpty() && !parsed->flags.contains(QStringLiteral("--overwrite")))
-        return failure(QStringLiteral("Im Datenbank-Verzeichnis \"%1\" existieren bereits Kinlore-Dateien (%2). "
-                                      "Sie werden nur mit --overwrite überschrieben.")
-                           .arg(QDir::toNativeSeparators(databaseDir), existing.join(QStringLiteral(", "))));
+    if (!existing.isEmpty() && !parsed->flags.contains(u"--overwrite"_s))
+        return failure(u"Im Datenbank-Verzeichnis \"%1\" existieren bereits Kinlore-Dateien (%2). "
+                                      "Sie werden nur mit --overwrite überschrieben."_s
+                           .arg(QDir::toNativeSeparators(databaseDir), existing.join(u", "_s)));
 
     TCliUserInterface ui;
     bool created = false;
@@ -82,8 +84,8 @@ int createCommand(const QStringList &args)
         return failure(e.fullText());
     }
     if (!created)
-        return failure(QStringLiteral("Die Datenbank wurde nicht erstellt."));
-    out() << QDir::toNativeSeparators(QDir(databaseDir).filePath(QStringLiteral("Kinlore.kl"))) << '\n';
+        return failure(u"Die Datenbank wurde nicht erstellt."_s);
+    out() << QDir::toNativeSeparators(QDir(databaseDir).filePath(u"Kinlore.kl"_s)) << '\n';
     return exitOk;
 }
 
@@ -91,7 +93,7 @@ int createCommand(const QStringList &args)
 int infoCommand(const QStringList &args)
 {
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return usageError(QStringLiteral("info erwartet genau eine Konfigurationsdatei."));
+        return usageError(u"info erwartet genau eine Konfigurationsdatei."_s);
     TCliUserInterface ui;
     TCliDatabase database(args[0]);
     if (!database.ok())
@@ -107,7 +109,7 @@ int infoCommand(const QStringList &args)
         {u"Anzahl Fakteneinträge:", &db.factTable()},
         {u"Anzahl Quelleneinträge:", &db.sourceTable()},
     };
-    out() << QStringLiteral("Speicherort der aktuellen Datenbank: ")
+    out() << u"Speicherort der aktuellen Datenbank: "_s
           << QDir::toNativeSeparators(TheConfiguration->databaseDirectory()) << '\n';
     for (const auto &[label, table] : rows) {
         table->cancelRange();
@@ -121,13 +123,13 @@ int infoCommand(const QStringList &args)
 // (or, with --json, everything as one object).
 int personCommand(const QStringList &args)
 {
-    const auto parsed = parseArguments(args, {}, {QStringLiteral("--json")});
+    const auto parsed = parseArguments(args, {}, {u"--json"_s});
     if (!parsed)
         return exitUsage;
     bool isNumber = false;
     const int id = parsed->positional.value(1).toInt(&isNumber);
     if (parsed->positional.size() != 2 || !isNumber || id <= 0)
-        return usageError(QStringLiteral("person erwartet eine Konfigurationsdatei und eine Personennummer."));
+        return usageError(u"person erwartet eine Konfigurationsdatei und eine Personennummer."_s);
     TCliUserInterface ui;
     TCliDatabase database(parsed->positional[0]);
     if (!database.ok())
@@ -135,10 +137,10 @@ int personCommand(const QStringList &args)
     TAhnenDB &db = *TheDatabase;
     std::unique_ptr<TPersonDetail> person = db.getPersonDetail(id);
     if (person->Id == 0)
-        return failure(QStringLiteral("Eine Person mit der Nummer %1 gibt es nicht.").arg(id));
+        return failure(u"Eine Person mit der Nummer %1 gibt es nicht."_s.arg(id));
     const QJsonObject columns = rowByKey(db.personTable(), id);
 
-    if (parsed->flags.contains(QStringLiteral("--json"))) {
+    if (parsed->flags.contains(u"--json"_s)) {
         QJsonObject result = columns;
         QJsonArray partners, children, links, media, diverses;
         for (const auto &m : person->partners())
@@ -151,11 +153,11 @@ int personCommand(const QStringList &args)
             media << rowByKey(db.mediaTable(), m->AutoInc);
         for (const auto &d : person->diverses())
             diverses << rowByKey(db.diversTable(), d->AutoInc);
-        result.insert(QStringLiteral("partners"), partners);
-        result.insert(QStringLiteral("children"), children);
-        result.insert(QStringLiteral("links"), links);
-        result.insert(QStringLiteral("media"), media);
-        result.insert(QStringLiteral("diverses"), diverses);
+        result.insert(u"partners"_s, partners);
+        result.insert(u"children"_s, children);
+        result.insert(u"links"_s, links);
+        result.insert(u"media"_s, media);
+        result.insert(u"diverses"_s, diverses);
         out() << QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Indented));
         out().flush();
         return exitOk;
@@ -164,15 +166,15 @@ int personCommand(const QStringList &args)
     for (const TFieldDef &field : db.personTable().fieldDefs())
         out() << field.name << '=' << valueText(columns.value(field.name).toVariant()) << '\n';
     for (const auto &m : person->partners())
-        out() << QStringLiteral("Ehe: ") << m->marriageText() << '\n';
+        out() << u"Ehe: "_s << m->marriageText() << '\n';
     for (const auto &c : person->children())
-        out() << QStringLiteral("Kind: ") << c->identText() << '\n';
+        out() << u"Kind: "_s << c->identText() << '\n';
     for (const auto &l : person->links())
-        out() << QStringLiteral("Beziehung: ") << l->linkText() << '\n';
+        out() << u"Beziehung: "_s << l->linkText() << '\n';
     for (const auto &m : person->media())
-        out() << QStringLiteral("Multimedia: ") << m->mediaText() << '\n';
+        out() << u"Multimedia: "_s << m->mediaText() << '\n';
     for (const auto &d : person->diverses())
-        out() << QStringLiteral("Diverses: ") << d->diversesText() << '\n';
+        out() << u"Diverses: "_s << d->diversesText() << '\n';
     out().flush();
     return exitOk;
 }
@@ -181,7 +183,7 @@ int personCommand(const QStringList &args)
 int dumpCommand(const QStringList &args)
 {
     if (args.size() != 1 || args[0].startsWith(QLatin1String("--")))
-        return usageError(QStringLiteral("dump erwartet genau eine Konfigurationsdatei."));
+        return usageError(u"dump erwartet genau eine Konfigurationsdatei."_s);
     TCliUserInterface ui;
     TCliDatabase database(args[0]);
     if (!database.ok())

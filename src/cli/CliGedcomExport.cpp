@@ -9,17 +9,19 @@
 
 #include <QElapsedTimer>
 
+using namespace Qt::StringLiterals;
+
 int exportGedcomCommand(const QStringList &args)
 {
-    const auto parsed = parseArguments(args, {QStringLiteral("--charset"), QStringLiteral("--user-tags")},
-                                       {QStringLiteral("--selected")});
+    const auto parsed = parseArguments(args, {u"--charset"_s, u"--user-tags"_s},
+                                       {u"--selected"_s});
     if (!parsed)
         return exitUsage;
     if (parsed->positional.size() != 2)
-        return usageError(QStringLiteral("export-gedcom erwartet eine Konfigurationsdatei und eine GEDCOM-Datei."));
+        return usageError(u"export-gedcom erwartet eine Konfigurationsdatei und eine GEDCOM-Datei."_s);
 
     TGedExportOptions options;
-    const QString charset = parsed->values.value(QStringLiteral("--charset"), QStringLiteral("ANSI")).toUpper();
+    const QString charset = parsed->values.value(u"--charset"_s, u"ANSI"_s).toUpper();
     if (charset == QLatin1String("ANSI"))
         options.charset = TGedCharset::Ansi;
     else if (charset == QLatin1String("ANSEL"))
@@ -27,15 +29,15 @@ int exportGedcomCommand(const QStringList &args)
     else if (charset == QLatin1String("UTF-8") || charset == QLatin1String("UTF8"))
         options.charset = TGedCharset::Utf8;
     else
-        return usageError(QStringLiteral("--charset erwartet ANSI, ANSEL oder UTF-8."));
-    const QString userTags = parsed->values.value(QStringLiteral("--user-tags"), QStringLiteral("fields"));
+        return usageError(u"--charset erwartet ANSI, ANSEL oder UTF-8."_s);
+    const QString userTags = parsed->values.value(u"--user-tags"_s, u"fields"_s);
     if (userTags == QLatin1String("fields"))
         options.userTagsAsFields = true;
     else if (userTags == QLatin1String("comment"))
         options.userTagsAsFields = false;
     else
-        return usageError(QStringLiteral("--user-tags erwartet fields oder comment."));
-    options.selectedOnly = parsed->flags.contains(QStringLiteral("--selected"));
+        return usageError(u"--user-tags erwartet fields oder comment."_s);
+    options.selectedOnly = parsed->flags.contains(u"--selected"_s);
 
     TCliUserInterface ui;
     TCliDatabase database(parsed->positional[0]);
@@ -59,7 +61,7 @@ int exportGedcomCommand(const QStringList &args)
     }
     for (const QString &line : exporter.messages())
         out() << line << '\n';
-    out() << QStringLiteral("Personen: %1, Ehen: %2, Elternpaare: %3, Meldungen: %4, Zeit: %5 ms")
+    out() << u"Personen: %1, Ehen: %2, Elternpaare: %3, Meldungen: %4, Zeit: %5 ms"_s
                  .arg(summary.persons)
                  .arg(summary.families)
                  .arg(summary.pairFamilies)

@@ -6,19 +6,21 @@
 #include "store/AhnenDB.h"
 #include "store/engine/EngineError.h"
 
+using namespace Qt::StringLiterals;
+
 int importGedcomCommand(const QStringList &args)
 {
     const auto parsed = parseArguments(
-        args, {QStringLiteral("--user-tags"), QStringLiteral("--charset")},
-        {QStringLiteral("--no-refn"), QStringLiteral("--prefixed-notes"), QStringLiteral("--no-nationality")});
+        args, {u"--user-tags"_s, u"--charset"_s},
+        {u"--no-refn"_s, u"--prefixed-notes"_s, u"--no-nationality"_s});
     if (!parsed)
         return exitUsage;
     if (parsed->positional.size() != 2)
-        return usageError(QStringLiteral("import-gedcom erwartet eine Konfigurationsdatei und eine GEDCOM-Datei."));
+        return usageError(u"import-gedcom erwartet eine Konfigurationsdatei und eine GEDCOM-Datei."_s);
 
     TGedImportOptions options;
     options.askForTagTitles = false;
-    const QString userTags = parsed->values.value(QStringLiteral("--user-tags"), QStringLiteral("fields"));
+    const QString userTags = parsed->values.value(u"--user-tags"_s, u"fields"_s);
     if (userTags == QLatin1String("fields"))
         options.userTags = TGedUserTags::Fields;
     else if (userTags == QLatin1String("comment"))
@@ -26,17 +28,17 @@ int importGedcomCommand(const QStringList &args)
     else if (userTags == QLatin1String("ignore"))
         options.userTags = TGedUserTags::Ignore;
     else
-        return usageError(QStringLiteral("--user-tags erwartet fields, comment oder ignore."));
-    const QString charset = parsed->values.value(QStringLiteral("--charset"), QStringLiteral("auto"));
+        return usageError(u"--user-tags erwartet fields, comment oder ignore."_s);
+    const QString charset = parsed->values.value(u"--charset"_s, u"auto"_s);
     if (charset.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0) {
         const std::optional<TGedCharset> chosen = gedCharsetFromName(charset);
         if (!chosen)
-            return usageError(QStringLiteral("Unbekannter Zeichensatz \"%1\".").arg(charset));
+            return usageError(u"Unbekannter Zeichensatz \"%1\"."_s.arg(charset));
         options.charset = *chosen;
     }
-    options.readRefn = !parsed->flags.contains(QStringLiteral("--no-refn"));
-    options.ahnenWinNotes = parsed->flags.contains(QStringLiteral("--prefixed-notes"));
-    options.nationalityToBuergerort = !parsed->flags.contains(QStringLiteral("--no-nationality"));
+    options.readRefn = !parsed->flags.contains(u"--no-refn"_s);
+    options.ahnenWinNotes = parsed->flags.contains(u"--prefixed-notes"_s);
+    options.nationalityToBuergerort = !parsed->flags.contains(u"--no-nationality"_s);
 
     TCliUserInterface ui;
     TCliDatabase database(parsed->positional[0]);
@@ -56,7 +58,7 @@ int importGedcomCommand(const QStringList &args)
     }
     for (const QString &line : importer.messages())
         out() << line << '\n';
-    out() << QStringLiteral("Personen: %1, Ehen: %2, Meldungen: %3").arg(summary.persons).arg(summary.marriages).arg(summary.messages)
+    out() << u"Personen: %1, Ehen: %2, Meldungen: %3"_s.arg(summary.persons).arg(summary.marriages).arg(summary.messages)
           << '\n';
     out().flush();
     return summary.started ? exitOk : exitFailure;

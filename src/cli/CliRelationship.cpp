@@ -5,13 +5,15 @@
 #include "relationship/RelationshipCalculator.h"
 #include "store/AhnenDB.h"
 
+using namespace Qt::StringLiterals;
+
 int relationshipCommand(const QStringList &args)
 {
     bool ok1 = false, ok2 = false;
     const int id1 = args.value(1).toInt(&ok1);
     const int id2 = args.value(2).toInt(&ok2);
     if (args.size() != 3 || !ok1 || !ok2 || id1 <= 0 || id2 <= 0)
-        return usageError(QStringLiteral("verwandtschaft erwartet eine Konfigurationsdatei und zwei Personennummern."));
+        return usageError(u"verwandtschaft erwartet eine Konfigurationsdatei und zwei Personennummern."_s);
     TCliUserInterface ui;
     TCliDatabase database(args[0]);
     if (!database.ok())

@@ -1,8 +1,10 @@
 #include "cli/CliSupport.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/engine/EngineError.h"
+
+using namespace Qt::StringLiterals;
 
 QTextStream &out()
 {
@@ -42,14 +44,14 @@ std::optional<TArguments> parseArguments(const QStringList &args, const QStringL
             parsed.positional << a;
         } else if (valueOptions.contains(a)) {
             if (i + 1 >= args.size()) {
-                usageError(QStringLiteral("Die Option %1 braucht einen Wert.").arg(a));
+                usageError(u"Die Option %1 braucht einen Wert."_s.arg(a));
                 return std::nullopt;
             }
             parsed.values.insert(a, args[++i]);
         } else if (flagOptions.contains(a)) {
             parsed.flags << a;
         } else {
-            usageError(QStringLiteral("Unbekannte Option %1.").arg(a));
+            usageError(u"Unbekannte Option %1."_s.arg(a));
             return std::nullopt;
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Shared pieces of the kinlore-cli commands.
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QHash>
 #include <QStringList>

@@ -7,10 +7,11 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 QString usageText()
 {
-    return QStringLiteral(
-        "Aufruf: kinlore-cli BEFEHL [ARGUMENTE]\n"
+    return u"Aufruf: kinlore-cli BEFEHL [ARGUMENTE]\n"
         "\n"
         "Befehle:\n"
         "  create VERZEICHNIS [--name TITEL] [--media VERZEICHNIS] [--overwrite]\n"
@@ -34,14 +35,14 @@ QString usageText()
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
         "  hilfe\n"
-        "      Zeigt diesen Text.\n");
+        "      Zeigt diesen Text.\n"_s;
 }
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Kinlore"));
-    QCoreApplication::setApplicationName(QStringLiteral("kinlore-cli"));
+    QCoreApplication::setOrganizationName(u"Kinlore"_s);
+    QCoreApplication::setApplicationName(u"kinlore-cli"_s);
 
     QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty())
@@ -49,13 +50,13 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
 
     static const QHash<QString, std::function<int(const QStringList &)>> commands = {
-        {QStringLiteral("create"), createCommand},
-        {QStringLiteral("info"), infoCommand},
-        {QStringLiteral("person"), personCommand},
-        {QStringLiteral("dump"), dumpCommand},
-        {QStringLiteral("import-gedcom"), importGedcomCommand},
-        {QStringLiteral("export-gedcom"), exportGedcomCommand},
-        {QStringLiteral("verwandtschaft"), relationshipCommand},
+        {u"create"_s, createCommand},
+        {u"info"_s, infoCommand},
+        {u"person"_s, personCommand},
+        {u"dump"_s, dumpCommand},
+        {u"import-gedcom"_s, importGedcomCommand},
+        {u"export-gedcom"_s, exportGedcomCommand},
+        {u"verwandtschaft"_s, relationshipCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
@@ -63,6 +64,6 @@ int main(int argc, char *argv[])
     }
     const auto it = commands.find(command);
     if (it == commands.end())
-        return usageError(QStringLiteral("Unbekannter Befehl \"%1\".").arg(command));
+        return usageError(u"Unbekannter Befehl \"%1\"."_s.arg(command));
     return it.value()(args);
 }

@@ -1,10 +1,10 @@
 #include "controls/DakoComp.h"
 
 #include "controls/DateEntry.h"
-#include "controls/PictureLoader.h"
+#include "imaging/PictureLoader.h"
 #include "controls/PrefixCompletion.h"
-#include "store/DateText.h"
-#include "store/UserInterface.h"
+#include "base/DateText.h"
+#include "base/UserInterface.h"
 
 #include <QApplication>
 #include <QFocusEvent>

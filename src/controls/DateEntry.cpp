@@ -1,6 +1,6 @@
 #include "controls/DateEntry.h"
 
-#include "store/DateText.h"
+#include "base/DateText.h"
 
 using namespace Qt::StringLiterals;
 

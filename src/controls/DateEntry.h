@@ -1,5 +1,5 @@
 #pragma once
-#include "store/GenDate.h"
+#include "base/GenDate.h"
 
 #include <QString>
 

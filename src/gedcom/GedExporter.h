@@ -1,6 +1,6 @@
 #pragma once
 #include "gedcom/GedCharset.h"
-#include "store/GenDate.h"
+#include "base/GenDate.h"
 
 #include <QByteArray>
 #include <QFile>

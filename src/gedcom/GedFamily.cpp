@@ -2,7 +2,7 @@
 #include "gedcom/GedImporter.h"
 #include "gedcom/GedLineSource.h"
 #include "gedcom/GedRecords.h"
-#include "store/DateText.h"
+#include "base/DateText.h"
 #include "store/Person.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedCharset.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 
 #include <QApplication>
@@ -25,6 +25,8 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -94,13 +96,13 @@ const struct
 
 TGedImport::TGedImport(const QString &fileName, QWidget *parent) : QWidget(parent), m_fileName(fileName)
 {
-    setObjectName(QStringLiteral("GedImport"));
-    setWindowTitle(QStringLiteral("GEDCOM-Datei Import"));
+    setObjectName(u"GedImport"_s);
+    setWindowTitle(u"GEDCOM-Datei Import"_s);
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto *layout = new QVBoxLayout(this);
     auto *fileRow = new QHBoxLayout;
-    fileRow->addWidget(new QLabel(QStringLiteral("Datei:"), this));
+    fileRow->addWidget(new QLabel(u"Datei:"_s, this));
     Filename = new QLineEdit(QDir::toNativeSeparators(fileName), this);
     Filename->setReadOnly(true);
     fileRow->addWidget(Filename);
@@ -110,15 +112,15 @@ TGedImport::TGedImport(const QString &fileName, QWidget *parent) : QWidget(paren
     DateiInfo = new QPlainTextEdit(this);
     DateiInfo->setReadOnly(true);
     DateiInfo->setFont(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
-    pages->addTab(DateiInfo, QStringLiteral("Datei-Info"));
+    pages->addTab(DateiInfo, u"Datei-Info"_s);
 
     auto *optionsPage = new QWidget(this);
     auto *optionsLayout = new QVBoxLayout(optionsPage);
-    auto *tagsBox = new QGroupBox(QStringLiteral("User Defined Tags"), optionsPage);
+    auto *tagsBox = new QGroupBox(u"User Defined Tags"_s, optionsPage);
     auto *tagsLayout = new QVBoxLayout(tagsBox);
     UserDefTags = new QButtonGroup(this);
-    const QString tagItems[] = {QStringLiteral("in benutzerdefinierte Felder"), QStringLiteral("in Kommentarfeld einlesen"),
-                                QStringLiteral("ignorieren")};
+    const QString tagItems[] = {u"in benutzerdefinierte Felder"_s, u"in Kommentarfeld einlesen"_s,
+                                u"ignorieren"_s};
     for (int i = 0; i < 3; ++i) {
         auto *button = new QRadioButton(tagItems[i], tagsBox);
         UserDefTags->addButton(button, i);
@@ -126,28 +128,28 @@ TGedImport::TGedImport(const QString &fileName, QWidget *parent) : QWidget(paren
     }
     UserDefTags->button(0)->setChecked(true);
     optionsLayout->addWidget(tagsBox);
-    TranslateUserTagsChbx = new QCheckBox(QStringLiteral("Benutzer nach Uebersetzung fragen"), optionsPage);
+    TranslateUserTagsChbx = new QCheckBox(u"Benutzer nach Uebersetzung fragen"_s, optionsPage);
     TranslateUserTagsChbx->setChecked(true);
-    REFNtags = new QCheckBox(QStringLiteral("Personen-/Karteinr. (REFN) einlesen"), optionsPage);
+    REFNtags = new QCheckBox(u"Personen-/Karteinr. (REFN) einlesen"_s, optionsPage);
     REFNtags->setChecked(true);
-    ahnenWin = new QCheckBox(QStringLiteral("Programm 'Dadav f. Windows'-"), optionsPage);
-    DosAnsi = new QCheckBox(QStringLiteral("DOS nach ANSI konvertieren"), optionsPage);
-    Nationality = new QCheckBox(QStringLiteral("'Nationality' in Bürgerort konvertieren"), optionsPage);
+    ahnenWin = new QCheckBox(u"Programm 'Dadav f. Windows'-"_s, optionsPage);
+    DosAnsi = new QCheckBox(u"DOS nach ANSI konvertieren"_s, optionsPage);
+    Nationality = new QCheckBox(u"'Nationality' in Bürgerort konvertieren"_s, optionsPage);
     Nationality->setChecked(true);
     for (QCheckBox *box : {TranslateUserTagsChbx, REFNtags, ahnenWin})
         optionsLayout->addWidget(box);
-    optionsLayout->addWidget(new QLabel(QStringLiteral("Felder speziell berücksichtigen"), optionsPage));
+    optionsLayout->addWidget(new QLabel(u"Felder speziell berücksichtigen"_s, optionsPage));
     optionsLayout->addWidget(DosAnsi);
     optionsLayout->addWidget(Nationality);
     auto *charsetRow = new QHBoxLayout;
-    charsetRow->addWidget(new QLabel(QStringLiteral("Zeichensatz:"), optionsPage));
+    charsetRow->addWidget(new QLabel(u"Zeichensatz:"_s, optionsPage));
     Zeichensatz = new QComboBox(optionsPage);
     for (const auto &c : kCharsets)
         Zeichensatz->addItem(QString::fromUtf16(c.caption));
     charsetRow->addWidget(Zeichensatz);
     optionsLayout->addLayout(charsetRow);
     optionsLayout->addStretch();
-    pages->addTab(optionsPage, QStringLiteral("Optionen"));
+    pages->addTab(optionsPage, u"Optionen"_s);
     layout->addWidget(pages);
 
     Memo = new QPlainTextEdit(this);
@@ -163,21 +165,21 @@ TGedImport::TGedImport(const QString &fileName, QWidget *parent) : QWidget(paren
     layout->addWidget(Entry);
 
     auto *buttons = new QHBoxLayout;
-    StartBtn = new QPushButton(QStringLiteral("&Start"), this);
+    StartBtn = new QPushButton(u"&Start"_s, this);
     StartBtn->setDefault(true);
-    SaveListBtn = new QPushButton(QStringLiteral("&Meldungsliste speichern"), this);
+    SaveListBtn = new QPushButton(u"&Meldungsliste speichern"_s, this);
     SaveListBtn->setEnabled(false);
-    RButton1 = new QPushButton(QStringLiteral("&Schliessen"), this);
+    RButton1 = new QPushButton(u"&Schliessen"_s, this);
     buttons->addWidget(StartBtn);
     buttons->addWidget(SaveListBtn);
     buttons->addStretch();
     buttons->addWidget(RButton1);
     layout->addLayout(buttons);
-    StartBtn->setObjectName(QStringLiteral("StartBtn"));
-    SaveListBtn->setObjectName(QStringLiteral("SaveListBtn"));
-    RButton1->setObjectName(QStringLiteral("RButton1"));
-    Memo->setObjectName(QStringLiteral("Memo"));
-    DateiInfo->setObjectName(QStringLiteral("DateiInfo"));
+    StartBtn->setObjectName(u"StartBtn"_s);
+    SaveListBtn->setObjectName(u"SaveListBtn"_s);
+    RButton1->setObjectName(u"RButton1"_s);
+    Memo->setObjectName(u"Memo"_s);
+    DateiInfo->setObjectName(u"DateiInfo"_s);
 
     connect(StartBtn, &QPushButton::clicked, this, &TGedImport::StartBtnClick);
     connect(SaveListBtn, &QPushButton::clicked, this, &TGedImport::SaveListBtnClick);
@@ -192,7 +194,7 @@ void TGedImport::showPreview()
 {
     TAhnenDB *db = TheDatabase;
     if (!db) {
-        DateiInfo->setPlainText(QStringLiteral("Keine Datenbank geöffnet."));
+        DateiInfo->setPlainText(u"Keine Datenbank geöffnet."_s);
         StartBtn->setEnabled(false);
         return;
     }
@@ -266,16 +268,16 @@ void TGedImport::StartBtnClick()
 
 void TGedImport::SaveListBtnClick()
 {
-    const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("GED-Importmeldungen in Textdatei schreiben"),
-                                                      QStringLiteral("GedImport.txt"),
-                                                      QStringLiteral("Textdatei (*.TXT *.txt);;Alle Dateien (*)"));
+    const QString file = QFileDialog::getSaveFileName(this, u"GED-Importmeldungen in Textdatei schreiben"_s,
+                                                      u"GedImport.txt"_s,
+                                                      u"Textdatei (*.TXT *.txt);;Alle Dateien (*)"_s);
     if (file.isEmpty())
         return;
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write((messages().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()) < 0
+    if (!out.open(QIODevice::WriteOnly) || out.write((messages().join(u"\r\n"_s) + u"\r\n"_s).toUtf8()) < 0
         || !out.commit()) {
         QMessageBox box(QMessageBox::Critical, windowTitle(),
-                        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.").arg(QDir::toNativeSeparators(file)),
+                        u"Die Datei \"%1\" konnte nicht geschrieben werden."_s.arg(QDir::toNativeSeparators(file)),
                         QMessageBox::Ok, this);
         box.setTextFormat(Qt::PlainText);
         box.exec();
@@ -284,7 +286,7 @@ void TGedImport::SaveListBtnClick()
 
 TGedImport *TGedImport::askAndCreate(QWidget *parent)
 {
-    const QString file = QFileDialog::getOpenFileName(parent, QStringLiteral("GEDCOM-Datei einlesen"), QString(),
-                                                      QStringLiteral("GEDCOM-Datei (*.GED *.ged);;Alle Dateien (*)"));
+    const QString file = QFileDialog::getOpenFileName(parent, u"GEDCOM-Datei einlesen"_s, QString(),
+                                                      u"GEDCOM-Datei (*.GED *.ged);;Alle Dateien (*)"_s);
     return file.isEmpty() ? nullptr : new TGedImport(file, parent);
 }

@@ -4,7 +4,7 @@
 #include "gedcom/GedLineSource.h"
 #include "gedcom/GedRecords.h"
 #include "store/Person.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 using namespace Qt::StringLiterals;
 

@@ -3,7 +3,7 @@
 #include "gedcom/GedDate.h"
 #include "gedcom/GedImporter.h"
 #include "gedcom/GedLineSource.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,8 +5,8 @@
 #include "shell/ViewManagerM.h"
 #include "shell/ViewMenuM.h"
 #include "store/AhnenDB.h"
-#include "store/DateText.h"
-#include "store/UserInterface.h"
+#include "base/DateText.h"
+#include "base/UserInterface.h"
 #include "store/WaitCursor.h"
 
 #include <QApplication>

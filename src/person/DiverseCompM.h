@@ -1,5 +1,5 @@
 #pragma once
-#include "store/RecordList.h"
+#include "base/RecordList.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "person/PersonMedia.h"
 
-#include "store/FileUtils.h"
+#include "base/FileUtils.h"
 #include "store/Person.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "person/BildViewM.h"
 #include "person/PersonMedia.h"
 #include "store/Person.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "person/PersonMediaPageM.h"
 #include "person/PersonStdViewM.h"
 #include "shell/Configuration.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QAction>
 #include <QButtonGroup>

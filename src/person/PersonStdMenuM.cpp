@@ -5,7 +5,7 @@
 #include "person/PersonTexts.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -7,7 +7,7 @@
 #include "shell/Configuration.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // Texts and rules of the person data window that need no window: the
 // question before deleting a person, the lines of its relation lists and
 // how the header fields go into the record.
@@ -65,7 +67,6 @@ void applyHeaderFields(const THeaderFields &fields, TPerson &person);
 // only while it is unknown or while it has neither partners nor children.
 bool sexChangeAllowed(TPersonDetail *person);
 
-inline const QString kSexChangeRefused = QStringLiteral(
-    "Aenderungen am Geschlecht sind nicht erlaubt, wenn Partner oder Kinder zugewiesen sind! "
-    "Entfernen Sie zuerst diese Beziehungen.");
+inline const QString kSexChangeRefused = u"Aenderungen am Geschlecht sind nicht erlaubt, wenn Partner oder Kinder zugewiesen sind! "
+    "Entfernen Sie zuerst diese Beziehungen."_s;
 

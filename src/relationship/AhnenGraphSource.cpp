@@ -3,6 +3,8 @@
 #include "store/SexCode.h"
 #include "store/engine/Table.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void walk(const QString &directory, const QString &tableName, const std::function<void(TTable &)> &visit)
@@ -21,12 +23,12 @@ void TAhnenGraphSource::forEachPerson(const std::function<void(const TGraphPerso
 {
     walk(m_db.directory(), m_db.personTable().tableName(), [&visit](TTable &t) {
         TGraphPerson p;
-        p.Id = t.asInteger(QStringLiteral("Id"));
-        p.Geschlecht = sexFromText(t.asString(QStringLiteral("Geschlecht")));
-        p.Vater = t.asInteger(QStringLiteral("Vater"));
-        p.Mutter = t.asInteger(QStringLiteral("Mutter"));
-        p.Geburt = t.asString(QStringLiteral("Geburt"));
-        p.Taufe = t.asString(QStringLiteral("Taufe"));
+        p.Id = t.asInteger(u"Id"_s);
+        p.Geschlecht = sexFromText(t.asString(u"Geschlecht"_s));
+        p.Vater = t.asInteger(u"Vater"_s);
+        p.Mutter = t.asInteger(u"Mutter"_s);
+        p.Geburt = t.asString(u"Geburt"_s);
+        p.Taufe = t.asString(u"Taufe"_s);
         visit(p);
     });
 }
@@ -35,10 +37,10 @@ void TAhnenGraphSource::forEachMarriage(const std::function<void(const TGraphMar
 {
     walk(m_db.directory(), m_db.eheTable().tableName(), [&visit](TTable &t) {
         TGraphMarriage m;
-        m.Id = t.asInteger(QStringLiteral("Id"));
-        m.Mann = t.asInteger(QStringLiteral("Mann"));
-        m.Frau = t.asInteger(QStringLiteral("Frau"));
-        m.Heirat = t.asString(QStringLiteral("Heirat"));
+        m.Id = t.asInteger(u"Id"_s);
+        m.Mann = t.asInteger(u"Mann"_s);
+        m.Frau = t.asInteger(u"Frau"_s);
+        m.Heirat = t.asString(u"Heirat"_s);
         visit(m);
     });
 }

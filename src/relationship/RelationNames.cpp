@@ -1,7 +1,7 @@
 #include "relationship/RelationNames.h"
 
 #include "relationship/RelationshipProgress.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 class TRelationshipProgress;
 
 // One rule of the relationship names: every occurrence test and replacement
@@ -14,7 +16,7 @@ struct TRelationTranslation
 };
 
 // The name of the rules file.
-inline const QString kRelationRulesFileName = QStringLiteral("verwandtschaftsbezeichnung.avw");
+inline const QString kRelationRulesFileName = u"verwandtschaftsbezeichnung.avw"_s;
 
 // Where the rules file lives: in `programDirectory` when that directory is
 // writable, otherwise in `configDirectory` (an installed program cannot

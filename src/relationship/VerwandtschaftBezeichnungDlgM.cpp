@@ -1,6 +1,6 @@
 #include "relationship/VerwandtschaftBezeichnungDlgM.h"
 #include "relationship/RelationNames.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QDir>
 #include <QHBoxLayout>

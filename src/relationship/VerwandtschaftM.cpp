@@ -5,7 +5,7 @@
 #include "relationship/RelationshipProgress.h"
 #include "relationship/VerwandtschaftBezeichnungDlgM.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 
 #include <QAction>

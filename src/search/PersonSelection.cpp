@@ -1,6 +1,6 @@
 #include "search/PersonSelection.h"
-#include "store/TextFile.h"
-#include "store/UserInterface.h"
+#include "base/TextFile.h"
+#include "base/UserInterface.h"
 #include "store/WaitCursor.h"
 
 #include <QDir>

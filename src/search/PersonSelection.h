@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 // The person selection of the open database: a set of person numbers that
 // output functions use as their scope (IsPersonSelected), with a changed
 // flag. Every positive 32-bit number can be a member; 0 and negative
@@ -58,7 +60,7 @@ public:
     // The person numbers of a selection file in file order; false with
     // *error for an unreadable or foreign file.
     static bool readSelectionFile(const QString &path, std::vector<int> &ids, QString *error);
-    static QString selectionFileName() { return QStringLiteral("selpers.lst"); }
+    static QString selectionFileName() { return u"selpers.lst"_s; }
 
 private:
     PersonIdSet m_ids;

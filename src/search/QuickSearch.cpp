@@ -1,6 +1,6 @@
 #include "search/QuickSearch.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/Table.h"
 
 using namespace Qt::StringLiterals;

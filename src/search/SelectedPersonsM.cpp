@@ -1,7 +1,7 @@
 #include "search/SelectedPersonsM.h"
 #include "search/PersonSelection.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "search/PersonSelection.h"
 #include "store/AhnenDB.h"
 #include "store/SexCode.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/WaitCursor.h"
 #include "store/engine/Collation.h"
 #include "store/engine/EngineError.h"

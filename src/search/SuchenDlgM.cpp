@@ -4,7 +4,7 @@
 #include "shell/ViewManagerM.h"
 #include "shell/ViewMenuM.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QEvent>
 #include <QMenu>

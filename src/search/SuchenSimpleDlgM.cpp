@@ -2,8 +2,8 @@
 #include "search/QuickSearch.h"
 #include "shell/FormGeometryM.h"
 #include "store/AhnenDB.h"
-#include "store/IniFile.h"
-#include "store/UserInterface.h"
+#include "base/IniFile.h"
+#include "base/UserInterface.h"
 #include "store/WaitCursor.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 #include "shell/FormGeometryM.h"
 #include "shell/ViewManagerM.h"
 #include "shell/ViewMenuM.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,15 +1,17 @@
 #include "shell/ChangeLogView.h"
 #include "store/ChangeLog.h"
-#include "store/TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QFile>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
 QString logPath(const QString &databaseDirectory)
 {
-    return QDir(databaseDirectory).filePath(QStringLiteral("dbLog.txt"));
+    return QDir(databaseDirectory).filePath(u"dbLog.txt"_s);
 }
 
 QString readWhole(const QString &path)
@@ -18,7 +20,7 @@ QString readWhole(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     QString text = decodeText(file.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u"\r\n"_s, u"\n"_s);
     return text;
 }
 

@@ -2,8 +2,8 @@
 #include "shell/ChangeLogView.h"
 #include "shell/Configuration.h"
 #include "shell/HelpContext.h"
-#include "store/ConfigurationError.h"
-#include "store/UserInterface.h"
+#include "base/ConfigurationError.h"
+#include "base/UserInterface.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -11,20 +11,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TChangeLogView::TChangeLogView(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("ChangeLogView"));
-    setWindowTitle(QStringLiteral("Protokoll der Datenänderungen"));
+    setObjectName(u"ChangeLogView"_s);
+    setWindowTitle(u"Protokoll der Datenänderungen"_s);
     setProperty("helpContext", int(hcChangeLogView));
     setAttribute(Qt::WA_DeleteOnClose);
     m_text = new QPlainTextEdit(this);
     m_text->setReadOnly(true);
     m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    auto *close = new QPushButton(QStringLiteral("Schliessen"), this);
-    close->setObjectName(QStringLiteral("SchliessenBtn"));
-    auto *clear = new QPushButton(QStringLiteral("Protokoll löschen"), this);
-    clear->setObjectName(QStringLiteral("ProtokollLoeschenBtn"));
+    auto *close = new QPushButton(u"Schliessen"_s, this);
+    close->setObjectName(u"SchliessenBtn"_s);
+    auto *clear = new QPushButton(u"Protokoll löschen"_s, this);
+    clear->setObjectName(u"ProtokollLoeschenBtn"_s);
     connect(close, &QPushButton::clicked, this, [this] {
         if (parentWidget())
             parentWidget()->close();   // the sub-window frame

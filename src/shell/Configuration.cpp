@@ -1,28 +1,30 @@
 #include "shell/Configuration.h"
 #include "shell/ConfigurationHost.h"
-#include "store/ConfigurationError.h"
-#include "store/IniFile.h"
-#include "store/ProgramDirectory.h"
+#include "base/ConfigurationError.h"
+#include "base/IniFile.h"
+#include "base/ProgramDirectory.h"
 #include "store/StoreSettings.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+using namespace Qt::StringLiterals;
 
 TConfiguration *TheConfiguration = nullptr;
 
 namespace {
 
-const QString kAllgemein = QStringLiteral("Allgemein");
-const QString kVerzeichnisse = QStringLiteral("Verzeichnisse");
-const QString kDarstellung = QStringLiteral("Darstellung");
-const QString kBenutzer = QStringLiteral("Benutzer");
-const QString kDatenbank = QStringLiteral("Datenbank");
-const QString kDaten = QStringLiteral("Daten");
-const QString kDialoge = QStringLiteral("Dialoge");
-const QString kOptions = QStringLiteral("Options");
-const QString kDiversesRegister = QStringLiteral("DiversesRegister");
-const QString kMediaDir = QStringLiteral("Media-Dir");
+const QString kAllgemein = u"Allgemein"_s;
+const QString kVerzeichnisse = u"Verzeichnisse"_s;
+const QString kDarstellung = u"Darstellung"_s;
+const QString kBenutzer = u"Benutzer"_s;
+const QString kDatenbank = u"Datenbank"_s;
+const QString kDaten = u"Daten"_s;
+const QString kDialoge = u"Dialoge"_s;
+const QString kOptions = u"Options"_s;
+const QString kDiversesRegister = u"DiversesRegister"_s;
+const QString kMediaDir = u"Media-Dir"_s;
 
 QString native(const QString &path)
 {
@@ -55,23 +57,23 @@ TConfiguration::TConfiguration(const QString &configFileIn)
 
     m_configFile = QFileInfo(configFileIn).absoluteFilePath();
     if (!QFileInfo(m_configFile).isFile())
-        throw EConfiguration(QStringLiteral("Konfigurationsdatei \"") + native(m_configFile)
-                             + QStringLiteral("\" konnte nicht geöffnet werden!"));
+        throw EConfiguration(u"Konfigurationsdatei \""_s + native(m_configFile)
+                             + u"\" konnte nicht geöffnet werden!"_s);
     const TIniFile file(m_configFile);
     if (!file.wasRead())
-        throw EConfiguration(QStringLiteral("Konfigurationsdatei \"") + native(m_configFile)
-                             + QStringLiteral("\" konnte nicht geöffnet werden!"));
+        throw EConfiguration(u"Konfigurationsdatei \""_s + native(m_configFile)
+                             + u"\" konnte nicht geöffnet werden!"_s);
 
     m_nextWindowTop = 0;
     m_nextWindowLeft = 0;
     m_programDirectory = ::programDirectory();
-    ui.logMessage(QStringLiteral("currentPath: ") + native(m_programDirectory));
+    ui.logMessage(u"currentPath: "_s + native(m_programDirectory));
 
     readAllgemein(file);
     m_databaseDirectory = QFileInfo(m_configFile).absolutePath() + QLatin1Char('/');
-    m_mediaDirectory = file.readString(kVerzeichnisse, kMediaDir, m_databaseDirectory + QStringLiteral("media/"));
-    ui.logMessage(QStringLiteral("DB-Path: ") + native(m_databaseDirectory));
-    ui.logMessage(QStringLiteral("Media-Path: ") + m_mediaDirectory);
+    m_mediaDirectory = file.readString(kVerzeichnisse, kMediaDir, m_databaseDirectory + u"media/"_s);
+    ui.logMessage(u"DB-Path: "_s + native(m_databaseDirectory));
+    ui.logMessage(u"Media-Path: "_s + m_mediaDirectory);
 
     createMissingHelpLists(m_databaseDirectory);
 
@@ -135,68 +137,68 @@ TConfiguration::~TConfiguration()
 
 void TConfiguration::readAllgemein(const TIniFile &file)
 {
-    m_allgemein.Titel = file.readString(kAllgemein, QStringLiteral("Titel"), QString());
-    m_allgemein.UseStartPerson = file.readBool(kAllgemein, QStringLiteral("UseStartPerson"), false);
-    m_allgemein.StartPerson = file.readInteger(kAllgemein, QStringLiteral("StartPerson"), 0);
-    m_allgemein.ShowWebDialog = file.readBool(kAllgemein, QStringLiteral("ShowWebDialog"), true);
-    m_allgemein.ShowDruckDialog = file.readBool(kAllgemein, QStringLiteral("ShowDruckDialog"), true);
+    m_allgemein.Titel = file.readString(kAllgemein, u"Titel"_s, QString());
+    m_allgemein.UseStartPerson = file.readBool(kAllgemein, u"UseStartPerson"_s, false);
+    m_allgemein.StartPerson = file.readInteger(kAllgemein, u"StartPerson"_s, 0);
+    m_allgemein.ShowWebDialog = file.readBool(kAllgemein, u"ShowWebDialog"_s, true);
+    m_allgemein.ShowDruckDialog = file.readBool(kAllgemein, u"ShowDruckDialog"_s, true);
 }
 
 void TConfiguration::readDarstellung(const TIniFile &file)
 {
     TDarstellungSettings &d = m_darstellung;
-    d.StandardPersonenRegister = file.readInteger(kDarstellung, QStringLiteral("StandardPersonenRegister"), 0);
-    d.NeueFenster = file.readBool(kDarstellung, QStringLiteral("NeueFenster"), true);
-    d.PersonenAnsichtGross = file.readBool(kDarstellung, QStringLiteral("PersonenAnsichtGross"), false);
-    d.Werkzeugleiste = file.readBool(kDarstellung, QStringLiteral("Werkzeugleiste"), true);
-    d.Statuszeile = file.readBool(kDarstellung, QStringLiteral("Statuszeile"), true);
-    d.KomplexeSuche = file.readBool(kDarstellung, QStringLiteral("KomplexeSuche"), false);
-    d.MaxBaumGenerationen = file.readInteger(kDarstellung, QStringLiteral("MaxBaumGenerationen"), 20);
-    d.JuedischeZeichen = file.readBool(kDarstellung, QStringLiteral("JuedischeZeichen"), false);
-    d.SpecialFont = file.readBool(kDarstellung, QStringLiteral("SpecialFont"), false);
+    d.StandardPersonenRegister = file.readInteger(kDarstellung, u"StandardPersonenRegister"_s, 0);
+    d.NeueFenster = file.readBool(kDarstellung, u"NeueFenster"_s, true);
+    d.PersonenAnsichtGross = file.readBool(kDarstellung, u"PersonenAnsichtGross"_s, false);
+    d.Werkzeugleiste = file.readBool(kDarstellung, u"Werkzeugleiste"_s, true);
+    d.Statuszeile = file.readBool(kDarstellung, u"Statuszeile"_s, true);
+    d.KomplexeSuche = file.readBool(kDarstellung, u"KomplexeSuche"_s, false);
+    d.MaxBaumGenerationen = file.readInteger(kDarstellung, u"MaxBaumGenerationen"_s, 20);
+    d.JuedischeZeichen = file.readBool(kDarstellung, u"JuedischeZeichen"_s, false);
+    d.SpecialFont = file.readBool(kDarstellung, u"SpecialFont"_s, false);
 }
 
 void TConfiguration::readBenutzer(const TIniFile &file)
 {
     TBenutzerSettings &b = m_benutzer;
-    b.GenealVerein = file.readString(kBenutzer, QStringLiteral("GenealVerein"), QString());
-    b.MitgliedNr = file.readString(kBenutzer, QStringLiteral("MitgliedNr"), QString());
-    b.Name = file.readString(kBenutzer, QStringLiteral("Name"), QString());
-    b.Telefon = file.readString(kBenutzer, QStringLiteral("Telefon"), QString());
+    b.GenealVerein = file.readString(kBenutzer, u"GenealVerein"_s, QString());
+    b.MitgliedNr = file.readString(kBenutzer, u"MitgliedNr"_s, QString());
+    b.Name = file.readString(kBenutzer, u"Name"_s, QString());
+    b.Telefon = file.readString(kBenutzer, u"Telefon"_s, QString());
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
-        b.Adresse[i] = file.readString(kBenutzer, QStringLiteral("Adresse") + n, QString());
-        b.Mail[i] = file.readString(kBenutzer, QStringLiteral("Mail") + n, QString());
-        b.tinyText[i] = file.readString(kBenutzer, QStringLiteral("tinyText") + n, QString());
+        b.Adresse[i] = file.readString(kBenutzer, u"Adresse"_s + n, QString());
+        b.Mail[i] = file.readString(kBenutzer, u"Mail"_s + n, QString());
+        b.tinyText[i] = file.readString(kBenutzer, u"tinyText"_s + n, QString());
     }
 }
 
 void TConfiguration::readDatenbank(const TIniFile &file)
 {
-    m_datenbank.NurLesen = file.readBool(kDatenbank, QStringLiteral("NurLesen"), false);
-    m_datenbank.LogDBAktionen = file.readBool(kDatenbank, QStringLiteral("LogDBAktionen"), true);
+    m_datenbank.NurLesen = file.readBool(kDatenbank, u"NurLesen"_s, false);
+    m_datenbank.LogDBAktionen = file.readBool(kDatenbank, u"LogDBAktionen"_s, true);
 }
 
 void TConfiguration::readDaten(const TIniFile &file)
 {
     TDatenSettings &d = m_daten;
-    d.AlternativDatum = file.readBool(kDaten, QStringLiteral("AlternativDatum"), false);
-    d.Monatsname = file.readBool(kDaten, QStringLiteral("Monatsname"), false);
-    d.FamNameAuto = file.readBool(kDaten, QStringLiteral("FamNameAuto"), true);
-    d.FamNameBeide = file.readBool(kDaten, QStringLiteral("FamNameBeide"), false);
-    d.FamNameListe = file.readBool(kDaten, QStringLiteral("FamNameListe"), false);
-    d.NachnameGross = file.readBool(kDaten, QStringLiteral("NachnameGross"), false);
-    d.DatumJahr = file.readBool(kDaten, QStringLiteral("DatumJahr"), false);
+    d.AlternativDatum = file.readBool(kDaten, u"AlternativDatum"_s, false);
+    d.Monatsname = file.readBool(kDaten, u"Monatsname"_s, false);
+    d.FamNameAuto = file.readBool(kDaten, u"FamNameAuto"_s, true);
+    d.FamNameBeide = file.readBool(kDaten, u"FamNameBeide"_s, false);
+    d.FamNameListe = file.readBool(kDaten, u"FamNameListe"_s, false);
+    d.NachnameGross = file.readBool(kDaten, u"NachnameGross"_s, false);
+    d.DatumJahr = file.readBool(kDaten, u"DatumJahr"_s, false);
 }
 
 void TConfiguration::readDialoge(const TIniFile &file)
 {
     TDialogeSettings &d = m_dialoge;
-    d.SuchenSimpleVisible = file.readBool(kDialoge, QStringLiteral("SuchenSimpleVisible"), false);
-    d.SuchenComplexVisible = file.readBool(kDialoge, QStringLiteral("SuchenComplexVisible"), false);
-    d.FavoritenVisible = file.readBool(kDialoge, QStringLiteral("FavoritenVisible"), false);
-    d.QuellenVisible = file.readBool(kDialoge, QStringLiteral("QuellenVisible"), false);
-    d.SelectedPersonVisible = file.readBool(kDialoge, QStringLiteral("SelectedPersonVisible"), false);
+    d.SuchenSimpleVisible = file.readBool(kDialoge, u"SuchenSimpleVisible"_s, false);
+    d.SuchenComplexVisible = file.readBool(kDialoge, u"SuchenComplexVisible"_s, false);
+    d.FavoritenVisible = file.readBool(kDialoge, u"FavoritenVisible"_s, false);
+    d.QuellenVisible = file.readBool(kDialoge, u"QuellenVisible"_s, false);
+    d.SelectedPersonVisible = file.readBool(kDialoge, u"SelectedPersonVisible"_s, false);
 }
 
 void TConfiguration::readOptions(const TIniFile &file)
@@ -208,7 +210,7 @@ void TConfiguration::readOptions(const TIniFile &file)
 
 void TConfiguration::readDiversesRegister(const TIniFile &file)
 {
-    m_diversesTitel = file.readString(kDiversesRegister, QStringLiteral("Titel"), QStringLiteral("Diverses"));
+    m_diversesTitel = file.readString(kDiversesRegister, u"Titel"_s, u"Diverses"_s);
     m_diversesTitles.clear();
     for (int i = 0;; ++i) {
         const QString key = QString::number(i);
@@ -225,14 +227,14 @@ void TConfiguration::resolveMediaDirectory()
     if (stored.startsWith(QLatin1Char('\\')) || stored.startsWith(QLatin1Char('/'))
         || stored.contains(QLatin1Char(':'))) {
         m_mediaDirectory = withSlashes(stored);
-        ui.logMessage(QStringLiteral("Absoluter Mediapath ok."));
+        ui.logMessage(u"Absoluter Mediapath ok."_s);
     } else {
         m_mediaDirectory = m_databaseDirectory + withSlashes(stored);
-        ui.logMessage(QStringLiteral("Relativer Mediapath ist nun: ") + native(m_mediaDirectory));
+        ui.logMessage(u"Relativer Mediapath ist nun: "_s + native(m_mediaDirectory));
     }
     if (!m_mediaDirectory.endsWith(QLatin1Char('/'))) {
         m_mediaDirectory += QLatin1Char('/');
-        ui.logMessage(QStringLiteral("MediaPath mit \\ erweitert :") + native(m_mediaDirectory));
+        ui.logMessage(u"MediaPath mit \\ erweitert :"_s + native(m_mediaDirectory));
     }
 }
 
@@ -250,8 +252,8 @@ void TConfiguration::pushStoreSettings() const
     s.AlternativDatum = m_daten.AlternativDatum;
     s.DatumJahr = m_daten.DatumJahr;
     s.Monatsname = m_daten.Monatsname;
-    s.sourceDetailSeparator = option(27, QStringLiteral(":"));
-    s.sourceSeparator = option(28, QStringLiteral(";"));
+    s.sourceDetailSeparator = option(27, u":"_s);
+    s.sourceSeparator = option(28, u";"_s);
     for (int i = 0; i < 8; ++i)
         s.keywordGroups[i] = optionBool(52 + i, i < 4);
     setStoreSettings(s);
@@ -265,9 +267,9 @@ void TConfiguration::setDaten(const TDatenSettings &daten)
 
 QString TConfiguration::captionText() const
 {
-    QString caption = QStringLiteral("Kinlore 6.0.15 ");
+    QString caption = u"Kinlore 6.0.15 "_s;
     if (!m_allgemein.Titel.isEmpty())
-        caption += QStringLiteral(" - ") + m_allgemein.Titel;
+        caption += u" - "_s + m_allgemein.Titel;
     return caption;
 }
 
@@ -313,7 +315,7 @@ void TConfiguration::setOptionInt(int index, int value)
 
 void TConfiguration::setOptionBool(int index, bool flag)
 {
-    setOption(index, flag ? QStringLiteral("True") : QStringLiteral("False"));
+    setOption(index, flag ? u"True"_s : u"False"_s);
 }
 
 // ---------------------------------------------------------------- lists and symbols
@@ -325,29 +327,29 @@ void TConfiguration::loadHelpList(THelpList kind, QStringList &strings) const
 
 QString TConfiguration::geburtSymbol() const
 {
-    return m_darstellung.SpecialFont ? QString(QChar(161)) : QStringLiteral("*");
+    return m_darstellung.SpecialFont ? QString(QChar(161)) : u"*"_s;
 }
 
 QString TConfiguration::todSymbol() const
 {
     if (m_darstellung.SpecialFont)
         return QString(QChar(m_darstellung.JuedischeZeichen ? 165 : 163));
-    return m_darstellung.JuedischeZeichen ? QStringLiteral("^") : QStringLiteral("+");
+    return m_darstellung.JuedischeZeichen ? u"^"_s : u"+"_s;
 }
 
 QString TConfiguration::eheSymbol() const
 {
-    return m_darstellung.SpecialFont ? QString(QChar(169)) : QStringLiteral("oo");
+    return m_darstellung.SpecialFont ? QString(QChar(169)) : u"oo"_s;
 }
 
 QString TConfiguration::partnerschaftSymbol() const
 {
-    return m_darstellung.SpecialFont ? QString(QChar(174)) : QStringLiteral("o-o");
+    return m_darstellung.SpecialFont ? QString(QChar(174)) : u"o-o"_s;
 }
 
 QString TConfiguration::scheidungSymbol() const
 {
-    return m_darstellung.SpecialFont ? QString(QChar(170)) : QStringLiteral("o|o");
+    return m_darstellung.SpecialFont ? QString(QChar(170)) : u"o|o"_s;
 }
 
 void TConfiguration::writeLog(const QString &text) const
@@ -382,8 +384,8 @@ bool TConfiguration::commit(TIniFile &file) const
 {
     if (file.updateFile())
         return true;
-    userInterface().errorBox(QStringLiteral("Die Einstellungen konnten nicht in \"") + native(m_configFile)
-                             + QStringLiteral("\" gespeichert werden!"));
+    userInterface().errorBox(u"Die Einstellungen konnten nicht in \""_s + native(m_configFile)
+                             + u"\" gespeichert werden!"_s);
     return false;
 }
 
@@ -396,13 +398,13 @@ void TConfiguration::writeOptions(TIniFile &file) const
 void TConfiguration::writeDaten(TIniFile &file) const
 {
     const TDatenSettings &d = m_daten;
-    file.writeBool(kDaten, QStringLiteral("AlternativDatum"), d.AlternativDatum);
-    file.writeBool(kDaten, QStringLiteral("Monatsname"), d.Monatsname);
-    file.writeBool(kDaten, QStringLiteral("FamNameAuto"), d.FamNameAuto);
-    file.writeBool(kDaten, QStringLiteral("FamNameBeide"), d.FamNameBeide);
-    file.writeBool(kDaten, QStringLiteral("FamNameListe"), d.FamNameListe);
-    file.writeBool(kDaten, QStringLiteral("NachnameGross"), d.NachnameGross);
-    file.writeBool(kDaten, QStringLiteral("DatumJahr"), d.DatumJahr);
+    file.writeBool(kDaten, u"AlternativDatum"_s, d.AlternativDatum);
+    file.writeBool(kDaten, u"Monatsname"_s, d.Monatsname);
+    file.writeBool(kDaten, u"FamNameAuto"_s, d.FamNameAuto);
+    file.writeBool(kDaten, u"FamNameBeide"_s, d.FamNameBeide);
+    file.writeBool(kDaten, u"FamNameListe"_s, d.FamNameListe);
+    file.writeBool(kDaten, u"NachnameGross"_s, d.NachnameGross);
+    file.writeBool(kDaten, u"DatumJahr"_s, d.DatumJahr);
 }
 
 bool TConfiguration::saveOptions()
@@ -415,24 +417,24 @@ bool TConfiguration::saveOptions()
 bool TConfiguration::saveGeneralSettings()
 {
     TIniFile file(m_configFile);
-    file.writeString(kAllgemein, QStringLiteral("Titel"), m_allgemein.Titel);
-    file.writeInteger(kAllgemein, QStringLiteral("StartPerson"), m_allgemein.StartPerson);
-    file.writeBool(kAllgemein, QStringLiteral("UseStartPerson"), m_allgemein.UseStartPerson);
-    file.writeBool(kAllgemein, QStringLiteral("ShowWebDialog"), m_allgemein.ShowWebDialog);
-    file.writeBool(kAllgemein, QStringLiteral("ShowDruckDialog"), m_allgemein.ShowDruckDialog);
-    file.writeBool(QStringLiteral("GrafikOptionen"), QStringLiteral("ShowDialog"), m_graphOptions.ShowDialog);
+    file.writeString(kAllgemein, u"Titel"_s, m_allgemein.Titel);
+    file.writeInteger(kAllgemein, u"StartPerson"_s, m_allgemein.StartPerson);
+    file.writeBool(kAllgemein, u"UseStartPerson"_s, m_allgemein.UseStartPerson);
+    file.writeBool(kAllgemein, u"ShowWebDialog"_s, m_allgemein.ShowWebDialog);
+    file.writeBool(kAllgemein, u"ShowDruckDialog"_s, m_allgemein.ShowDruckDialog);
+    file.writeBool(u"GrafikOptionen"_s, u"ShowDialog"_s, m_graphOptions.ShowDialog);
     file.writeString(kVerzeichnisse, kMediaDir, native(m_mediaDirectory));
-    file.writeBool(kDatenbank, QStringLiteral("LogDBAktionen"), m_datenbank.LogDBAktionen);
-    file.writeBool(kDatenbank, QStringLiteral("NurLesen"), m_datenbank.NurLesen);
+    file.writeBool(kDatenbank, u"LogDBAktionen"_s, m_datenbank.LogDBAktionen);
+    file.writeBool(kDatenbank, u"NurLesen"_s, m_datenbank.NurLesen);
     writeDaten(file);
-    file.writeInteger(kDarstellung, QStringLiteral("MaxBaumGenerationen"), m_darstellung.MaxBaumGenerationen);
-    file.writeBool(kDarstellung, QStringLiteral("JuedischeZeichen"), m_darstellung.JuedischeZeichen);
-    file.writeBool(kDarstellung, QStringLiteral("SpecialFont"), m_darstellung.SpecialFont);
+    file.writeInteger(kDarstellung, u"MaxBaumGenerationen"_s, m_darstellung.MaxBaumGenerationen);
+    file.writeBool(kDarstellung, u"JuedischeZeichen"_s, m_darstellung.JuedischeZeichen);
+    file.writeBool(kDarstellung, u"SpecialFont"_s, m_darstellung.SpecialFont);
     writeOptions(file);
-    file.writeInteger(kDarstellung, QStringLiteral("StandardPersonenRegister"), m_darstellung.StandardPersonenRegister);
-    file.writeBool(kDarstellung, QStringLiteral("PersonenAnsichtGross"), m_darstellung.PersonenAnsichtGross);
+    file.writeInteger(kDarstellung, u"StandardPersonenRegister"_s, m_darstellung.StandardPersonenRegister);
+    file.writeBool(kDarstellung, u"PersonenAnsichtGross"_s, m_darstellung.PersonenAnsichtGross);
     file.eraseSection(kDiversesRegister);
-    file.writeString(kDiversesRegister, QStringLiteral("Titel"), m_diversesTitel);
+    file.writeString(kDiversesRegister, u"Titel"_s, m_diversesTitel);
     for (int i = 0; i < m_diversesTitles.size(); ++i)
         file.writeString(kDiversesRegister, QString::number(i), m_diversesTitles[i]);
     return commit(file);
@@ -441,20 +443,20 @@ bool TConfiguration::saveGeneralSettings()
 bool TConfiguration::saveDisplaySettings()
 {
     TIniFile file(m_configFile);
-    file.writeBool(kDarstellung, QStringLiteral("NeueFenster"), m_darstellung.NeueFenster);
-    file.writeBool(kDarstellung, QStringLiteral("Werkzeugleiste"), m_darstellung.Werkzeugleiste);
-    file.writeBool(kDarstellung, QStringLiteral("Statuszeile"), m_darstellung.Statuszeile);
-    file.writeBool(kDarstellung, QStringLiteral("KomplexeSuche"), m_darstellung.KomplexeSuche);
+    file.writeBool(kDarstellung, u"NeueFenster"_s, m_darstellung.NeueFenster);
+    file.writeBool(kDarstellung, u"Werkzeugleiste"_s, m_darstellung.Werkzeugleiste);
+    file.writeBool(kDarstellung, u"Statuszeile"_s, m_darstellung.Statuszeile);
+    file.writeBool(kDarstellung, u"KomplexeSuche"_s, m_darstellung.KomplexeSuche);
     const TBenutzerSettings &b = m_benutzer;
-    file.writeString(kBenutzer, QStringLiteral("GenealVerein"), b.GenealVerein);
-    file.writeString(kBenutzer, QStringLiteral("MitgliedNr"), b.MitgliedNr);
-    file.writeString(kBenutzer, QStringLiteral("Name"), b.Name);
-    file.writeString(kBenutzer, QStringLiteral("Telefon"), b.Telefon);
+    file.writeString(kBenutzer, u"GenealVerein"_s, b.GenealVerein);
+    file.writeString(kBenutzer, u"MitgliedNr"_s, b.MitgliedNr);
+    file.writeString(kBenutzer, u"Name"_s, b.Name);
+    file.writeString(kBenutzer, u"Telefon"_s, b.Telefon);
     for (int i = 0; i < 4; ++i) {
         const QString n = QString::number(i + 1);
-        file.writeString(kBenutzer, QStringLiteral("Adresse") + n, b.Adresse[i]);
-        file.writeString(kBenutzer, QStringLiteral("Mail") + n, b.Mail[i]);
-        file.writeString(kBenutzer, QStringLiteral("tinyText") + n, b.tinyText[i]);
+        file.writeString(kBenutzer, u"Adresse"_s + n, b.Adresse[i]);
+        file.writeString(kBenutzer, u"Mail"_s + n, b.Mail[i]);
+        file.writeString(kBenutzer, u"tinyText"_s + n, b.tinyText[i]);
     }
     return commit(file);
 }
@@ -480,11 +482,11 @@ bool TConfiguration::saveDialogStates()
     TIniFile file(m_configFile);
     configurationHost().saveDialogStates(file, m_dialoge);
     const TDialogeSettings &d = m_dialoge;
-    file.writeBool(kDialoge, QStringLiteral("SuchenSimpleVisible"), d.SuchenSimpleVisible);
-    file.writeBool(kDialoge, QStringLiteral("SuchenComplexVisible"), d.SuchenComplexVisible);
-    file.writeBool(kDialoge, QStringLiteral("FavoritenVisible"), d.FavoritenVisible);
-    file.writeBool(kDialoge, QStringLiteral("QuellenVisible"), d.QuellenVisible);
-    file.writeBool(kDialoge, QStringLiteral("SelectedPersonVisible"), d.SelectedPersonVisible);
+    file.writeBool(kDialoge, u"SuchenSimpleVisible"_s, d.SuchenSimpleVisible);
+    file.writeBool(kDialoge, u"SuchenComplexVisible"_s, d.SuchenComplexVisible);
+    file.writeBool(kDialoge, u"FavoritenVisible"_s, d.FavoritenVisible);
+    file.writeBool(kDialoge, u"QuellenVisible"_s, d.QuellenVisible);
+    file.writeBool(kDialoge, u"SelectedPersonVisible"_s, d.SelectedPersonVisible);
     return commit(file);
 }
 
@@ -499,7 +501,7 @@ void TConfiguration::afterOpen()
     const bool keyTableCreated = hooks.keyTableCreated && hooks.keyTableCreated();
     if (keyTableCreated) {
         TIniFile file(m_configFile);
-        file.writeInteger(QStringLiteral("SchnelleSuche"), QStringLiteral("Suchfeld"), 7);
+        file.writeInteger(u"SchnelleSuche"_s, u"Suchfeld"_s, 7);
         commit(file);
     }
     host.readSearchSettings(TIniFile(m_configFile));

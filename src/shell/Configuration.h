@@ -8,6 +8,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 class TIniFile;
 
 // The settings of the configuration file, one struct per section; members
@@ -216,7 +218,7 @@ private:
     TDatenSettings m_daten;
     TDialogeSettings m_dialoge;
     QStringList m_options;   // always kOptionCount texts
-    QString m_diversesTitel = QStringLiteral("Diverses");
+    QString m_diversesTitel = u"Diverses"_s;
     QStringList m_diversesTitles;
     TGraphOptions m_graphOptions;
     TDruckAllgemeinOptions m_druckAllgemein;

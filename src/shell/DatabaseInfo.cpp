@@ -4,17 +4,19 @@
 
 #include <QDir>
 
+using namespace Qt::StringLiterals;
+
 TDatabaseInfo databaseInfo(TAhnenDB &db)
 {
     const QPair<QString, TTable *> tables[] = {
-        {QStringLiteral("Anzahl Personen:"), &db.personTable()},
-        {QStringLiteral("Anzahl Ehen:"), &db.eheTable()},
-        {QStringLiteral("Anzahl weitere Verbindungen:"), &db.linkTable()},
-        {QStringLiteral("Anzahl Multimediaeinträge:"), &db.mediaTable()},
-        {QStringLiteral("Anzahl Einträge Diverses:"), &db.diversTable()},
-        {QStringLiteral("Anzahl Schlüsselworte:"), &db.keyTable()},
-        {QStringLiteral("Anzahl Fakteneinträge:"), &db.factTable()},
-        {QStringLiteral("Anzahl Quelleneinträge:"), &db.sourceTable()},
+        {u"Anzahl Personen:"_s, &db.personTable()},
+        {u"Anzahl Ehen:"_s, &db.eheTable()},
+        {u"Anzahl weitere Verbindungen:"_s, &db.linkTable()},
+        {u"Anzahl Multimediaeinträge:"_s, &db.mediaTable()},
+        {u"Anzahl Einträge Diverses:"_s, &db.diversTable()},
+        {u"Anzahl Schlüsselworte:"_s, &db.keyTable()},
+        {u"Anzahl Fakteneinträge:"_s, &db.factTable()},
+        {u"Anzahl Quelleneinträge:"_s, &db.sourceTable()},
     };
     TDatabaseInfo info;
     info.directory = QDir::toNativeSeparators(db.directory());

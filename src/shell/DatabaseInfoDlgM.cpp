@@ -10,20 +10,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TDatabaseInfoDlg::TDatabaseInfoDlg(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("DatabaseInfoDlg"));
-    setWindowTitle(QStringLiteral("Datenbank-Info"));
+    setObjectName(u"DatabaseInfoDlg"_s);
+    setWindowTitle(u"Datenbank-Info"_s);
     setProperty("helpContext", int(hcDatabaseInfo));
     Q_ASSERT(TheDatabase);
     const TDatabaseInfo info = databaseInfo(*TheDatabase);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Speicherort der aktuellen Datenbank:"), this));
+    layout->addWidget(new QLabel(u"Speicherort der aktuellen Datenbank:"_s, this));
     auto *directory = new QLabel(info.directory, this);
     directory->setTextFormat(Qt::PlainText);
     directory->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    directory->setObjectName(QStringLiteral("Speicherort"));
+    directory->setObjectName(u"Speicherort"_s);
     layout->addWidget(directory);
     auto *form = new QFormLayout;
     const QLocale german(QLocale::German);
@@ -34,7 +36,7 @@ TDatabaseInfoDlg::TDatabaseInfoDlg(QWidget *parent) : QDialog(parent)
     }
     layout->addLayout(form);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
+    buttons->button(QDialogButtonBox::Ok)->setText(u"OK"_s);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     layout->addWidget(buttons);
 }

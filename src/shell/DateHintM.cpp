@@ -1,6 +1,6 @@
 #include "shell/DateHintM.h"
 #include "controls/DakoComp.h"
-#include "store/GenDate.h"
+#include "base/GenDate.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -14,7 +14,7 @@
 #include "shell/HelpListEditorM.h"
 #include "shell/PendingFunctions.h"
 #include "store/HelpLists.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/HelpContext.h"
 #include "shell/HelpWindowM.h"
@@ -25,7 +25,7 @@
 #include "shell/ViewManagerM.h"
 #include "shell/ViewWindowsM.h"
 #include "store/AhnenDB.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/engine/EngineError.h"
 
 #include <QAction>
@@ -54,6 +54,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+using namespace Qt::StringLiterals;
+
 TDeskView *TheDeskView = nullptr;
 
 namespace {
@@ -76,10 +78,10 @@ QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, cons
     QMessageBox box(icon, title, text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     const QPair<QMessageBox::StandardButton, QString> names[] = {
-        {QMessageBox::Yes, QStringLiteral("&Ja")},
-        {QMessageBox::No, QStringLiteral("&Nein")},
-        {QMessageBox::Cancel, QStringLiteral("Abbrechen")},
-        {QMessageBox::Ok, QStringLiteral("OK")},
+        {QMessageBox::Yes, u"&Ja"_s},
+        {QMessageBox::No, u"&Nein"_s},
+        {QMessageBox::Cancel, u"Abbrechen"_s},
+        {QMessageBox::Ok, u"OK"_s},
     };
     for (const auto &[button, name] : names)
         if (QAbstractButton *b = box.button(button))
@@ -106,7 +108,7 @@ QMessageBox::StandardButton toStandard(TAnswer answer)
 
 QString baseCaption()
 {
-    return QStringLiteral("Kinlore 6.0.15 ");
+    return u"Kinlore 6.0.15 "_s;
 }
 
 } // namespace
@@ -115,20 +117,20 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
 {
     Q_ASSERT(!TheDeskView);
     TheDeskView = this;
-    setObjectName(QStringLiteral("DeskView"));
-    setWindowTitle(QStringLiteral("Kinlore"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kinlore.png")));
+    setObjectName(u"DeskView"_s);
+    setWindowTitle(u"Kinlore"_s);
+    setWindowIcon(QIcon(u":/icons/kinlore.png"_s));
     setProperty("helpContext", int(hcDeskView));
 
     m_mdi = new QMdiArea(this);
-    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    m_mdi->setObjectName(u"MdiArea"_s);
     m_mdi->setBackground(QColor(0x80, 0x80, 0x80));
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { updatePersonMenu(); });
 
     m_logWindow = new QWidget(this, Qt::Tool);
-    m_logWindow->setObjectName(QStringLiteral("LogWindow"));
-    m_logWindow->setWindowTitle(QStringLiteral("Debug"));
+    m_logWindow->setObjectName(u"LogWindow"_s);
+    m_logWindow->setWindowTitle(u"Debug"_s);
     m_logView = new QPlainTextEdit(m_logWindow);
     m_logView->setReadOnly(true);
     m_logView->setMaximumBlockCount(kLogLines);
@@ -140,7 +142,7 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
     m_logWindow->hide();
 
     m_statusLabel = new QLabel(this);
-    m_statusLabel->setObjectName(QStringLiteral("StatusText"));
+    m_statusLabel->setObjectName(u"StatusText"_s);
     m_statusLabel->setTextFormat(Qt::PlainText);
     statusBar()->addWidget(m_statusLabel, 1);
     m_statusProgress = new QProgressBar(this);
@@ -148,7 +150,7 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
     m_statusProgress->hide();
     statusBar()->addPermanentWidget(m_statusProgress);
     m_cancelButton = new QToolButton(this);
-    m_cancelButton->setText(QStringLiteral("Abbrechen"));
+    m_cancelButton->setText(u"Abbrechen"_s);
     m_cancelButton->hide();
     connect(m_cancelButton, &QToolButton::clicked, this, &TDeskView::requestCancelProgress);
     statusBar()->addPermanentWidget(m_cancelButton);
@@ -197,14 +199,14 @@ void TDeskView::createLongLivedWindows()
     // program and are shown and hidden, never destroyed. Until they are
     // built they are empty hidden windows.
     const QPair<QString, QString> windows[] = {
-        {QStringLiteral("SchnelleSuche"), QStringLiteral("Schnelle Personensuche")},
-        {QStringLiteral("ErweiterteSuche"), QStringLiteral("Erweiterte Personensuche")},
-        {QStringLiteral("Quellen"), QStringLiteral("Quellen")},
-        {QStringLiteral("Favoriten"), QStringLiteral("Favoriten und Verlauf")},
+        {u"SchnelleSuche"_s, u"Schnelle Personensuche"_s},
+        {u"ErweiterteSuche"_s, u"Erweiterte Personensuche"_s},
+        {u"Quellen"_s, u"Quellen"_s},
+        {u"Favoriten"_s, u"Favoriten und Verlauf"_s},
     };
     for (const auto &[name, title] : windows) {
         QWidget *w = nullptr;
-        if (name == QStringLiteral("SchnelleSuche")) {
+        if (name == u"SchnelleSuche"_s) {
             m_quickSearch = new TSuchenSimpleDlg(this, Qt::Tool);
             w = m_quickSearch;
         } else {
@@ -236,7 +238,7 @@ void TDeskView::startWith(const QStringList &arguments)
     if (arguments.isEmpty()) {
         const QString recent = m_recentFiles.mostRecent();
         if (!recent.isEmpty() && QFileInfo::exists(recent)) {
-            logMessage(QStringLiteral("Registry-INI-File: \"") + QDir::toNativeSeparators(recent) + QLatin1Char('"'));
+            logMessage(u"Registry-INI-File: \""_s + QDir::toNativeSeparators(recent) + QLatin1Char('"'));
             openDatabase(recent, true);
         } else {
             showHelp(hcStart);
@@ -244,7 +246,7 @@ void TDeskView::startWith(const QStringList &arguments)
         return;
     }
     const QString file = arguments.first();
-    logMessage(QStringLiteral("Mitgegebenes INI-File: \"") + QDir::toNativeSeparators(file) + QLatin1Char('"'));
+    logMessage(u"Mitgegebenes INI-File: \""_s + QDir::toNativeSeparators(file) + QLatin1Char('"'));
     openDatabase(file, true);
     m_recentFiles.add(file);
 }
@@ -262,9 +264,9 @@ bool TDeskView::openDatabase(const QString &path, bool withFavourites)
     } catch (const EConfiguration &e) {
         errorBox(e.message());
     } catch (const EDBEngineError &e) {
-        errorBox(QStringLiteral("Fehler: ") + e.fullText());
+        errorBox(u"Fehler: "_s + e.fullText());
     } catch (const std::exception &e) {
-        errorBox(QStringLiteral("Fehler: ") + QString::fromLocal8Bit(e.what()));
+        errorBox(u"Fehler: "_s + QString::fromLocal8Bit(e.what()));
     }
     // Opening failed after the configuration existed (afterOpen): give it
     // up, the program goes on without a database.
@@ -276,15 +278,15 @@ bool TDeskView::openDatabase(const QString &path, bool withFavourites)
 
 void TDeskView::openByDialog()
 {
-    QFileDialog dialog(this, QStringLiteral("Kinlore-Datenbank öffnen"));
-    dialog.setNameFilter(QStringLiteral("Kinlore-Datenbank (*.kl)"));
+    QFileDialog dialog(this, u"Kinlore-Datenbank öffnen"_s);
+    dialog.setNameFilter(u"Kinlore-Datenbank (*.kl)"_s);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString path = dialog.selectedFiles().first();
     if (!closeConfiguration())
         return;
-    logMessage(QStringLiteral("Neuer ini-File: ") + QDir::toNativeSeparators(path));
+    logMessage(u"Neuer ini-File: "_s + QDir::toNativeSeparators(path));
     if (openDatabase(path, false)) {
         m_recentFiles.add(path);
         updateRecentFilesMenu();
@@ -307,7 +309,7 @@ bool TDeskView::askCloseDatabase(const QString &message)
 {
     if (!TheConfiguration)
         return true;
-    if (ask(message + QStringLiteral("\n\nWollen Sie fortfahren?"), btYes | btNo, TAnswer::No) != TAnswer::Yes)
+    if (ask(message + u"\n\nWollen Sie fortfahren?"_s, btYes | btNo, TAnswer::No) != TAnswer::Yes)
         return false;
     return closeConfiguration();
 }
@@ -347,8 +349,8 @@ void TDeskView::closeEvent(QCloseEvent *event)
 void TDeskView::newDatabase()
 {
     if (!closeDatabaseByUser()) {
-        informationBox(QStringLiteral("Da geöffnete Datenbank nicht geschlossen wurde, konnte keine neue "
-                                      "Datenbank erstellt werden."));
+        informationBox(u"Da geöffnete Datenbank nicht geschlossen wurde, konnte keine neue "
+                                      "Datenbank erstellt werden."_s);
         return;
     }
     TNewDatabaseDlg dialog(this);
@@ -367,12 +369,12 @@ void TDeskView::showDatabaseInfo()
 
 void TDeskView::showProgramInfo()
 {
-    const QString resources = QStringLiteral("% frei");
-    const QString text = QStringLiteral("Kinlore 6.0.15\n\n") + QStringLiteral("Systemressourcen: 100")
-                         + resources + QStringLiteral("\nGrafikressourcen: 100") + resources
-                         + QStringLiteral("\nBenutzerressourcen: 100") + resources;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Info"), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("ProgramInfo"));
+    const QString resources = u"% frei"_s;
+    const QString text = u"Kinlore 6.0.15\n\n"_s + u"Systemressourcen: 100"_s
+                         + resources + u"\nGrafikressourcen: 100"_s + resources
+                         + u"\nBenutzerressourcen: 100"_s + resources;
+    QMessageBox box(QMessageBox::Information, u"Info"_s, text, QMessageBox::Ok, this);
+    box.setObjectName(u"ProgramInfo"_s);
     box.setIconPixmap(windowIcon().pixmap(64, 64));
     box.setProperty("helpContext", int(hcProgramInfo));
     box.exec();
@@ -487,7 +489,7 @@ void TDeskView::connectViewManager(TViewManager &views)
             m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_selection->parentWidget()));
         });
 
-    connect(action(QStringLiteral("AllgemeineEinstellungen1")), &QAction::triggered, this, [this, &views] {
+    connect(action(u"AllgemeineEinstellungen1"_s), &QAction::triggered, this, [this, &views] {
         if (!TheConfiguration)
             return;
         TEinstellungenDlg dialog(*TheConfiguration, views, this);
@@ -551,7 +553,7 @@ void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &states)
     if (m_favourites)
         m_favourites->saveLists(file);
     if (m_quickSearch) {
-        m_quickSearch->WriteToInifile(file, QStringLiteral("SchnelleSuche"));
+        m_quickSearch->WriteToInifile(file, u"SchnelleSuche"_s);
         states.SuchenSimpleVisible = m_quickSearch->isVisible();
     }
 }
@@ -559,7 +561,7 @@ void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &states)
 void TDeskView::readSearchSettings(const TIniFile &file)
 {
     if (m_quickSearch)
-        m_quickSearch->ReadFromInifile(file, QStringLiteral("SchnelleSuche"));
+        m_quickSearch->ReadFromInifile(file, u"SchnelleSuche"_s);
 }
 
 void TDeskView::clearWindowsAfterClose()
@@ -638,8 +640,8 @@ bool TDeskView::eventFilter(QObject *watched, QEvent *event)
 void TDeskView::sendMail()
 {
     // An empty message in the user's mail program.
-    if (!QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:"))))
-        errorBox(QStringLiteral("Error sending mail"));
+    if (!QDesktopServices::openUrl(QUrl(u"mailto:"_s)))
+        errorBox(u"Error sending mail"_s);
 }
 
 void TDeskView::toggleSetting(QAction *a)
@@ -734,7 +736,7 @@ TAnswer TDeskView::ask(const QString &text, int buttons, TAnswer defaultAnswer)
     if (buttons & btOk)
         standard |= QMessageBox::Ok;
     const QMessageBox::Icon icon = (buttons & btCancel) ? QMessageBox::Warning : QMessageBox::Question;
-    switch (runBox(this, icon, QStringLiteral("Bestätigen"), text, standard, toStandard(defaultAnswer))) {
+    switch (runBox(this, icon, u"Bestätigen"_s, text, standard, toStandard(defaultAnswer))) {
     case QMessageBox::Yes:
         return TAnswer::Yes;
     case QMessageBox::No:
@@ -748,17 +750,17 @@ TAnswer TDeskView::ask(const QString &text, int buttons, TAnswer defaultAnswer)
 
 void TDeskView::errorBox(const QString &text)
 {
-    runBox(this, QMessageBox::Critical, QStringLiteral("Fehler"), text, QMessageBox::Ok, QMessageBox::Ok);
+    runBox(this, QMessageBox::Critical, u"Fehler"_s, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TDeskView::warningBox(const QString &text)
 {
-    runBox(this, QMessageBox::Warning, QStringLiteral("Warnung"), text, QMessageBox::Ok, QMessageBox::Ok);
+    runBox(this, QMessageBox::Warning, u"Warnung"_s, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TDeskView::informationBox(const QString &text)
 {
-    runBox(this, QMessageBox::Information, QStringLiteral("Information"), text, QMessageBox::Ok, QMessageBox::Ok);
+    runBox(this, QMessageBox::Information, u"Information"_s, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<QString> TDeskView::askText(const QString &caption, const QString &prompt, const QString &initial)
@@ -767,8 +769,8 @@ std::optional<QString> TDeskView::askText(const QString &caption, const QString 
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(initial);
-    dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(QStringLiteral("Abbrechen"));
+    dialog.setOkButtonText(u"OK"_s);
+    dialog.setCancelButtonText(u"Abbrechen"_s);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
@@ -854,17 +856,17 @@ void TDeskView::endProgress()
 void TDeskView::setStandardSearch(bool extended)
 {
     m_extendedSearchStandard = extended;
-    action(QStringLiteral("ErweiterterSuchdialogStandard1"))->setChecked(extended);
+    action(u"ErweiterterSuchdialogStandard1"_s)->setChecked(extended);
 }
 
 void TDeskView::applyDisplaySettings(const TConfiguration &config)
 {
     setCaption(config.captionText());
     const TDarstellungSettings &d = config.darstellung();
-    action(QStringLiteral("NeueFensterBenuetzen1"))->setChecked(d.NeueFenster);
-    action(QStringLiteral("ErweiterterSuchdialogStandard1"))->setChecked(d.KomplexeSuche);
-    action(QStringLiteral("Werkzeugleiste1"))->setChecked(d.Werkzeugleiste);
-    action(QStringLiteral("Statuszeile1"))->setChecked(d.Statuszeile);
+    action(u"NeueFensterBenuetzen1"_s)->setChecked(d.NeueFenster);
+    action(u"ErweiterterSuchdialogStandard1"_s)->setChecked(d.KomplexeSuche);
+    action(u"Werkzeugleiste1"_s)->setChecked(d.Werkzeugleiste);
+    action(u"Statuszeile1"_s)->setChecked(d.Statuszeile);
     m_toolBarSetting = d.Werkzeugleiste;
     m_toolBar->setVisible(m_databaseOpen && m_toolBarSetting);
     statusBar()->setVisible(d.Statuszeile);

@@ -2,7 +2,7 @@
 #include "shell/ConfigurationHost.h"
 #include "shell/HelpWindowM.h"
 #include "shell/RecentFiles.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QElapsedTimer>
 #include <QHash>

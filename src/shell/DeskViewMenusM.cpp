@@ -22,6 +22,8 @@
 #include <QTextEdit>
 #include <QToolBar>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A tool-bar glyph: a rounded tile with a short label, drawn at run time so
@@ -106,7 +108,7 @@ QMenu *TDeskView::addSubMenu(QMenu *parent, const QString &name, const QString &
 {
     QMenu *menu = parent ? parent->addMenu(text) : menuBar()->addMenu(text);
     menu->setObjectName(name);
-    menu->menuAction()->setObjectName(name + QStringLiteral("Menu"));
+    menu->menuAction()->setObjectName(name + u"Menu"_s);
     return menu;
 }
 
@@ -126,37 +128,37 @@ void TDeskView::createMenus()
 
 void TDeskView::createDatabaseMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Datenbank1"), QStringLiteral("&Datenbank"));
+    QMenu *m = addSubMenu(nullptr, u"Datenbank1"_s, u"&Datenbank"_s);
     m_datenbankMenu = m;
-    connect(addCommand(m, QStringLiteral("Oeffnen1"), QStringLiteral("&Oeffnen...")), &QAction::triggered, this,
+    connect(addCommand(m, u"Oeffnen1"_s, u"&Oeffnen..."_s), &QAction::triggered, this,
             &TDeskView::openByDialog);
-    connect(addCommand(m, QStringLiteral("DatenbankNeu1"), QStringLiteral("&Neu...")), &QAction::triggered, this,
+    connect(addCommand(m, u"DatenbankNeu1"_s, u"&Neu..."_s), &QAction::triggered, this,
             &TDeskView::newDatabase);
-    QAction *info = addCommand(m, QStringLiteral("DatenbankInfo1"), QStringLiteral("&Info"));
+    QAction *info = addCommand(m, u"DatenbankInfo1"_s, u"&Info"_s);
     connect(info, &QAction::triggered, this, &TDeskView::showDatabaseInfo);
-    QAction *senden = addCommand(m, QStringLiteral("Senden1"), QStringLiteral("S&enden..."));
+    QAction *senden = addCommand(m, u"Senden1"_s, u"S&enden..."_s);
     senden->setVisible(false);   // hidden entry; see sendMail
     connect(senden, &QAction::triggered, this, &TDeskView::sendMail);
     m->addSeparator();
-    addCommand(m, QStringLiteral("Druckereinrichtung1"), QStringLiteral("&Druckereinrichtung..."));
+    addCommand(m, u"Druckereinrichtung1"_s, u"&Druckereinrichtung..."_s);
     m->addSeparator();
-    QMenu *archiv = addSubMenu(m, QStringLiteral("Archiv1"), QStringLiteral("Kinlore-&Archiv"));
-    addCommand(archiv, QStringLiteral("DatenSichern1"), QStringLiteral("&Daten sichern..."));
-    addCommand(archiv, QStringLiteral("DatenEinlesen1"), QStringLiteral("&Daten einlesen..."));
-    QMenu *gedcom = addSubMenu(m, QStringLiteral("Gedcom1"), QStringLiteral("&GEDCOM"));
-    connect(addCommand(gedcom, QStringLiteral("GedcomSchreiben1"), QStringLiteral("&Datei schreiben...")),
+    QMenu *archiv = addSubMenu(m, u"Archiv1"_s, u"Kinlore-&Archiv"_s);
+    addCommand(archiv, u"DatenSichern1"_s, u"&Daten sichern..."_s);
+    addCommand(archiv, u"DatenEinlesen1"_s, u"&Daten einlesen..."_s);
+    QMenu *gedcom = addSubMenu(m, u"Gedcom1"_s, u"&GEDCOM"_s);
+    connect(addCommand(gedcom, u"GedcomSchreiben1"_s, u"&Datei schreiben..."_s),
             &QAction::triggered, this, &TDeskView::exportGedcom);
-    connect(addCommand(gedcom, QStringLiteral("GedcomEinlesen1"), QStringLiteral("&Datei einlesen...")),
+    connect(addCommand(gedcom, u"GedcomEinlesen1"_s, u"&Datei einlesen..."_s),
             &QAction::triggered, this, &TDeskView::importGedcom);
-    QAction *foko = addCommand(m, QStringLiteral("FokoExport1"), QStringLiteral("&FOKO Export..."));
-    QAction *tiny = addCommand(m, QStringLiteral("TinyTafelExport1"), QStringLiteral("&Tiny Tafel Export..."));
-    QAction *text = addCommand(m, QStringLiteral("TextdateiExport1"), QStringLiteral("Te&xtdatei Export..."));
+    QAction *foko = addCommand(m, u"FokoExport1"_s, u"&FOKO Export..."_s);
+    QAction *tiny = addCommand(m, u"TinyTafelExport1"_s, u"&Tiny Tafel Export..."_s);
+    QAction *text = addCommand(m, u"TextdateiExport1"_s, u"Te&xtdatei Export..."_s);
     m->addSeparator();
-    addCommand(m, QStringLiteral("Reparatur1"), QStringLiteral("Reparatur..."));
+    addCommand(m, u"Reparatur1"_s, u"Reparatur..."_s);
     m->addSeparator();
-    QAction *schliessen = addCommand(m, QStringLiteral("Schliessen1"), QStringLiteral("&Schliessen"));
+    QAction *schliessen = addCommand(m, u"Schliessen1"_s, u"&Schliessen"_s);
     connect(schliessen, &QAction::triggered, this, [this] { closeDatabaseByUser(); });
-    connect(addCommand(m, QStringLiteral("Beenden1"), QStringLiteral("&Beenden")), &QAction::triggered, this,
+    connect(addCommand(m, u"Beenden1"_s, u"&Beenden"_s), &QAction::triggered, this,
             &TDeskView::quit);
     m_databaseActions = {info, senden, gedcom->menuAction(), foko, tiny, text, schliessen};
     connect(m, &QMenu::aboutToShow, this, &TDeskView::updateRecentFilesMenu);
@@ -165,7 +167,7 @@ void TDeskView::createDatabaseMenu()
 
 void TDeskView::createEditMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Bearbeiten1"), QStringLiteral("&Bearbeiten"));
+    QMenu *m = addSubMenu(nullptr, u"Bearbeiten1"_s, u"&Bearbeiten"_s);
     m_databaseMenus << m;
     const struct
     {
@@ -188,80 +190,80 @@ void TDeskView::createEditMenu()
             m->addSeparator();
     }
     m->addSeparator();
-    addCommand(m, QStringLiteral("TextSuchen1"), QStringLiteral("Text &suchen"), QKeySequence(Qt::CTRL | Qt::Key_S))
+    addCommand(m, u"TextSuchen1"_s, u"Text &suchen"_s, QKeySequence(Qt::CTRL | Qt::Key_S))
         ->setEnabled(false);
-    addCommand(m, QStringLiteral("SuchenErsetzen1"), QStringLiteral("Suchen &und ersetzen"))->setEnabled(false);
+    addCommand(m, u"SuchenErsetzen1"_s, u"Suchen &und ersetzen"_s)->setEnabled(false);
     connect(m, &QMenu::aboutToShow, this, &TDeskView::updateEditMenu);
 }
 
 void TDeskView::createViewMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Ansicht1"), QStringLiteral("&Ansicht"));
+    QMenu *m = addSubMenu(nullptr, u"Ansicht1"_s, u"&Ansicht"_s);
     m_databaseMenus << m;
-    addCommand(m, QStringLiteral("Personendaten1"), QStringLiteral("&Personendaten"), QKeySequence(Qt::CTRL | Qt::Key_D));
-    addCommand(m, QStringLiteral("Vorfahrenbaum1"), QStringLiteral("&Vorfahrenbaum"), QKeySequence(Qt::CTRL | Qt::Key_O));
-    addCommand(m, QStringLiteral("Nachkommenbaum1"), QStringLiteral("&Nachkommenbaum"), QKeySequence(Qt::CTRL | Qt::Key_K));
-    addCommand(m, QStringLiteral("Ahnengrafik1"), QStringLiteral("&Ahnengrafik"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    addCommand(m, u"Personendaten1"_s, u"&Personendaten"_s, QKeySequence(Qt::CTRL | Qt::Key_D));
+    addCommand(m, u"Vorfahrenbaum1"_s, u"&Vorfahrenbaum"_s, QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(m, u"Nachkommenbaum1"_s, u"&Nachkommenbaum"_s, QKeySequence(Qt::CTRL | Qt::Key_K));
+    addCommand(m, u"Ahnengrafik1"_s, u"&Ahnengrafik"_s, QKeySequence(Qt::CTRL | Qt::Key_G));
     for (const char16_t *name : {u"Personendaten1", u"Vorfahrenbaum1", u"Nachkommenbaum1", u"Ahnengrafik1"})
         action(QString::fromUtf16(name))->setCheckable(true);
     m->addSeparator();
-    addCommand(m, QStringLiteral("Quellen1"), QStringLiteral("Quellen..."), QKeySequence(Qt::CTRL | Qt::Key_Q));
-    addCommand(m, QStringLiteral("Statistik1"), QStringLiteral("&Statistik..."));
-    addCommand(m, QStringLiteral("Ahnengrafikdatei1"), QStringLiteral("Ahnengrafik&datei..."));
-    connect(addCommand(m, QStringLiteral("Verwandtschaftsrechner1"), QStringLiteral("Verwandtschaftsrechner..."),
+    addCommand(m, u"Quellen1"_s, u"Quellen..."_s, QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addCommand(m, u"Statistik1"_s, u"&Statistik..."_s);
+    addCommand(m, u"Ahnengrafikdatei1"_s, u"Ahnengrafik&datei..."_s);
+    connect(addCommand(m, u"Verwandtschaftsrechner1"_s, u"Verwandtschaftsrechner..."_s,
                        QKeySequence(Qt::CTRL | Qt::Key_R)),
             &QAction::triggered, this, &TDeskView::showRelationshipCalculator);
-    addCommand(m, QStringLiteral("Duplikatesuche1"), QStringLiteral("Duplikatesuche..."),
+    addCommand(m, u"Duplikatesuche1"_s, u"Duplikatesuche..."_s,
                QKeySequence(Qt::CTRL | Qt::Key_P));
-    addCommand(m, QStringLiteral("FavoritenUndVerlauf1"), QStringLiteral("Favoriten und &Verlauf"),
+    addCommand(m, u"FavoritenUndVerlauf1"_s, u"Favoriten und &Verlauf"_s,
                QKeySequence(Qt::CTRL | Qt::Key_H));
-    addCommand(m, QStringLiteral("AusgewaehltePersonen1"), QStringLiteral("Ausge&wählte Personen"),
+    addCommand(m, u"AusgewaehltePersonen1"_s, u"Ausge&wählte Personen"_s,
                QKeySequence(Qt::CTRL | Qt::Key_W));
-    QMenu *listen = addSubMenu(m, QStringLiteral("Hilfslisten1"), QStringLiteral("&Hilfslisten"));
-    addCommand(listen, QStringLiteral("HilfslisteNamen1"), QStringLiteral("&Namen"));
-    addCommand(listen, QStringLiteral("HilfslisteVornamen1"), QStringLiteral("Vornamen"));
-    addCommand(listen, QStringLiteral("HilfslisteOrte1"), QStringLiteral("&Orte"));
-    addCommand(listen, QStringLiteral("HilfslisteBerufe1"), QStringLiteral("&Berufe"));
-    addCommand(listen, QStringLiteral("HilfslisteReligionen1"), QStringLiteral("&Religionen"));
-    addCommand(listen, QStringLiteral("HilfslisteLaender1"), QStringLiteral("&Länder"));
-    addCommand(listen, QStringLiteral("HilfslisteQuellen1"), QStringLiteral("&Quellenangaben"));
-    addCommand(m, QStringLiteral("Plausibilitaetspruefung1"), QStringLiteral("Plausibilitätsprüfung..."));
-    connect(addCommand(m, QStringLiteral("Datenaenderungsprotokoll1"), QStringLiteral("Datenänderungsprotokoll")),
+    QMenu *listen = addSubMenu(m, u"Hilfslisten1"_s, u"&Hilfslisten"_s);
+    addCommand(listen, u"HilfslisteNamen1"_s, u"&Namen"_s);
+    addCommand(listen, u"HilfslisteVornamen1"_s, u"Vornamen"_s);
+    addCommand(listen, u"HilfslisteOrte1"_s, u"&Orte"_s);
+    addCommand(listen, u"HilfslisteBerufe1"_s, u"&Berufe"_s);
+    addCommand(listen, u"HilfslisteReligionen1"_s, u"&Religionen"_s);
+    addCommand(listen, u"HilfslisteLaender1"_s, u"&Länder"_s);
+    addCommand(listen, u"HilfslisteQuellen1"_s, u"&Quellenangaben"_s);
+    addCommand(m, u"Plausibilitaetspruefung1"_s, u"Plausibilitätsprüfung..."_s);
+    connect(addCommand(m, u"Datenaenderungsprotokoll1"_s, u"Datenänderungsprotokoll"_s),
             &QAction::triggered, this, &TDeskView::showChangeLog);
     connect(m, &QMenu::aboutToShow, this, &TDeskView::updateViewMenu);
 }
 
 void TDeskView::createPersonMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Person1"), QStringLiteral("&Person"));
+    QMenu *m = addSubMenu(nullptr, u"Person1"_s, u"&Person"_s);
     m_databaseMenus << m;
-    addCommand(m, QStringLiteral("PersonSuchen1"), QStringLiteral("&Suchen"), QKeySequence(Qt::CTRL | Qt::Key_F));
-    addCommand(m, QStringLiteral("ErweiterteSuche1"), QStringLiteral("&Erweiterte Suche"),
+    addCommand(m, u"PersonSuchen1"_s, u"&Suchen"_s, QKeySequence(Qt::CTRL | Qt::Key_F));
+    addCommand(m, u"ErweiterteSuche1"_s, u"&Erweiterte Suche"_s,
                QKeySequence(Qt::CTRL | Qt::Key_E));
     m->addSeparator();
-    addCommand(m, QStringLiteral("PersonNeu1"), QStringLiteral("&Neu"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    addCommand(m, QStringLiteral("PersonLoeschen1"), QStringLiteral("&Löschen"), QKeySequence(Qt::CTRL | Qt::Key_L));
-    addCommand(m, QStringLiteral("EheLoeschen1"), QStringLiteral("&Ehe löschen"));
-    QAction *familie = addCommand(m, QStringLiteral("Familienuebersicht1"), QStringLiteral("&Familienübersicht"));
+    addCommand(m, u"PersonNeu1"_s, u"&Neu"_s, QKeySequence(Qt::CTRL | Qt::Key_N));
+    addCommand(m, u"PersonLoeschen1"_s, u"&Löschen"_s, QKeySequence(Qt::CTRL | Qt::Key_L));
+    addCommand(m, u"EheLoeschen1"_s, u"&Ehe löschen"_s);
+    QAction *familie = addCommand(m, u"Familienuebersicht1"_s, u"&Familienübersicht"_s);
     familie->setVisible(false);   // hidden entry without a function
     connect(m, &QMenu::aboutToShow, this, &TDeskView::updatePersonMenu);
 }
 
 void TDeskView::createSettingsMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Einstellungen1"), QStringLiteral("&Einstellungen"));
+    QMenu *m = addSubMenu(nullptr, u"Einstellungen1"_s, u"&Einstellungen"_s);
     m_databaseMenus << m;
-    addCommand(m, QStringLiteral("AllgemeineEinstellungen1"), QStringLiteral("&Allgemeine Einstellungen ..."));
-    addCommand(m, QStringLiteral("DruckEinstellungen1"), QStringLiteral("&Druck Einstellungen ..."));
-    addCommand(m, QStringLiteral("GrafikEinstellungen1"), QStringLiteral("Dadav&grafik-Einstellungen ..."));
-    connect(addCommand(m, QStringLiteral("Schluesselworte1"), QStringLiteral("Schlüsselworte ...")),
+    addCommand(m, u"AllgemeineEinstellungen1"_s, u"&Allgemeine Einstellungen ..."_s);
+    addCommand(m, u"DruckEinstellungen1"_s, u"&Druck Einstellungen ..."_s);
+    addCommand(m, u"GrafikEinstellungen1"_s, u"Dadav&grafik-Einstellungen ..."_s);
+    connect(addCommand(m, u"Schluesselworte1"_s, u"Schlüsselworte ..."_s),
             &QAction::triggered, this, [this] { showKeywordDialog(false); });
     m->addSeparator();
     const QPair<QString, QString> toggles[] = {
-        {QStringLiteral("ErweiterterSuchdialogStandard1"), QStringLiteral("&Erweiterter Suchdialog als Standard")},
-        {QStringLiteral("NeueFensterBenuetzen1"), QStringLiteral("&Neue Fenster benützen")},
-        {QStringLiteral("Werkzeugleiste1"), QStringLiteral("&Werkzeugleiste ")},
-        {QStringLiteral("Statuszeile1"), QStringLiteral("&Statuszeile")},
+        {u"ErweiterterSuchdialogStandard1"_s, u"&Erweiterter Suchdialog als Standard"_s},
+        {u"NeueFensterBenuetzen1"_s, u"&Neue Fenster benützen"_s},
+        {u"Werkzeugleiste1"_s, u"&Werkzeugleiste "_s},
+        {u"Statuszeile1"_s, u"&Statuszeile"_s},
     };
     for (const auto &[name, text] : toggles) {
         QAction *a = addCommand(m, name, text);
@@ -272,103 +274,103 @@ void TDeskView::createSettingsMenu()
 
 void TDeskView::createWebMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("HtmlWebDrucken1"), QStringLiteral("HT&ML, Web, Drucken"));
+    QMenu *m = addSubMenu(nullptr, u"HtmlWebDrucken1"_s, u"HT&ML, Web, Drucken"_s);
     m_databaseMenus << m;
     // Ctrl+H belongs to "Favoriten und &Verlauf" as well. Two actions with one
     // key fire neither in Qt, so this entry only shows the key and the menu
     // entry that comes first in the menu bar receives it.
-    addCommand(m, QStringLiteral("KarteiblaetterListen1"),
-               QStringLiteral("Karteiblätter && Listen erzeugen...") + QLatin1Char('\t')
+    addCommand(m, u"KarteiblaetterListen1"_s,
+               u"Karteiblätter && Listen erzeugen..."_s + QLatin1Char('\t')
                    + QKeySequence(Qt::CTRL | Qt::Key_H).toString(QKeySequence::NativeText));
-    addCommand(m, QStringLiteral("Ortsfamilienbuch1"), QStringLiteral("Ortsfamilienbuch erzeugen ..."));
-    addCommand(m, QStringLiteral("Vorfahrenlisten1"), QStringLiteral("Vorfahrenlisten erzeugen ..."));
-    addCommand(m, QStringLiteral("Nachkommenlisten1"), QStringLiteral("Nachkommenlisten erzeugen ..."))
+    addCommand(m, u"Ortsfamilienbuch1"_s, u"Ortsfamilienbuch erzeugen ..."_s);
+    addCommand(m, u"Vorfahrenlisten1"_s, u"Vorfahrenlisten erzeugen ..."_s);
+    addCommand(m, u"Nachkommenlisten1"_s, u"Nachkommenlisten erzeugen ..."_s)
         ->setVisible(false);   // hidden entry without a function
     m->addSeparator();
-    addCommand(m, QStringLiteral("HtmlAnzeigen1"), QStringLiteral("HTML-Dateien &anzeigen..."));
+    addCommand(m, u"HtmlAnzeigen1"_s, u"HTML-Dateien &anzeigen..."_s);
 }
 
 void TDeskView::createPrintMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Drucken1"), QStringLiteral("Druc&ken"));
+    QMenu *m = addSubMenu(nullptr, u"Drucken1"_s, u"Druc&ken"_s);
     m_databaseMenus << m;
     const QPair<QString, QString> entries[] = {
-        {QStringLiteral("DruckKarteiblatt1"), QStringLiteral("&Karteiblatt...")},
-        {QStringLiteral("DruckLeeresKarteiblatt1"), QStringLiteral("&Leeres Karteiblatt...")},
-        {QStringLiteral("DruckPersonenliste1"), QStringLiteral("&Personenliste...")},
-        {QStringLiteral("DruckSpitzenahnen1"), QStringLiteral("Spit&zenahnen...")},
-        {QStringLiteral("DruckVorfahrenliste1"), QStringLiteral("&Vorfahrenliste...")},
-        {QStringLiteral("DruckStammlinie1"), QStringLiteral("&Stammlinie (Vaterlinie)...")},
-        {QStringLiteral("DruckNachkommenliste1"), QStringLiteral("&Nachkommenliste...")},
-        {QStringLiteral("DruckAdressliste1"), QStringLiteral("&Adressliste...")},
-        {QStringLiteral("DruckNamenliste1"), QStringLiteral("Na&menliste...")},
-        {QStringLiteral("DruckOrtsliste1"), QStringLiteral("&Ortsliste...")},
-        {QStringLiteral("DruckOrtsfamilienbuch1"), QStringLiteral("Ortsfamilien&buch...")},
-        {QStringLiteral("DruckFotoalbum1"), QStringLiteral("&Fotoalbum...")},
-        {QStringLiteral("DruckKalender1"), QStringLiteral("&Kalender...")},
-        {QStringLiteral("DruckGeburtenregister1"), QStringLiteral("Geburten-/Tauf&register...")},
-        {QStringLiteral("DruckEheregister1"), QStringLiteral("&Eheregister...")},
-        {QStringLiteral("DruckSterberegister1"), QStringLiteral("S&terbe-/Bestattungsregister...")},
+        {u"DruckKarteiblatt1"_s, u"&Karteiblatt..."_s},
+        {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
+        {u"DruckPersonenliste1"_s, u"&Personenliste..."_s},
+        {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
+        {u"DruckVorfahrenliste1"_s, u"&Vorfahrenliste..."_s},
+        {u"DruckStammlinie1"_s, u"&Stammlinie (Vaterlinie)..."_s},
+        {u"DruckNachkommenliste1"_s, u"&Nachkommenliste..."_s},
+        {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
+        {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
+        {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
+        {u"DruckOrtsfamilienbuch1"_s, u"Ortsfamilien&buch..."_s},
+        {u"DruckFotoalbum1"_s, u"&Fotoalbum..."_s},
+        {u"DruckKalender1"_s, u"&Kalender..."_s},
+        {u"DruckGeburtenregister1"_s, u"Geburten-/Tauf&register..."_s},
+        {u"DruckEheregister1"_s, u"&Eheregister..."_s},
+        {u"DruckSterberegister1"_s, u"S&terbe-/Bestattungsregister..."_s},
     };
     for (const auto &[name, text] : entries)
         addCommand(m, name, text);
-    addCommand(m, QStringLiteral("Dadavbuch1"), QStringLiteral("Dadav&buch"))->setVisible(false);
+    addCommand(m, u"Dadavbuch1"_s, u"Dadav&buch"_s)->setVisible(false);
 }
 
 void TDeskView::createWindowMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Fenster1"), QStringLiteral("&Fenster"));
+    QMenu *m = addSubMenu(nullptr, u"Fenster1"_s, u"&Fenster"_s);
     m_windowMenu = m;
     m_databaseMenus << m;
-    connect(addCommand(m, QStringLiteral("Nebeneinander1"), QStringLiteral("&Nebeneinander anordnen")),
+    connect(addCommand(m, u"Nebeneinander1"_s, u"&Nebeneinander anordnen"_s),
             &QAction::triggered, this, [this] { arrangeSubWindows(true); });
-    connect(addCommand(m, QStringLiteral("Untereinander1"), QStringLiteral("&Untereinander anordnen")),
+    connect(addCommand(m, u"Untereinander1"_s, u"&Untereinander anordnen"_s),
             &QAction::triggered, this, [this] { arrangeSubWindows(false); });
-    connect(addCommand(m, QStringLiteral("Ueberlappend1"), QStringLiteral("Ueber&lappend anordnen")),
+    connect(addCommand(m, u"Ueberlappend1"_s, u"Ueber&lappend anordnen"_s),
             &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
-    connect(addCommand(m, QStringLiteral("NaechstesFenster1"), QStringLiteral("Nä&chstes Fenster")),
+    connect(addCommand(m, u"NaechstesFenster1"_s, u"Nä&chstes Fenster"_s),
             &QAction::triggered, m_mdi, &QMdiArea::activateNextSubWindow);
-    connect(addCommand(m, QStringLiteral("VorherigesFenster1"), QStringLiteral("&Vorheriges Fenster")),
+    connect(addCommand(m, u"VorherigesFenster1"_s, u"&Vorheriges Fenster"_s),
             &QAction::triggered, m_mdi, &QMdiArea::activatePreviousSubWindow);
-    connect(addCommand(m, QStringLiteral("SymboleAnordnen1"), QStringLiteral("&Symbole anordnen")),
+    connect(addCommand(m, u"SymboleAnordnen1"_s, u"&Symbole anordnen"_s),
             &QAction::triggered, this, &TDeskView::arrangeIcons);
     m->addSeparator();
-    connect(addCommand(m, QStringLiteral("FensterKopieren1"),
-                       QStringLiteral("&Aktuelles Fenster in Zwischenablage kopieren")),
+    connect(addCommand(m, u"FensterKopieren1"_s,
+                       u"&Aktuelles Fenster in Zwischenablage kopieren"_s),
             &QAction::triggered, this, &TDeskView::copyActiveWindowToClipboard);
-    addCommand(m, QStringLiteral("FensterDrucken1"), QStringLiteral("Aktuelles &Fenster drucken..."));
-    connect(addCommand(m, QStringLiteral("AlleFensterSchliessen1"), QStringLiteral("&Alle Fenster schliessen")),
+    addCommand(m, u"FensterDrucken1"_s, u"Aktuelles &Fenster drucken..."_s);
+    connect(addCommand(m, u"AlleFensterSchliessen1"_s, u"&Alle Fenster schliessen"_s),
             &QAction::triggered, this, &TDeskView::closeAllWindows);
     connect(m, &QMenu::aboutToShow, this, &TDeskView::updateWindowMenu);
 }
 
 void TDeskView::createHelpMenu()
 {
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Hilfe1"), QStringLiteral("&Hilfe"));
-    connect(addCommand(m, QStringLiteral("Uebersicht1"), QStringLiteral("&Uebersicht"), QKeySequence(Qt::Key_F1)),
+    QMenu *m = addSubMenu(nullptr, u"Hilfe1"_s, u"&Hilfe"_s);
+    connect(addCommand(m, u"Uebersicht1"_s, u"&Uebersicht"_s, QKeySequence(Qt::Key_F1)),
             &QAction::triggered, this, [this] { showHelp(0); });
     m->addSeparator();
-    connect(addCommand(m, QStringLiteral("Programminfo1"), QStringLiteral("Programminf&o ...")),
+    connect(addCommand(m, u"Programminfo1"_s, u"Programminf&o ..."_s),
             &QAction::triggered, this, &TDeskView::showProgramInfo);
 }
 
 void TDeskView::createHiddenMenus()
 {
     // The development menu is never shown; its keys work all the same.
-    QMenu *m = addSubMenu(nullptr, QStringLiteral("Entwicklung1"), QStringLiteral("Entwicklung"));
+    QMenu *m = addSubMenu(nullptr, u"Entwicklung1"_s, u"Entwicklung"_s);
     m->menuAction()->setVisible(false);
-    connect(addCommand(m, QStringLiteral("Debug1"), QStringLiteral("&Debug"),
+    connect(addCommand(m, u"Debug1"_s, u"&Debug"_s,
                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)),
             &QAction::triggered, this, &TDeskView::toggleLogWindow);
-    connect(addCommand(m, QStringLiteral("ClearDebug1"), QStringLiteral("Clear Debug")), &QAction::triggered,
+    connect(addCommand(m, u"ClearDebug1"_s, u"Clear Debug"_s), &QAction::triggered,
             m_logView, &QPlainTextEdit::clear);
-    addCommand(m, QStringLiteral("Testrun1"), QStringLiteral("Testrun"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
+    addCommand(m, u"Testrun1"_s, u"Testrun"_s, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_T));
 }
 
 void TDeskView::createToolBar()
 {
-    m_toolBar = addToolBar(QStringLiteral("Werkzeugleiste"));
-    m_toolBar->setObjectName(QStringLiteral("ToolBar"));
+    m_toolBar = addToolBar(u"Werkzeugleiste"_s);
+    m_toolBar->setObjectName(u"ToolBar"_s);
     m_toolBar->setMovable(false);
     m_toolBar->setIconSize(QSize(24, 24));
     const QColor blue(0x3b, 0x6e, 0xa5), green(0x2c, 0x6a, 0x3a), grey(0x6b, 0x6b, 0x6b), brown(0x8a, 0x5a, 0x2b);
@@ -408,16 +410,16 @@ void TDeskView::createToolBar()
         a->setToolTip(QString::fromUtf16(b.hint));
         m_toolBar->addAction(a);
     }
-    action(QStringLiteral("ToolNeuePerson1"))->setShortcut(QKeySequence(Qt::Key_F2));
-    action(QStringLiteral("ToolSchnelleSuche1"))->setShortcut(QKeySequence(Qt::Key_F3));
-    connect(action(QStringLiteral("ToolVerwandtschaftsrechner1")), &QAction::triggered, this,
+    action(u"ToolNeuePerson1"_s)->setShortcut(QKeySequence(Qt::Key_F2));
+    action(u"ToolSchnelleSuche1"_s)->setShortcut(QKeySequence(Qt::Key_F3));
+    connect(action(u"ToolVerwandtschaftsrechner1"_s), &QAction::triggered, this,
             &TDeskView::showRelationshipCalculator);
-    connect(action(QStringLiteral("ToolAusschneiden1")), &QAction::triggered, this,
-            [this] { editCommand(QStringLiteral("Ausschneiden1")); });
-    connect(action(QStringLiteral("ToolKopieren1")), &QAction::triggered, this,
-            [this] { editCommand(QStringLiteral("Kopieren1")); });
-    connect(action(QStringLiteral("ToolEinfuegen1")), &QAction::triggered, this,
-            [this] { editCommand(QStringLiteral("Einfuegen1")); });
+    connect(action(u"ToolAusschneiden1"_s), &QAction::triggered, this,
+            [this] { editCommand(u"Ausschneiden1"_s); });
+    connect(action(u"ToolKopieren1"_s), &QAction::triggered, this,
+            [this] { editCommand(u"Kopieren1"_s); });
+    connect(action(u"ToolEinfuegen1"_s), &QAction::triggered, this,
+            [this] { editCommand(u"Einfuegen1"_s); });
     for (const char16_t *name : {u"ToolPersonendaten1", u"ToolVorfahrenbaum1", u"ToolNachkommenbaum1", u"ToolAhnengrafik1"}) {
         QAction *a = action(QString::fromUtf16(name));
         a->setCheckable(true);
@@ -445,8 +447,8 @@ void TDeskView::setDatabaseMenusEnabled(bool enabled)
         // The entries follow, so that their keys do not fire without a
         // database either.
         for (QAction *a : menu->actions())
-            if (!a->isSeparator() && a != action(QStringLiteral("TextSuchen1"))
-                && a != action(QStringLiteral("SuchenErsetzen1")))
+            if (!a->isSeparator() && a != action(u"TextSuchen1"_s)
+                && a != action(u"SuchenErsetzen1"_s))
                 a->setEnabled(enabled);
         for (QMenu *sub : menu->findChildren<QMenu *>())
             for (QAction *a : sub->actions())
@@ -477,9 +479,9 @@ void TDeskView::updateRecentFilesMenu()
         m_recentActions << m_datenbankMenu->addSeparator();
     for (int i = 0; i < files.size(); ++i) {
         const QString path = files[i];
-        QAction *a = addCommand(m_datenbankMenu, QStringLiteral("RecentFile") + QString::number(i + 1),
+        QAction *a = addCommand(m_datenbankMenu, u"RecentFile"_s + QString::number(i + 1),
                                 QLatin1Char('&') + QString::number(i + 1) + QLatin1Char(' ')
-                                    + QDir::toNativeSeparators(path).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                                    + QDir::toNativeSeparators(path).replace(QLatin1Char('&'), u"&&"_s));
         connect(a, &QAction::triggered, this, [this, path] { openRecentFile(path); });
         m_recentActions << a;
     }
@@ -494,12 +496,12 @@ void TDeskView::updateEditMenu()
     if (usable)
         undo = c.line ? c.line->isUndoAvailable()
                       : c.text ? c.text->document()->isUndoAvailable() : c.plain->document()->isUndoAvailable();
-    action(QStringLiteral("Rueckgaengig1"))->setEnabled(undo);
-    action(QStringLiteral("Ausschneiden1"))->setEnabled(selected);
-    action(QStringLiteral("Kopieren1"))->setEnabled(selected);
-    action(QStringLiteral("Loeschen1"))->setEnabled(selected);
-    action(QStringLiteral("Einfuegen1"))->setEnabled(usable && clipboardHasText());
-    action(QStringLiteral("AllesAuswaehlen1"))->setEnabled(usable);
+    action(u"Rueckgaengig1"_s)->setEnabled(undo);
+    action(u"Ausschneiden1"_s)->setEnabled(selected);
+    action(u"Kopieren1"_s)->setEnabled(selected);
+    action(u"Loeschen1"_s)->setEnabled(selected);
+    action(u"Einfuegen1"_s)->setEnabled(usable && clipboardHasText());
+    action(u"AllesAuswaehlen1"_s)->setEnabled(usable);
 }
 
 void TDeskView::updateViewMenu()
@@ -524,8 +526,8 @@ void TDeskView::updatePersonMenu()
     QWidget *view = sub ? sub->widget() : nullptr;
     const bool personWindow = view && view->inherits("TPersonStdView");
     const bool writable = m_databaseOpen && TheConfiguration && !TheConfiguration->datenbank().NurLesen;
-    action(QStringLiteral("PersonLoeschen1"))->setEnabled(personWindow && writable);
-    action(QStringLiteral("EheLoeschen1"))
+    action(u"PersonLoeschen1"_s)->setEnabled(personWindow && writable);
+    action(u"EheLoeschen1"_s)
         ->setEnabled(personWindow && writable && view->property("marriageSelected").toBool());
 }
 

@@ -1,8 +1,8 @@
 #include "shell/EinstellungenDlgM.h"
 #include "shell/Configuration.h"
 #include "shell/ViewManagerM.h"
-#include "store/ConfigurationError.h"
-#include "store/UserInterface.h"
+#include "base/ConfigurationError.h"
+#include "base/UserInterface.h"
 
 #include <QCheckBox>
 #include <QComboBox>

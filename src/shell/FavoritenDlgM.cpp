@@ -3,7 +3,7 @@
 #include "shell/PersonMime.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QAction>
 #include <QDragEnterEvent>

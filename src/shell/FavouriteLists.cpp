@@ -1,5 +1,5 @@
 #include "shell/FavouriteLists.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Person.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "shell/GeneralSettings.h"
 #include "shell/Configuration.h"
 #include "shell/ConfigurationHost.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QDir>
 

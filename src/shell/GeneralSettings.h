@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+using namespace Qt::StringLiterals;
+
 class TConfiguration;
 
 // The values of the general settings dialog, one member per control.
@@ -50,7 +52,7 @@ public:
 };
 
 inline const QString kReadOnlyRefused =
-    QStringLiteral("Nur-Lesen-Zugriffsschutz kann nur gesetzt werden, wenn keine Personenansichten mehr offen sind!");
+    u"Nur-Lesen-Zugriffsschutz kann nur gesetzt werden, wenn keine Personenansichten mehr offen sind!"_s;
 
 // The dialog's values as the configuration holds them; the separators show
 // ":" and ";" when the options are empty.

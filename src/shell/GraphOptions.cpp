@@ -1,14 +1,16 @@
 #include "shell/GraphOptions.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QGuiApplication>
 #include <QPalette>
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kSection = QStringLiteral("GrafikOptionen");
+const QString kSection = u"GrafikOptionen"_s;
 
 struct TBoolKey { const char16_t *key; bool TGraphOptions::*member; bool def; };
 struct TIntKey { const char16_t *key; int TGraphOptions::*member; int def; };
@@ -81,32 +83,32 @@ TGraphOptions::TGraphOptions()
 void TGraphOptions::read(const TIniFile &file)
 {
     const TGraphOptions defaults;
-    Titel = file.readString(kSection, QStringLiteral("Titel"), QString());
+    Titel = file.readString(kSection, u"Titel"_s, QString());
     for (const TBoolKey &k : kBoolKeys)
         this->*k.member = file.readBool(kSection, key(k.key), k.def);
     for (const TIntKey &k : kIntKeys)
         this->*k.member = file.readInteger(kSection, key(k.key), k.def);
-    Ausbildung = file.readBool(kSection, QStringLiteral("Ausbildung"), Beruf);
-    DefaultBrushColor = file.readInteger(kSection, QStringLiteral("DefaultBrushColor"), defaults.DefaultBrushColor);
-    DruckenZoom = file.readInteger(kSection, QStringLiteral("DruckenZoom"), 100) / 100.0;
-    DefaultFont.read(file, kSection, QStringLiteral("DefaultFont"));
-    NamenFont.read(file, kSection, QStringLiteral("NamenFont"));
+    Ausbildung = file.readBool(kSection, u"Ausbildung"_s, Beruf);
+    DefaultBrushColor = file.readInteger(kSection, u"DefaultBrushColor"_s, defaults.DefaultBrushColor);
+    DruckenZoom = file.readInteger(kSection, u"DruckenZoom"_s, 100) / 100.0;
+    DefaultFont.read(file, kSection, u"DefaultFont"_s);
+    NamenFont.read(file, kSection, u"NamenFont"_s);
     for (int i = 0; i < 10; ++i)
-        UseFont2[i] = file.readBool(kSection, QStringLiteral("UseFont2_%1").arg(i + 1), false);
+        UseFont2[i] = file.readBool(kSection, u"UseFont2_%1"_s.arg(i + 1), false);
 }
 
 void TGraphOptions::write(TIniFile &file) const
 {
-    file.writeString(kSection, QStringLiteral("Titel"), Titel);
+    file.writeString(kSection, u"Titel"_s, Titel);
     for (const TBoolKey &k : kBoolKeys)
         file.writeBool(kSection, key(k.key), this->*k.member);
     for (const TIntKey &k : kIntKeys)
         file.writeInteger(kSection, key(k.key), this->*k.member);
-    file.writeBool(kSection, QStringLiteral("Ausbildung"), Ausbildung);
-    file.writeInteger(kSection, QStringLiteral("DefaultBrushColor"), DefaultBrushColor);
-    file.writeInteger(kSection, QStringLiteral("DruckenZoom"), int(std::lround(DruckenZoom * 100)));
-    DefaultFont.write(file, kSection, QStringLiteral("DefaultFont"));
-    NamenFont.write(file, kSection, QStringLiteral("NamenFont"));
+    file.writeBool(kSection, u"Ausbildung"_s, Ausbildung);
+    file.writeInteger(kSection, u"DefaultBrushColor"_s, DefaultBrushColor);
+    file.writeInteger(kSection, u"DruckenZoom"_s, int(std::lround(DruckenZoom * 100)));
+    DefaultFont.write(file, kSection, u"DefaultFont"_s);
+    NamenFont.write(file, kSection, u"NamenFont"_s);
     for (int i = 0; i < 10; ++i)
-        file.writeBool(kSection, QStringLiteral("UseFont2_%1").arg(i + 1), UseFont2[i]);
+        file.writeBool(kSection, u"UseFont2_%1"_s.arg(i + 1), UseFont2[i]);
 }

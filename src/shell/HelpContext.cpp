@@ -1,29 +1,31 @@
 #include "shell/HelpContext.h"
 
+using namespace Qt::StringLiterals;
+
 QString helpStartPage()
 {
-    return QStringLiteral("index.html");
+    return u"index.html"_s;
 }
 
 QString helpPageForContext(int context)
 {
     switch (context) {
     case hcDeskView:
-        return QStringLiteral("hauptfenster.html");
+        return u"hauptfenster.html"_s;
     case hcMenus:
-        return QStringLiteral("menues.html");
+        return u"menues.html"_s;
     case hcNewDatabase:
-        return QStringLiteral("neue-datenbank.html");
+        return u"neue-datenbank.html"_s;
     case hcChangeLogView:
-        return QStringLiteral("datenaenderungsprotokoll.html");
+        return u"datenaenderungsprotokoll.html"_s;
     case hcKeywordDialog:
-        return QStringLiteral("schluesselworte.html");
+        return u"schluesselworte.html"_s;
     case hcDatabaseInfo:
-        return QStringLiteral("datenbank-info.html");
+        return u"datenbank-info.html"_s;
     case hcTipOfDay:
-        return QStringLiteral("tipp.html");
+        return u"tipp.html"_s;
     case hcProgramInfo:
-        return QStringLiteral("programminfo.html");
+        return u"programminfo.html"_s;
     default:
         return helpStartPage();
     }

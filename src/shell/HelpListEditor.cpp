@@ -1,6 +1,6 @@
 #include "shell/HelpListEditor.h"
 #include "store/AhnenDB.h"
-#include "store/TextFile.h"
+#include "base/TextFile.h"
 #include "store/engine/Table.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "shell/HelpListEditor.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/WaitCursor.h"
 
 #include <QHBoxLayout>

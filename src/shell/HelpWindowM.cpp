@@ -8,17 +8,19 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(QStringLiteral("Kinlore-Hilfe"));
+    setObjectName(u"HelpWindow"_s);
+    setWindowTitle(u"Kinlore-Hilfe"_s);
     m_browser = new QTextBrowser(this);
-    m_browser->setSearchPaths({QStringLiteral(":/help")});
+    m_browser->setSearchPaths({u":/help"_s});
     m_browser->setOpenExternalLinks(true);
 
-    auto *back = new QPushButton(QStringLiteral("<< &Zurück"), this);
-    auto *forward = new QPushButton(QStringLiteral("&Vorwärts >>"), this);
-    auto *contents = new QPushButton(QStringLiteral("&Übersicht"), this);
+    auto *back = new QPushButton(u"<< &Zurück"_s, this);
+    auto *forward = new QPushButton(u"&Vorwärts >>"_s, this);
+    auto *contents = new QPushButton(u"&Übersicht"_s, this);
     connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(forward, &QPushButton::clicked, m_browser, &QTextBrowser::forward);
     connect(contents, &QPushButton::clicked, this, [this] { showPage(helpStartPage()); });
@@ -40,5 +42,5 @@ THelpWindow::THelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 
 void THelpWindow::showPage(const QString &page)
 {
-    m_browser->setSource(QUrl(QStringLiteral("qrc:/help/") + page));
+    m_browser->setSource(QUrl(u"qrc:/help/"_s + page));
 }

@@ -1,23 +1,25 @@
 #include "shell/IniFont.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QColor>
+
+using namespace Qt::StringLiterals;
 
 void TIniFont::read(const TIniFile &file, const QString &section, const QString &prefix)
 {
     const TIniFont defaults;
-    Name = file.readString(section, prefix + QStringLiteral("Name"), defaults.Name);
-    Color = file.readInteger(section, prefix + QStringLiteral("Color"), defaults.Color);
-    Size = file.readInteger(section, prefix + QStringLiteral("Size"), defaults.Size);
-    Style = file.readInteger(section, prefix + QStringLiteral("Style"), defaults.Style);
+    Name = file.readString(section, prefix + u"Name"_s, defaults.Name);
+    Color = file.readInteger(section, prefix + u"Color"_s, defaults.Color);
+    Size = file.readInteger(section, prefix + u"Size"_s, defaults.Size);
+    Style = file.readInteger(section, prefix + u"Style"_s, defaults.Style);
 }
 
 void TIniFont::write(TIniFile &file, const QString &section, const QString &prefix) const
 {
-    file.writeString(section, prefix + QStringLiteral("Name"), Name);
-    file.writeInteger(section, prefix + QStringLiteral("Color"), Color);
-    file.writeInteger(section, prefix + QStringLiteral("Size"), Size);
-    file.writeInteger(section, prefix + QStringLiteral("Style"), Style);
+    file.writeString(section, prefix + u"Name"_s, Name);
+    file.writeInteger(section, prefix + u"Color"_s, Color);
+    file.writeInteger(section, prefix + u"Size"_s, Size);
+    file.writeInteger(section, prefix + u"Style"_s, Style);
 }
 
 QFont TIniFont::toFont() const

@@ -3,6 +3,8 @@
 #include <QFont>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 class TIniFile;
 
 // Style bits of a stored font.
@@ -18,7 +20,7 @@ enum TIniFontStyle : int {
 // stored as the Windows colour value 0x00BBGGRR.
 struct TIniFont
 {
-    QString Name = QStringLiteral("Arial");
+    QString Name = u"Arial"_s;
     int Size = 9;
     int Color = 0;
     int Style = 0;     // TIniFontStyle bits

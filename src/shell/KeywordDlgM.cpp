@@ -4,7 +4,7 @@
 #include "shell/HelpContext.h"
 #include "shell/KeywordOptions.h"
 #include "store/AhnenDB.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
@@ -16,19 +16,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TKeywordDlg::TKeywordDlg(TConfiguration &config, TAhnenDB &database, bool firstOpening, QWidget *parent)
     : QDialog(parent), m_config(config), m_database(database)
 {
-    setObjectName(QStringLiteral("KeywordDlg"));
-    setWindowTitle(QStringLiteral("Schlüsselwort-Erstellung"));
+    setObjectName(u"KeywordDlg"_s);
+    setWindowTitle(u"Schlüsselwort-Erstellung"_s);
     setProperty("helpContext", int(hcKeywordDialog));
 
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(
-        QStringLiteral("Für die schnelle Personensuche (\"Alle Schlüsselworte\") werden die Schlüsselworte "
+        u"Für die schnelle Personensuche (\"Alle Schlüsselworte\") werden die Schlüsselworte "
                        "automatisch erstellt. Wählen Sie, aus welchen Feldern sie gebildet werden.\n"
                        "Bei Datenbanken mit mehr als 10'000 Personen sollten nur die wichtigeren Felder "
-                       "indiziert werden, da die Erstellung sonst lange dauert."),
+                       "indiziert werden, da die Erstellung sonst lange dauert."_s,
         this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
@@ -38,30 +40,30 @@ TKeywordDlg::TKeywordDlg(TConfiguration &config, TAhnenDB &database, bool firstO
     const auto &captions = keywordGroupCaptions();
     for (int i = 0; i < 8; ++i) {
         m_boxes[i] = new QCheckBox(captions[i], this);
-        m_boxes[i]->setObjectName(QStringLiteral("Gruppe") + QString::number(52 + i));
+        m_boxes[i]->setObjectName(u"Gruppe"_s + QString::number(52 + i));
         m_boxes[i]->setChecked(on[i]);
         layout->addWidget(m_boxes[i]);
     }
 
-    m_note = new QLabel(QStringLiteral("Da die vorhandene Datenbank das erste Mal mit dieser neuen Programmversion \n"
-                                       "geöffnet wird, wird jetzt die Schlüsselwort-Erstellung empfohlen. Drücken Sie OK."),
+    m_note = new QLabel(u"Da die vorhandene Datenbank das erste Mal mit dieser neuen Programmversion \n"
+                                       "geöffnet wird, wird jetzt die Schlüsselwort-Erstellung empfohlen. Drücken Sie OK."_s,
                         this);
-    m_note->setObjectName(QStringLiteral("FirstOpeningNote"));
-    m_note->setStyleSheet(QStringLiteral("color: #a00000; font-weight: bold;"));
+    m_note->setObjectName(u"FirstOpeningNote"_s);
+    m_note->setStyleSheet(u"color: #a00000; font-weight: bold;"_s);
     m_note->setVisible(firstOpening);
     layout->addWidget(m_note);
 
     m_progress = new QProgressBar(this);
-    m_progress->setObjectName(QStringLiteral("Fortschritt"));
+    m_progress->setObjectName(u"Fortschritt"_s);
     m_progress->setRange(0, 1000);
     m_progress->setValue(0);
     layout->addWidget(m_progress);
 
-    m_ok = new QPushButton(QStringLiteral("&OK"), this);
-    m_ok->setObjectName(QStringLiteral("OkBtn"));
+    m_ok = new QPushButton(u"&OK"_s, this);
+    m_ok->setObjectName(u"OkBtn"_s);
     m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("AbbrechenBtn"));
+    auto *cancel = new QPushButton(u"&Abbrechen"_s, this);
+    cancel->setObjectName(u"AbbrechenBtn"_s);
     connect(m_ok, &QPushButton::clicked, this, &TKeywordDlg::runRebuild);
     connect(cancel, &QPushButton::clicked, this, &TKeywordDlg::reject);
     auto *buttons = new QHBoxLayout;

@@ -2,6 +2,8 @@
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 constexpr int kFirstOption = 52;
 constexpr int kLargeDatabase = 50000;
@@ -10,14 +12,14 @@ constexpr int kLargeDatabase = 50000;
 const std::array<QString, 8> &keywordGroupCaptions()
 {
     static const std::array<QString, 8> captions = {
-        QStringLiteral("Basisdaten (DB-Id, Kartei-Nr, Namen)"),
-        QStringLiteral("Zusatzdaten (Beruf, Ausbildung, Todesursache)"),
-        QStringLiteral("Basisorts- und Quelldaten (Ort, Bürgerort, Land, Quelle)"),
-        QStringLiteral("Lebensdaten (Geburtsdatum, Todesdatum, Taufdatum, ...)"),
-        QStringLiteral("Benutzerdefinierte Felder"),
-        QStringLiteral("Orte zu Lebensdaten (Geburtsort, Todesort, Taufort, ...)"),
-        QStringLiteral("Quellen zu Lebensdaten (Quelle Geburt, Quelle Tod,  ...)"),
-        QStringLiteral("Daten zur Ehe, Partnerschaft"),
+        u"Basisdaten (DB-Id, Kartei-Nr, Namen)"_s,
+        u"Zusatzdaten (Beruf, Ausbildung, Todesursache)"_s,
+        u"Basisorts- und Quelldaten (Ort, Bürgerort, Land, Quelle)"_s,
+        u"Lebensdaten (Geburtsdatum, Todesdatum, Taufdatum, ...)"_s,
+        u"Benutzerdefinierte Felder"_s,
+        u"Orte zu Lebensdaten (Geburtsort, Todesort, Taufort, ...)"_s,
+        u"Quellen zu Lebensdaten (Quelle Geburt, Quelle Tod,  ...)"_s,
+        u"Daten zur Ehe, Partnerschaft"_s,
     };
     return captions;
 }

@@ -1,7 +1,7 @@
 #include "shell/KinloreApplicationM.h"
 
-#include "store/ConfigurationError.h"
-#include "store/UserInterface.h"
+#include "base/ConfigurationError.h"
+#include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 
 using namespace Qt::StringLiterals;

@@ -6,7 +6,7 @@
 #include "shell/TipDlgM.h"
 #include "shell/TipOfDay.h"
 #include "store/DatabaseCreation.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 
 #include <QDir>
@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -42,18 +44,18 @@ QPushButton *button(const QString &text, const QString &name, QWidget *parent)
 
 TNewDatabaseDlg::TNewDatabaseDlg(QWidget *parent) : QDialog(parent)
 {
-    setObjectName(QStringLiteral("NewDatabaseDlg"));
-    setWindowTitle(QStringLiteral("Neue Datenbank erstellen"));
+    setObjectName(u"NewDatabaseDlg"_s);
+    setWindowTitle(u"Neue Datenbank erstellen"_s);
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setProperty("helpContext", int(hcNewDatabase));
     m_pages = new QStackedWidget(this);
     m_pages->addWidget(namePage());
-    m_pages->addWidget(directoryPage(QStringLiteral("Die Datenbank wird in folgendem Verzeichnis erstellt."),
-                                     m_databaseDir, QStringLiteral("&Weiter >>")));
-    m_pages->addWidget(directoryPage(QStringLiteral("Die Mediadateien werden in folgendem Verzeichnis gesucht."),
-                                     m_mediaDir, QStringLiteral("&Fertig >>")));
-    m_databaseDir->setObjectName(QStringLiteral("DatenbankVerzeichnis"));
-    m_mediaDir->setObjectName(QStringLiteral("MediaVerzeichnis"));
+    m_pages->addWidget(directoryPage(u"Die Datenbank wird in folgendem Verzeichnis erstellt."_s,
+                                     m_databaseDir, u"&Weiter >>"_s));
+    m_pages->addWidget(directoryPage(u"Die Mediadateien werden in folgendem Verzeichnis gesucht."_s,
+                                     m_mediaDir, u"&Fertig >>"_s));
+    m_databaseDir->setObjectName(u"DatenbankVerzeichnis"_s);
+    m_mediaDir->setObjectName(u"MediaVerzeichnis"_s);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     resize(520, 220);
@@ -64,12 +66,12 @@ TNewDatabaseDlg::TNewDatabaseDlg(QWidget *parent) : QDialog(parent)
 QWidget *TNewDatabaseDlg::namePage()
 {
     auto *page = new QWidget(this);
-    m_name = new QLineEdit(QStringLiteral("Familie ..."), page);
-    m_name->setObjectName(QStringLiteral("DatenbankName"));
-    auto *example = new QLabel(QStringLiteral("Beispiel: \"Familie Muster\""), page);
+    m_name = new QLineEdit(u"Familie ..."_s, page);
+    m_name->setObjectName(u"DatenbankName"_s);
+    auto *example = new QLabel(u"Beispiel: \"Familie Muster\""_s, page);
     example->setTextFormat(Qt::PlainText);
-    auto *cancel = button(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechen1"), page);
-    auto *next = button(QStringLiteral("&Weiter >>"), QStringLiteral("Weiter1"), page);
+    auto *cancel = button(u"&Abbrechen"_s, u"Abbrechen1"_s, page);
+    auto *next = button(u"&Weiter >>"_s, u"Weiter1"_s, page);
     next->setDefault(true);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(next, &QPushButton::clicked, this, &TNewDatabaseDlg::next);
@@ -79,7 +81,7 @@ QWidget *TNewDatabaseDlg::namePage()
     buttons->addWidget(next);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(boldLabel(QStringLiteral("Wählen bitte Sie einen Namen für Ihre neue Datenbank"), page));
+    layout->addWidget(boldLabel(u"Wählen bitte Sie einen Namen für Ihre neue Datenbank"_s, page));
     layout->addWidget(m_name);
     layout->addWidget(example);
     layout->addStretch();
@@ -93,11 +95,11 @@ QWidget *TNewDatabaseDlg::directoryPage(const QString &text, QLineEdit *&edit, c
     auto *page = new QWidget(this);
     edit = new QLineEdit(page);
     QLineEdit *target = edit;
-    auto *change = button(QStringLiteral("A&endern ..."), QStringLiteral("Aendern") + QString::number(number), page);
-    auto *backButton = button(QStringLiteral("<< &Zurück"), QStringLiteral("Zurueck") + QString::number(number), page);
-    auto *nextButton = button(nextText, (number == 3 ? QStringLiteral("Fertig") : QStringLiteral("Weiter"))
+    auto *change = button(u"A&endern ..."_s, u"Aendern"_s + QString::number(number), page);
+    auto *backButton = button(u"<< &Zurück"_s, u"Zurueck"_s + QString::number(number), page);
+    auto *nextButton = button(nextText, (number == 3 ? u"Fertig"_s : u"Weiter"_s)
                                             + QString::number(number), page);
-    auto *cancel = button(QStringLiteral("&Abbrechen"), QStringLiteral("Abbrechen") + QString::number(number), page);
+    auto *cancel = button(u"&Abbrechen"_s, u"Abbrechen"_s + QString::number(number), page);
     nextButton->setDefault(true);
     connect(change, &QPushButton::clicked, this, [this, target] { browse(target); });
     connect(backButton, &QPushButton::clicked, this, &TNewDatabaseDlg::back);
@@ -114,7 +116,7 @@ QWidget *TNewDatabaseDlg::directoryPage(const QString &text, QLineEdit *&edit, c
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(page);
     layout->addWidget(boldLabel(text, page));
-    layout->addWidget(new QLabel(QStringLiteral("Wenn Sie möchten, können Sie den Verzeichnisnamen anpassen."), page));
+    layout->addWidget(new QLabel(u"Wenn Sie möchten, können Sie den Verzeichnisnamen anpassen."_s, page));
     layout->addLayout(row);
     layout->addStretch();
     layout->addLayout(buttons);
@@ -147,7 +149,7 @@ void TNewDatabaseDlg::back()
 
 void TNewDatabaseDlg::browse(QLineEdit *edit)
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Wählen Sie bitte das Verzeichnis aus!"),
+    const QString dir = QFileDialog::getExistingDirectory(this, u"Wählen Sie bitte das Verzeichnis aus!"_s,
                                                           edit->text(), QFileDialog::ShowDirsOnly);
     if (!dir.isEmpty())
         edit->setText(QDir::toNativeSeparators(dir));

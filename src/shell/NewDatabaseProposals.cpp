@@ -1,7 +1,9 @@
 #include "shell/NewDatabaseProposals.h"
-#include "store/ProgramDirectory.h"
+#include "base/ProgramDirectory.h"
 
 #include <QDir>
+
+using namespace Qt::StringLiterals;
 
 QString proposedDatabaseDirectory(const QString &name)
 {
@@ -10,7 +12,7 @@ QString proposedDatabaseDirectory(const QString &name)
 #else
     const QString base = QDir::homePath();
 #endif
-    return QDir::toNativeSeparators(base + QStringLiteral("/KinloreDaten/") + name);
+    return QDir::toNativeSeparators(base + u"/KinloreDaten/"_s + name);
 }
 
 QString proposedMediaDirectory(const QString &databaseDirectory)
@@ -18,5 +20,5 @@ QString proposedMediaDirectory(const QString &databaseDirectory)
     QString dir = QDir::toNativeSeparators(databaseDirectory);
     if (!dir.endsWith(QDir::separator()))
         dir += QDir::separator();
-    return dir + QStringLiteral("Media");
+    return dir + u"Media"_s;
 }

@@ -1,55 +1,57 @@
 #include "shell/PendingFunctions.h"
 
+using namespace Qt::StringLiterals;
+
 const QStringList &pendingFunctions()
 {
     static const QStringList names = {
         // Datenbank
-        QStringLiteral("Druckereinrichtung1"),
-        QStringLiteral("DatenSichern1"),
-        QStringLiteral("DatenEinlesen1"),
-        QStringLiteral("FokoExport1"),
-        QStringLiteral("TinyTafelExport1"),
-        QStringLiteral("TextdateiExport1"),
-        QStringLiteral("Reparatur1"),
+        u"Druckereinrichtung1"_s,
+        u"DatenSichern1"_s,
+        u"DatenEinlesen1"_s,
+        u"FokoExport1"_s,
+        u"TinyTafelExport1"_s,
+        u"TextdateiExport1"_s,
+        u"Reparatur1"_s,
         // Ansicht
-        QStringLiteral("Quellen1"),
-        QStringLiteral("Statistik1"),
-        QStringLiteral("Ahnengrafikdatei1"),
-        QStringLiteral("Duplikatesuche1"),
-        QStringLiteral("Plausibilitaetspruefung1"),
+        u"Quellen1"_s,
+        u"Statistik1"_s,
+        u"Ahnengrafikdatei1"_s,
+        u"Duplikatesuche1"_s,
+        u"Plausibilitaetspruefung1"_s,
         // Person
-        QStringLiteral("ErweiterteSuche1"),
+        u"ErweiterteSuche1"_s,
         // Einstellungen
-        QStringLiteral("DruckEinstellungen1"),
-        QStringLiteral("GrafikEinstellungen1"),
+        u"DruckEinstellungen1"_s,
+        u"GrafikEinstellungen1"_s,
         // HTML, Web, Drucken
-        QStringLiteral("KarteiblaetterListen1"),
-        QStringLiteral("Ortsfamilienbuch1"),
-        QStringLiteral("Vorfahrenlisten1"),
-        QStringLiteral("HtmlAnzeigen1"),
+        u"KarteiblaetterListen1"_s,
+        u"Ortsfamilienbuch1"_s,
+        u"Vorfahrenlisten1"_s,
+        u"HtmlAnzeigen1"_s,
         // Drucken
-        QStringLiteral("DruckKarteiblatt1"),
-        QStringLiteral("DruckLeeresKarteiblatt1"),
-        QStringLiteral("DruckPersonenliste1"),
-        QStringLiteral("DruckSpitzenahnen1"),
-        QStringLiteral("DruckVorfahrenliste1"),
-        QStringLiteral("DruckStammlinie1"),
-        QStringLiteral("DruckNachkommenliste1"),
-        QStringLiteral("DruckAdressliste1"),
-        QStringLiteral("DruckNamenliste1"),
-        QStringLiteral("DruckOrtsliste1"),
-        QStringLiteral("DruckOrtsfamilienbuch1"),
-        QStringLiteral("DruckFotoalbum1"),
-        QStringLiteral("DruckKalender1"),
-        QStringLiteral("DruckGeburtenregister1"),
-        QStringLiteral("DruckEheregister1"),
-        QStringLiteral("DruckSterberegister1"),
+        u"DruckKarteiblatt1"_s,
+        u"DruckLeeresKarteiblatt1"_s,
+        u"DruckPersonenliste1"_s,
+        u"DruckSpitzenahnen1"_s,
+        u"DruckVorfahrenliste1"_s,
+        u"DruckStammlinie1"_s,
+        u"DruckNachkommenliste1"_s,
+        u"DruckAdressliste1"_s,
+        u"DruckNamenliste1"_s,
+        u"DruckOrtsliste1"_s,
+        u"DruckOrtsfamilienbuch1"_s,
+        u"DruckFotoalbum1"_s,
+        u"DruckKalender1"_s,
+        u"DruckGeburtenregister1"_s,
+        u"DruckEheregister1"_s,
+        u"DruckSterberegister1"_s,
         // Fenster
-        QStringLiteral("FensterDrucken1"),
+        u"FensterDrucken1"_s,
         // tool bar
-        QStringLiteral("ToolErweiterteSuche1"),
-        QStringLiteral("ToolQuellen1"),
-        QStringLiteral("ToolDuplikatesuche1"),
+        u"ToolErweiterteSuche1"_s,
+        u"ToolQuellen1"_s,
+        u"ToolDuplikatesuche1"_s,
     };
     return names;
 }
@@ -61,5 +63,5 @@ bool isPendingFunction(const QString &actionName)
 
 QString pendingFunctionText()
 {
-    return QStringLiteral("Diese Funktion ist noch nicht verfügbar.");
+    return u"Diese Funktion ist noch nicht verfügbar."_s;
 }

@@ -3,13 +3,15 @@
 #include <QFileInfo>
 #include <QSettings>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
-const QString kGroup = QStringLiteral("RecentFiles");
+const QString kGroup = u"RecentFiles"_s;
 
 QString keyFor(int index)
 {
-    return QStringLiteral("File") + QString::number(index + 1);
+    return u"File"_s + QString::number(index + 1);
 }
 
 QString normalised(const QString &path)
@@ -21,7 +23,7 @@ QString normalised(const QString &path)
 
 QStringList TRecentFiles::files() const
 {
-    QSettings settings(QStringLiteral("Kinlore"), QStringLiteral("Kinlore"));
+    QSettings settings(u"Kinlore"_s, u"Kinlore"_s);
     settings.beginGroup(kGroup);
     QStringList result;
     for (int i = 0; i < kMaxEntries; ++i) {
@@ -56,7 +58,7 @@ void TRecentFiles::clear()
 
 void TRecentFiles::store(const QStringList &list) const
 {
-    QSettings settings(QStringLiteral("Kinlore"), QStringLiteral("Kinlore"));
+    QSettings settings(u"Kinlore"_s, u"Kinlore"_s);
     settings.beginGroup(kGroup);
     for (int i = 0; i < kMaxEntries; ++i) {
         if (i < list.size())

@@ -7,6 +7,8 @@
 #include <QSplashScreen>
 #include <QTimer>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kSplashMs = 3000;
@@ -22,17 +24,17 @@ QPixmap splashPicture()
     p.fillRect(pixmap.rect(), background);
     p.setPen(QPen(QColor(0x2c, 0x6a, 0x3a), 3));
     p.drawRect(pixmap.rect().adjusted(1, 1, -2, -2));
-    p.drawPixmap(28, 46, QIcon(QStringLiteral(":/icons/kinlore.png")).pixmap(128, 128));
+    p.drawPixmap(28, 46, QIcon(u":/icons/kinlore.png"_s).pixmap(128, 128));
     QFont font = QApplication::font();
     font.setPixelSize(30);
     font.setBold(true);
     p.setFont(font);
     p.setPen(QColor(0x1f, 0x4d, 0x2a));
-    p.drawText(QRect(170, 70, 240, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kinlore 6.0.15"));
+    p.drawText(QRect(170, 70, 240, 40), Qt::AlignLeft | Qt::AlignVCenter, u"Kinlore 6.0.15"_s);
     font.setPixelSize(15);
     font.setBold(false);
     p.setFont(font);
-    p.drawText(QRect(172, 112, 240, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Familienforschung"));
+    p.drawText(QRect(172, 112, 240, 30), Qt::AlignLeft | Qt::AlignVCenter, u"Familienforschung"_s);
     return pixmap;
 }
 
@@ -41,7 +43,7 @@ QPixmap splashPicture()
 QSplashScreen *showSplashScreen()
 {
     auto *splash = new QSplashScreen(splashPicture(), Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    splash->setObjectName(QStringLiteral("SplashScreen"));
+    splash->setObjectName(u"SplashScreen"_s);
     splash->show();
     QTimer::singleShot(kSplashMs, splash, [splash] {
         splash->close();

@@ -9,26 +9,28 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 TTipDlg::TTipDlg(TConfiguration &config, QWidget *parent) : QDialog(parent), m_config(config)
 {
-    setObjectName(QStringLiteral("TipDlg"));
-    setWindowTitle(QStringLiteral("Tipp"));
+    setObjectName(u"TipDlg"_s);
+    setWindowTitle(u"Tipp"_s);
     setProperty("helpContext", int(hcTipOfDay));
-    auto *heading = new QLabel(QStringLiteral("Wussten Sie schon, dass ... ?"), this);
+    auto *heading = new QLabel(u"Wussten Sie schon, dass ... ?"_s, this);
     QFont font = heading->font();
     font.setBold(true);
     font.setPointSizeF(font.pointSizeF() * 1.3);
     heading->setFont(font);
     m_tip = new QLabel(this);
-    m_tip->setObjectName(QStringLiteral("TipText"));
+    m_tip->setObjectName(u"TipText"_s);
     m_tip->setWordWrap(true);
     m_tip->setMinimumSize(360, 80);
     m_tip->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    m_dontShow = new QCheckBox(QStringLiteral("Tipps nicht mehr anzeigen"), this);
+    m_dontShow = new QCheckBox(u"Tipps nicht mehr anzeigen"_s, this);
     m_dontShow->setChecked(!tipsEnabled(config));
     connect(m_dontShow, &QCheckBox::toggled, this, [this](bool on) { setTipsEnabled(m_config, !on); });
-    auto *next = new QPushButton(QStringLiteral("&Nächster Tipp"), this);
-    auto *close = new QPushButton(QStringLiteral("&Schliessen"), this);
+    auto *next = new QPushButton(u"&Nächster Tipp"_s, this);
+    auto *close = new QPushButton(u"&Schliessen"_s, this);
     close->setDefault(true);
     connect(next, &QPushButton::clicked, this, &TTipDlg::showNextTip);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

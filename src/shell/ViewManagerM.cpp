@@ -5,7 +5,7 @@
 #include "shell/FavoritenDlgM.h"
 #include "shell/FormGeometryM.h"
 #include "shell/PersonListWindow.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QApplication>
 #include <QMdiArea>

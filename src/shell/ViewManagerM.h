@@ -12,6 +12,8 @@
 #include <memory>
 #include <stdexcept>
 
+using namespace Qt::StringLiterals;
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -30,8 +32,8 @@ private:
     QString m_message;
 };
 
-inline const QString kPersonNotFound = QStringLiteral("Person konnte in der Datenbank nicht gefunden werden!");
-inline const QString kWindowNotCreated = QStringLiteral("Fenster kann nicht erzeugt werden");
+inline const QString kPersonNotFound = u"Person konnte in der Datenbank nicht gefunden werden!"_s;
+inline const QString kWindowNotCreated = u"Fenster kann nicht erzeugt werden"_s;
 
 // Opens the person views in the main window's area, reuses them, keeps at
 // most one person data window per person, follows drops of persons, notes

@@ -1,10 +1,10 @@
 #include "store/AhnenDB.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/KeywordIndex.h"
 #include "store/SexCode.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
@@ -12,13 +12,15 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 TAhnenDB *TheDatabase = nullptr;
 
 TPersonWindowObserver::~TPersonWindowObserver() = default;
 
 namespace {
 
-const QString kPending = QStringLiteral("] (Aenderung folgt implizit...)");
+const QString kPending = u"] (Aenderung folgt implizit...)"_s;
 
 QString dateOrNone(const QString &stored)
 {
@@ -32,7 +34,7 @@ QString cut(const QString &text, int capacity)
 
 QString flag(bool on)
 {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
+    return on ? u"1"_s : u"0"_s;
 }
 
 // Collects the " Label=value" parts of a change-log line for the fields
@@ -91,7 +93,7 @@ TAhnenDB::TAhnenDB(const QString &directory) : m_directory(directory)
     } catch (const EDBEngineError &e) {
         closeTables();
         userInterface().errorBox(e.fullText());
-        throw EConfiguration(QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
+        throw EConfiguration(u"Datenbank konnte nicht geöffnet werden!"_s);
     }
     TheDatabase = this;
     setRecordStore(this);
@@ -126,30 +128,30 @@ void TAhnenDB::openTables()
         // instance at a time.
         TTable probe;
         probe.setDatabaseName(m_directory);
-        probe.setTableName(QStringLiteral("person.DB"));
+        probe.setTableName(u"person.DB"_s);
         probe.setExclusive(true);
         probe.open();
         const auto width = [&probe](const QString &column) {
             const int c = probe.fieldIndex(column);
             return c < 0 ? -1 : probe.columnDescriptors().at(c).size;
         };
-        m_widthGeburtQuelle = width(QStringLiteral("GeburtQuelle"));
-        m_widthOrt = width(QStringLiteral("Ort"));
-        m_widthNachname = width(QStringLiteral("Nachname"));
+        m_widthGeburtQuelle = width(u"GeburtQuelle"_s);
+        m_widthOrt = width(u"Ort"_s);
+        m_widthNachname = width(u"Nachname"_s);
         probe.close();
     }
     TUserInterface &ui = userInterface();
-    ui.logMessage(QStringLiteral("Time needed: %1").arg(timer.elapsed()));
-    ui.logMessage(QStringLiteral("GeburtQuelle has length %1").arg(m_widthGeburtQuelle));
-    ui.logMessage(QStringLiteral("Ort has length %1").arg(m_widthOrt));
-    ui.logMessage(QStringLiteral("Name has length %1").arg(m_widthNachname));
+    ui.logMessage(u"Time needed: %1"_s.arg(timer.elapsed()));
+    ui.logMessage(u"GeburtQuelle has length %1"_s.arg(m_widthGeburtQuelle));
+    ui.logMessage(u"Ort has length %1"_s.arg(m_widthOrt));
+    ui.logMessage(u"Name has length %1"_s.arg(m_widthNachname));
 
-    m_person = openTable(QStringLiteral("person.DB"));
-    ui.logMessage(QStringLiteral("Current Default Language driver is ") + TTable::defaultLanguageDriver());
-    m_ehe = openTable(QStringLiteral("ehe.DB"));
-    m_media = openTable(QStringLiteral("media.DB"), QStringLiteral("Id"));
-    m_divers = openTable(QStringLiteral("divers.DB"), QStringLiteral("Id"));
-    m_link = openTable(QStringLiteral("link.DB"));
+    m_person = openTable(u"person.DB"_s);
+    ui.logMessage(u"Current Default Language driver is "_s + TTable::defaultLanguageDriver());
+    m_ehe = openTable(u"ehe.DB"_s);
+    m_media = openTable(u"media.DB"_s, u"Id"_s);
+    m_divers = openTable(u"divers.DB"_s, u"Id"_s);
+    m_link = openTable(u"link.DB"_s);
 
     const auto createIfMissing = [this](const QString &name) {
         TTable t;
@@ -160,12 +162,12 @@ void TAhnenDB::openTables()
         createTableByName(t, name);
         return true;
     };
-    m_keyTableCreated = createIfMissing(QStringLiteral("key.DB"));
-    m_key = openTable(QStringLiteral("key.DB"));
-    createIfMissing(QStringLiteral("fact.DB"));
-    m_fact = openTable(QStringLiteral("fact.DB"));
-    createIfMissing(QStringLiteral("source.DB"));
-    m_source = openTable(QStringLiteral("source.DB"));
+    m_keyTableCreated = createIfMissing(u"key.DB"_s);
+    m_key = openTable(u"key.DB"_s);
+    createIfMissing(u"fact.DB"_s);
+    m_fact = openTable(u"fact.DB"_s);
+    createIfMissing(u"source.DB"_s);
+    m_source = openTable(u"source.DB"_s);
 }
 
 void TAhnenDB::closeTables()
@@ -193,22 +195,22 @@ void TAhnenDB::readPersonDetailFields(TPersonDetail &d)
 
 void TAhnenDB::readPersonFields(const TTable &t, TPerson &p)
 {
-    p.Id = t.asInteger(QStringLiteral("Id"));
-    p.Nachname = cut(t.asString(QStringLiteral("Nachname")), 40);
-    p.Vorname = cut(t.asString(QStringLiteral("Vorname")), 40);
-    p.Famname = cut(t.asString(QStringLiteral("Famname")), 40);
-    p.Geschlecht = sexFromText(t.asString(QStringLiteral("Geschlecht")));
-    p.Vater = t.asInteger(QStringLiteral("Vater"));
-    p.Mutter = t.asInteger(QStringLiteral("Mutter"));
-    p.Geburt = dateOrNone(t.asString(QStringLiteral("Geburt")));
-    p.Tod = dateOrNone(t.asString(QStringLiteral("Tod")));
-    p.Taufe = dateOrNone(t.asString(QStringLiteral("Taufe")));
-    p.Bestattung = dateOrNone(t.asString(QStringLiteral("Bestattung")));
-    p.Ort = cut(t.asString(QStringLiteral("Ort")), 80);
-    p.GeburtZusatz = t.asInteger(QStringLiteral("GeburtZusatz"));
-    p.TodZusatz = t.asInteger(QStringLiteral("TodZusatz"));
-    p.TaufeZusatz = t.asInteger(QStringLiteral("TaufeZusatz"));
-    p.BestattungZusatz = t.asInteger(QStringLiteral("BestattungZusatz"));
+    p.Id = t.asInteger(u"Id"_s);
+    p.Nachname = cut(t.asString(u"Nachname"_s), 40);
+    p.Vorname = cut(t.asString(u"Vorname"_s), 40);
+    p.Famname = cut(t.asString(u"Famname"_s), 40);
+    p.Geschlecht = sexFromText(t.asString(u"Geschlecht"_s));
+    p.Vater = t.asInteger(u"Vater"_s);
+    p.Mutter = t.asInteger(u"Mutter"_s);
+    p.Geburt = dateOrNone(t.asString(u"Geburt"_s));
+    p.Tod = dateOrNone(t.asString(u"Tod"_s));
+    p.Taufe = dateOrNone(t.asString(u"Taufe"_s));
+    p.Bestattung = dateOrNone(t.asString(u"Bestattung"_s));
+    p.Ort = cut(t.asString(u"Ort"_s), 80);
+    p.GeburtZusatz = t.asInteger(u"GeburtZusatz"_s);
+    p.TodZusatz = t.asInteger(u"TodZusatz"_s);
+    p.TaufeZusatz = t.asInteger(u"TaufeZusatz"_s);
+    p.BestattungZusatz = t.asInteger(u"BestattungZusatz"_s);
 }
 
 void TAhnenDB::readPersonDetailFields(const TTable &t, TPersonDetail &d)
@@ -234,13 +236,13 @@ void TAhnenDB::readPersonDetailFields(const TTable &t, TPersonDetail &d)
     d.AdressOrt = s(u"AdressOrt", 30);
     d.Land = s(u"Land", 20);
     d.Telefon = s(u"Telefon", 20);
-    d.Korrespondenz = t.asBoolean(QStringLiteral("Korrespondenz"));
+    d.Korrespondenz = t.asBoolean(u"Korrespondenz"_s);
     d.Religion = s(u"Religion", 20);
     d.Quelle = s(u"Quelle", 100);
     d.Todesursache = s(u"Todesursache", 30);
     d.Neu = s(u"Neu", 10);
     d.Geaendert = s(u"Geaendert", 10);
-    d.Kommentar = readComment(t, QStringLiteral("Person"));
+    d.Kommentar = readComment(t, u"Person"_s);
 }
 
 // The memo "Kommentar" of the current row; an unreadable memo gives no lines
@@ -248,9 +250,9 @@ void TAhnenDB::readPersonDetailFields(const TTable &t, TPersonDetail &d)
 QStringList TAhnenDB::readComment(const TTable &t, const QString &tableWord)
 {
     try {
-        return t.memoLines(QStringLiteral("Kommentar"));
+        return t.memoLines(u"Kommentar"_s);
     } catch (const EDBEngineError &) {
-        writeLog(QStringLiteral("Warnung: Kommentar-Blob in %1 konnte nicht gelesen werden.").arg(tableWord));
+        writeLog(u"Warnung: Kommentar-Blob in %1 konnte nicht gelesen werden."_s.arg(tableWord));
         return {};
     }
 }
@@ -261,31 +263,31 @@ void TAhnenDB::readMarriageFields(TPartner &m)
     const auto s = [&t](const char16_t *column, int capacity) {
         return cut(t.asString(QString::fromUtf16(column)), capacity);
     };
-    m.Id = t.asInteger(QStringLiteral("Id"));
-    m.Mann = t.asInteger(QStringLiteral("Mann"));
-    m.Frau = t.asInteger(QStringLiteral("Frau"));
-    m.Verheiratet = t.asBoolean(QStringLiteral("Verheiratet"));
-    m.Heirat = dateOrNone(t.asString(QStringLiteral("Heirat")));
-    m.HeiratZusatz = t.asInteger(QStringLiteral("HeiratZusatz"));
+    m.Id = t.asInteger(u"Id"_s);
+    m.Mann = t.asInteger(u"Mann"_s);
+    m.Frau = t.asInteger(u"Frau"_s);
+    m.Verheiratet = t.asBoolean(u"Verheiratet"_s);
+    m.Heirat = dateOrNone(t.asString(u"Heirat"_s));
+    m.HeiratZusatz = t.asInteger(u"HeiratZusatz"_s);
     m.HeiratOrt = s(u"HeiratOrt", 30);
     m.HeiratQuelle = s(u"HeiratQuelle", 30);
-    m.Geschieden = t.asBoolean(QStringLiteral("Geschieden"));
-    m.Scheidung = dateOrNone(t.asString(QStringLiteral("Scheidung")));
-    m.ScheidungZusatz = t.asInteger(QStringLiteral("ScheidungZusatz"));
+    m.Geschieden = t.asBoolean(u"Geschieden"_s);
+    m.Scheidung = dateOrNone(t.asString(u"Scheidung"_s));
+    m.ScheidungZusatz = t.asInteger(u"ScheidungZusatz"_s);
     m.ScheidungOrt = s(u"ScheidungOrt", 30);
     m.ScheidungQuelle = s(u"ScheidungQuelle", 30);
     m.Neu = s(u"Neu", 10);
     m.Geaendert = s(u"Geaendert", 10);
-    m.Kommentar = readComment(t, QStringLiteral("Ehe"));
+    m.Kommentar = readComment(t, u"Ehe"_s);
 }
 
 void TAhnenDB::readMediaFields(TMedia &media)
 {
     TTable &t = *m_media;
-    media.AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-    media.Id = t.asInteger(QStringLiteral("Id"));
-    media.File = t.asString(QStringLiteral("File"));
-    media.Title = t.asString(QStringLiteral("Title"));
+    media.AutoInc = t.asInteger(u"AutoInc"_s);
+    media.Id = t.asInteger(u"Id"_s);
+    media.File = t.asString(u"File"_s);
+    media.Title = t.asString(u"Title"_s);
 }
 
 // ---------------------------------------------------------------- reading
@@ -293,7 +295,7 @@ void TAhnenDB::readMediaFields(TMedia &media)
 std::unique_ptr<TPerson> TAhnenDB::getPerson(int id)
 {
     auto person = std::make_unique<TPerson>();
-    m_person->setIndexFieldNames(QStringLiteral("id"));
+    m_person->setIndexFieldNames(u"id"_s);
     if (id > 0 && m_person->findKey({id}))
         readPersonFields(*person);
     return person;
@@ -301,14 +303,14 @@ std::unique_ptr<TPerson> TAhnenDB::getPerson(int id)
 
 bool TAhnenDB::existsPerson(int id)
 {
-    m_person->setIndexFieldNames(QStringLiteral("id"));
+    m_person->setIndexFieldNames(u"id"_s);
     return id > 0 && m_person->findKey({id});
 }
 
 std::unique_ptr<TPersonDetail> TAhnenDB::getPersonDetail(int id)
 {
     auto detail = std::make_unique<TPersonDetail>();
-    m_person->setIndexFieldNames(QStringLiteral("id"));
+    m_person->setIndexFieldNames(u"id"_s);
     if (id > 0 && m_person->findKey({id}))
         readPersonDetailFields(*detail);
     return detail;
@@ -317,10 +319,10 @@ std::unique_ptr<TPersonDetail> TAhnenDB::getPersonDetail(int id)
 void TAhnenDB::readParents(int id, int &vater, int &mutter)
 {
     vater = mutter = 0;
-    m_person->setIndexFieldNames(QStringLiteral("id"));
+    m_person->setIndexFieldNames(u"id"_s);
     if (id > 0 && m_person->findKey({id})) {
-        vater = m_person->asInteger(QStringLiteral("Vater"));
-        mutter = m_person->asInteger(QStringLiteral("Mutter"));
+        vater = m_person->asInteger(u"Vater"_s);
+        mutter = m_person->asInteger(u"Mutter"_s);
     }
 }
 
@@ -332,7 +334,7 @@ std::unique_ptr<TChildren> TAhnenDB::getChildren(const TPerson &person)
     // A person of unknown sex may be named as father or as mother.
     const bool female = person.Geschlecht == 1;
     const bool unknown = person.Geschlecht == 2;
-    for (const QString &ordering : {QStringLiteral("vater;geburt"), QStringLiteral("mutter;geburt")}) {
+    for (const QString &ordering : {u"vater;geburt"_s, u"mutter;geburt"_s}) {
         const bool isMotherIndex = ordering.startsWith(u'm');
         if (!unknown && female != isMotherIndex)
             continue;
@@ -355,7 +357,7 @@ bool TAhnenDB::hasChildren(const TPerson &person)
     if (person.Id <= 0)
         return false;
     bool any = false;
-    for (const QString &ordering : {QStringLiteral("vater;geburt"), QStringLiteral("mutter;geburt")}) {
+    for (const QString &ordering : {u"vater;geburt"_s, u"mutter;geburt"_s}) {
         const bool isMotherIndex = ordering.startsWith(u'm');
         if (person.Geschlecht != 2 && (person.Geschlecht == 1) != isMotherIndex)
             continue;
@@ -376,7 +378,7 @@ std::unique_ptr<TPartners> TAhnenDB::getPartners(const TPerson &person)
     // Collect the rows first: reading the spouses moves the person table only,
     // but a person of unknown sex is looked up through both indexes.
     std::vector<std::unique_ptr<TPartner>> rows;
-    for (const QString &ordering : {QStringLiteral("mann;heirat"), QStringLiteral("frau;heirat")}) {
+    for (const QString &ordering : {u"mann;heirat"_s, u"frau;heirat"_s}) {
         const bool asWife = ordering.startsWith(u'f');
         if (!unknown && (person.Geschlecht == 1) != asWife)
             continue;
@@ -405,9 +407,9 @@ std::unique_ptr<TPartners> TAhnenDB::getPartners(const TPerson &person)
 
 int TAhnenDB::findMarriage(int mannId, int frauId)
 {
-    m_ehe->setIndexFieldNames(QStringLiteral("mann;frau"));
+    m_ehe->setIndexFieldNames(u"mann;frau"_s);
     m_ehe->setRange({mannId, frauId}, {mannId, frauId});
-    const int id = m_ehe->eof() ? 0 : m_ehe->asInteger(QStringLiteral("Id"));
+    const int id = m_ehe->eof() ? 0 : m_ehe->asInteger(u"Id"_s);
     m_ehe->cancelRange();
     return id;
 }
@@ -416,14 +418,14 @@ std::unique_ptr<TLinks> TAhnenDB::getLinks(const TPerson &person)
 {
     auto links = std::make_unique<TLinks>();
     std::vector<std::unique_ptr<TLink>> rows;
-    m_link->setIndexFieldNames(QStringLiteral("id1"));
+    m_link->setIndexFieldNames(u"id1"_s);
     m_link->setRange({person.Id}, {person.Id});
     for (; !m_link->eof(); m_link->next()) {
         auto link = std::make_unique<TLink>();
-        link->AutoInc = m_link->asInteger(QStringLiteral("AutoInc"));
-        link->Id1 = m_link->asInteger(QStringLiteral("Id1"));
-        link->Id2 = m_link->asInteger(QStringLiteral("Id2"));
-        link->Text = m_link->asString(QStringLiteral("Text"));
+        link->AutoInc = m_link->asInteger(u"AutoInc"_s);
+        link->Id1 = m_link->asInteger(u"Id1"_s);
+        link->Id2 = m_link->asInteger(u"Id2"_s);
+        link->Text = m_link->asString(u"Text"_s);
         rows.push_back(std::move(link));
     }
     m_link->cancelRange();
@@ -437,14 +439,14 @@ std::unique_ptr<TLinks> TAhnenDB::getLinks(const TPerson &person)
 std::unique_ptr<TLinks> TAhnenDB::getLinksTo(int id)
 {
     auto links = std::make_unique<TLinks>();
-    m_link->setIndexFieldNames(QStringLiteral("id2"));
+    m_link->setIndexFieldNames(u"id2"_s);
     m_link->setRange({id}, {id});
     for (; !m_link->eof(); m_link->next()) {
         auto link = std::make_unique<TLink>();
-        link->AutoInc = m_link->asInteger(QStringLiteral("AutoInc"));
-        link->Id1 = m_link->asInteger(QStringLiteral("Id1"));
-        link->Id2 = m_link->asInteger(QStringLiteral("Id2"));
-        link->Text = m_link->asString(QStringLiteral("Text"));
+        link->AutoInc = m_link->asInteger(u"AutoInc"_s);
+        link->Id1 = m_link->asInteger(u"Id1"_s);
+        link->Id2 = m_link->asInteger(u"Id2"_s);
+        link->Text = m_link->asString(u"Text"_s);
         links->Insert(std::move(link));
     }
     m_link->cancelRange();
@@ -454,7 +456,7 @@ std::unique_ptr<TLinks> TAhnenDB::getLinksTo(int id)
 std::unique_ptr<TMediae> TAhnenDB::getMedia(const TPerson &person)
 {
     auto media = std::make_unique<TMediae>();
-    m_media->setIndexFieldNames(QStringLiteral("id"));
+    m_media->setIndexFieldNames(u"id"_s);
     m_media->setRange({person.Id}, {person.Id});
     for (; !m_media->eof(); m_media->next()) {
         auto m = std::make_unique<TMedia>();
@@ -469,17 +471,17 @@ std::unique_ptr<TDiverse> TAhnenDB::getDiverses(const TPerson &person)
 {
     auto diverse = std::make_unique<TDiverse>();
     TTable &t = *m_divers;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     t.setRange({person.Id}, {person.Id});
     for (; !t.eof(); t.next()) {
         auto d = std::make_unique<TDiverses>();
-        d->AutoInc = t.asInteger(QStringLiteral("AutoInc"));
-        d->Id = t.asInteger(QStringLiteral("Id"));
-        d->Title = t.asString(QStringLiteral("Title"));
-        d->Text = t.asString(QStringLiteral("Text"));
-        d->Datum = dateOrNone(t.asString(QStringLiteral("Datum")));
-        d->DatumZusatz = t.asInteger(QStringLiteral("DatumZusatz"));
-        d->Quelle = t.asString(QStringLiteral("Quelle"));
+        d->AutoInc = t.asInteger(u"AutoInc"_s);
+        d->Id = t.asInteger(u"Id"_s);
+        d->Title = t.asString(u"Title"_s);
+        d->Text = t.asString(u"Text"_s);
+        d->Datum = dateOrNone(t.asString(u"Datum"_s));
+        d->DatumZusatz = t.asInteger(u"DatumZusatz"_s);
+        d->Quelle = t.asString(u"Quelle"_s);
         diverse->Insert(std::move(d));
     }
     t.cancelRange();
@@ -489,10 +491,10 @@ std::unique_ptr<TDiverse> TAhnenDB::getDiverses(const TPerson &person)
 QString TAhnenDB::firstPictureFile(int id)
 {
     QString file;
-    m_media->setIndexFieldNames(QStringLiteral("id"));
+    m_media->setIndexFieldNames(u"id"_s);
     m_media->setRange({id}, {id});
     for (; !m_media->eof() && file.isEmpty(); m_media->next()) {
-        const QString f = m_media->asString(QStringLiteral("File"));
+        const QString f = m_media->asString(u"File"_s);
         if (isPictureFile(f))
             file = f;
     }
@@ -502,9 +504,9 @@ QString TAhnenDB::firstPictureFile(int id)
 
 int TAhnenDB::findByKarteiNr(const QString &nr)
 {
-    m_person->setIndexFieldNames(QStringLiteral("karteiNr"));
+    m_person->setIndexFieldNames(u"karteiNr"_s);
     m_person->setPrefixRange({}, nr);
-    const int id = m_person->eof() ? 0 : m_person->asInteger(QStringLiteral("Id"));
+    const int id = m_person->eof() ? 0 : m_person->asInteger(u"Id"_s);
     m_person->cancelRange();
     return id;
 }
@@ -539,19 +541,19 @@ void TAhnenDB::insert(TPerson &person)
 {
     ++m_familyChanges;
     TTable &t = *m_person;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     t.cancelRange();
     t.last();
-    person.Id = t.eof() ? 1 : t.asInteger(QStringLiteral("Id")) + 1;
-    writeLog(QStringLiteral("Person eingefügt: [%1").arg(person.Id) + kPending);
+    person.Id = t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+    writeLog(u"Person eingefügt: [%1"_s.arg(person.Id) + kPending);
     const QString today = todayGenDate();
     if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
         detail->Neu = today;
     // One write instead of an empty row and its update; the change log
     // shows the same two lines as for those two steps.
     t.append();
-    t.setFieldValue(QStringLiteral("Id"), person.Id);
-    t.setFieldValue(QStringLiteral("Neu"), today);
+    t.setFieldValue(u"Id"_s, person.Id);
+    t.setFieldValue(u"Neu"_s, today);
     const QString line = fillPersonRow(person);
     t.post();
     writeLog(line);
@@ -605,54 +607,54 @@ QString TAhnenDB::fillPersonRow(TPerson &person)
         changed.text(u"Quelle", u" Quelle=", d.Quelle);
         changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
     }
-    const QString line = QStringLiteral("Person geändert: ") + t.asString(QStringLiteral("Vorname")) + u' '
-                         + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]:").arg(person.Id)
+    const QString line = u"Person geändert: "_s + t.asString(u"Vorname"_s) + u' '
+                         + t.asString(u"Nachname"_s) + u" [%1]:"_s.arg(person.Id)
                          + changed.result();
 
     const QString today = todayGenDate();
-    t.setFieldValue(QStringLiteral("Vorname"), person.Vorname);
-    t.setFieldValue(QStringLiteral("Nachname"), person.Nachname);
-    t.setFieldValue(QStringLiteral("Famname"), person.Famname);
-    t.setFieldValue(QStringLiteral("Geaendert"), today);
-    t.setFieldValue(QStringLiteral("Vater"), person.Vater);
-    t.setFieldValue(QStringLiteral("Mutter"), person.Mutter);
-    t.setFieldValue(QStringLiteral("Geburt"), person.Geburt);
-    t.setFieldValue(QStringLiteral("Tod"), person.Tod);
+    t.setFieldValue(u"Vorname"_s, person.Vorname);
+    t.setFieldValue(u"Nachname"_s, person.Nachname);
+    t.setFieldValue(u"Famname"_s, person.Famname);
+    t.setFieldValue(u"Geaendert"_s, today);
+    t.setFieldValue(u"Vater"_s, person.Vater);
+    t.setFieldValue(u"Mutter"_s, person.Mutter);
+    t.setFieldValue(u"Geburt"_s, person.Geburt);
+    t.setFieldValue(u"Tod"_s, person.Tod);
     // Taufe and Bestattung are fields of every person record and appear
     // in the change-log line, so they are written for every record.
-    t.setFieldValue(QStringLiteral("Taufe"), person.Taufe);
-    t.setFieldValue(QStringLiteral("Bestattung"), person.Bestattung);
-    t.setFieldValue(QStringLiteral("Ort"), person.Ort);
-    t.setFieldValue(QStringLiteral("Geschlecht"), sexToText(person.Geschlecht));
+    t.setFieldValue(u"Taufe"_s, person.Taufe);
+    t.setFieldValue(u"Bestattung"_s, person.Bestattung);
+    t.setFieldValue(u"Ort"_s, person.Ort);
+    t.setFieldValue(u"Geschlecht"_s, sexToText(person.Geschlecht));
     if (detail) {
         TPersonDetail &d = *detail;
         d.Geaendert = today;
-        t.setFieldValue(QStringLiteral("Buergerort"), d.BuergerOrt);
-        t.setFieldValue(QStringLiteral("GeburtOrt"), d.GeburtOrt);
-        t.setFieldValue(QStringLiteral("GeburtZusatz"), d.GeburtZusatz);
-        t.setFieldValue(QStringLiteral("GeburtQuelle"), d.GeburtQuelle);
-        t.setFieldValue(QStringLiteral("TodOrt"), d.TodOrt);
-        t.setFieldValue(QStringLiteral("TodZusatz"), d.TodZusatz);
-        t.setFieldValue(QStringLiteral("TodQuelle"), d.TodQuelle);
-        t.setFieldValue(QStringLiteral("TaufeOrt"), d.TaufeOrt);
-        t.setFieldValue(QStringLiteral("TaufeZusatz"), d.TaufeZusatz);
-        t.setFieldValue(QStringLiteral("TaufeQuelle"), d.TaufeQuelle);
-        t.setFieldValue(QStringLiteral("BestattungOrt"), d.BestattungOrt);
-        t.setFieldValue(QStringLiteral("BestattungZusatz"), d.BestattungZusatz);
-        t.setFieldValue(QStringLiteral("BestattungQuelle"), d.BestattungQuelle);
-        t.setFieldValue(QStringLiteral("KarteiNr"), d.KarteiNr);
-        t.setFieldValue(QStringLiteral("Ausbildung"), d.Ausbildung);
-        t.setFieldValue(QStringLiteral("Beruf"), d.Beruf);
-        t.setFieldValue(QStringLiteral("Strasse"), d.Strasse);
-        t.setFieldValue(QStringLiteral("PLZ"), d.PLZ);
-        t.setFieldValue(QStringLiteral("AdressOrt"), d.AdressOrt);
-        t.setFieldValue(QStringLiteral("Land"), d.Land);
-        t.setFieldValue(QStringLiteral("Telefon"), d.Telefon);
-        t.setFieldValue(QStringLiteral("Korrespondenz"), d.Korrespondenz);
-        t.setFieldValue(QStringLiteral("Religion"), d.Religion);
-        t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
-        t.setFieldValue(QStringLiteral("Todesursache"), d.Todesursache);
-        t.setMemoLines(QStringLiteral("Kommentar"), d.Kommentar);
+        t.setFieldValue(u"Buergerort"_s, d.BuergerOrt);
+        t.setFieldValue(u"GeburtOrt"_s, d.GeburtOrt);
+        t.setFieldValue(u"GeburtZusatz"_s, d.GeburtZusatz);
+        t.setFieldValue(u"GeburtQuelle"_s, d.GeburtQuelle);
+        t.setFieldValue(u"TodOrt"_s, d.TodOrt);
+        t.setFieldValue(u"TodZusatz"_s, d.TodZusatz);
+        t.setFieldValue(u"TodQuelle"_s, d.TodQuelle);
+        t.setFieldValue(u"TaufeOrt"_s, d.TaufeOrt);
+        t.setFieldValue(u"TaufeZusatz"_s, d.TaufeZusatz);
+        t.setFieldValue(u"TaufeQuelle"_s, d.TaufeQuelle);
+        t.setFieldValue(u"BestattungOrt"_s, d.BestattungOrt);
+        t.setFieldValue(u"BestattungZusatz"_s, d.BestattungZusatz);
+        t.setFieldValue(u"BestattungQuelle"_s, d.BestattungQuelle);
+        t.setFieldValue(u"KarteiNr"_s, d.KarteiNr);
+        t.setFieldValue(u"Ausbildung"_s, d.Ausbildung);
+        t.setFieldValue(u"Beruf"_s, d.Beruf);
+        t.setFieldValue(u"Strasse"_s, d.Strasse);
+        t.setFieldValue(u"PLZ"_s, d.PLZ);
+        t.setFieldValue(u"AdressOrt"_s, d.AdressOrt);
+        t.setFieldValue(u"Land"_s, d.Land);
+        t.setFieldValue(u"Telefon"_s, d.Telefon);
+        t.setFieldValue(u"Korrespondenz"_s, d.Korrespondenz);
+        t.setFieldValue(u"Religion"_s, d.Religion);
+        t.setFieldValue(u"Quelle"_s, d.Quelle);
+        t.setFieldValue(u"Todesursache"_s, d.Todesursache);
+        t.setMemoLines(u"Kommentar"_s, d.Kommentar);
     }
     return line;
 }
@@ -661,10 +663,10 @@ void TAhnenDB::update(TPerson &person)
 {
     ++m_familyChanges;
     TTable &t = *m_person;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     const bool found = t.findKey({person.Id});
     if (!found) {
-        missingRow(QStringLiteral("TAhnenDB.update: PDB.EOF! id=%1").arg(person.Id));
+        missingRow(u"TAhnenDB.update: PDB.EOF! id=%1"_s.arg(person.Id));
     } else {
         t.edit();
         const QString line = fillPersonRow(person);
@@ -691,12 +693,12 @@ void TAhnenDB::afterPersonWrite(TPerson &person, bool found)
 void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 {
     TTable &t = *m_person;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     if (!t.findKey({detail.Id})) {
-        missingRow(QStringLiteral("TAhnenDB.update: PDB.EOF! id=%1").arg(detail.Id));
+        missingRow(u"TAhnenDB.update: PDB.EOF! id=%1"_s.arg(detail.Id));
     } else {
         t.edit();
-        t.setFieldValue(QStringLiteral("Geaendert"), detail.Geaendert);
+        t.setFieldValue(u"Geaendert"_s, detail.Geaendert);
         t.post();
     }
     t.flushBuffers();
@@ -706,12 +708,12 @@ void TAhnenDB::deletePerson(TPerson &person)
 {
     ++m_familyChanges;
     TTable &t = *m_person;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     if (!t.findKey({person.Id})) {
-        missingRow(QStringLiteral("TAhnenDB.delete: PDB.EOF! id=%1").arg(person.Id));
+        missingRow(u"TAhnenDB.delete: PDB.EOF! id=%1"_s.arg(person.Id));
     } else {
-        writeLog(QStringLiteral("Person gelöscht: ") + t.asString(QStringLiteral("Vorname")) + u' '
-                 + t.asString(QStringLiteral("Nachname")) + QStringLiteral(" [%1]").arg(person.Id));
+        writeLog(u"Person gelöscht: "_s + t.asString(u"Vorname"_s) + u' '
+                 + t.asString(u"Nachname"_s) + u" [%1]"_s.arg(person.Id));
         t.deleteRecord();
     }
     t.flushBuffers();
@@ -780,15 +782,15 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 {
     ++m_familyChanges;
     TTable &t = *m_ehe;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     t.cancelRange();
     t.last();
-    partner.Id = t.eof() ? 1 : t.asInteger(QStringLiteral("Id")) + 1;
+    partner.Id = t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
     partner.Neu = todayGenDate();
-    writeLog(QStringLiteral("Ehe eingefügt: [%1").arg(partner.Id) + kPending);
+    writeLog(u"Ehe eingefügt: [%1"_s.arg(partner.Id) + kPending);
     t.append();
-    t.setFieldValue(QStringLiteral("Id"), partner.Id);
-    t.setFieldValue(QStringLiteral("Neu"), partner.Neu);
+    t.setFieldValue(u"Id"_s, partner.Id);
+    t.setFieldValue(u"Neu"_s, partner.Neu);
     t.post();
     updateMarriage(partner);
 }
@@ -801,9 +803,9 @@ void TAhnenDB::updateMarriage(TPartner &partner)
         return;
     }
     TTable &t = *m_ehe;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     if (!t.findKey({partner.Id})) {
-        missingRow(QStringLiteral("TAhnenDB.updateMarriage: EDB.EOF mit id=%1").arg(partner.Id));
+        missingRow(u"TAhnenDB.updateMarriage: EDB.EOF mit id=%1"_s.arg(partner.Id));
     } else {
         const QString today = todayGenDate();
         partner.Geaendert = today;
@@ -821,26 +823,26 @@ void TAhnenDB::updateMarriage(TPartner &partner)
         changed.text(u"ScheidungQuelle", u" ScheidQuelle=", partner.ScheidungQuelle);
         changed.number(u"HeiratZusatz", u" HeiratZusatz=", partner.HeiratZusatz);
         changed.number(u"ScheidungZusatz", u" ScheidZusatz=", partner.ScheidungZusatz);
-        writeLog(QStringLiteral("Ehe geändert: [%1] mann=%2 frau=%3:")
+        writeLog(u"Ehe geändert: [%1] mann=%2 frau=%3:"_s
                      .arg(partner.Id)
-                     .arg(t.asInteger(QStringLiteral("Mann")))
-                     .arg(t.asInteger(QStringLiteral("Frau")))
+                     .arg(t.asInteger(u"Mann"_s))
+                     .arg(t.asInteger(u"Frau"_s))
                  + changed.result());
-        t.setFieldValue(QStringLiteral("Mann"), partner.Mann);
-        t.setFieldValue(QStringLiteral("Frau"), partner.Frau);
-        t.setFieldValue(QStringLiteral("Heirat"), partner.Heirat);
-        t.setFieldValue(QStringLiteral("Verheiratet"), partner.Verheiratet);
-        t.setFieldValue(QStringLiteral("HeiratOrt"), partner.HeiratOrt);
-        t.setFieldValue(QStringLiteral("HeiratQuelle"), partner.HeiratQuelle);
-        t.setFieldValue(QStringLiteral("Scheidung"), partner.Scheidung);
-        t.setFieldValue(QStringLiteral("Geschieden"), partner.Geschieden);
-        t.setFieldValue(QStringLiteral("ScheidungOrt"), partner.ScheidungOrt);
-        t.setFieldValue(QStringLiteral("ScheidungQuelle"), partner.ScheidungQuelle);
-        t.setFieldValue(QStringLiteral("HeiratZusatz"), partner.HeiratZusatz);
-        t.setFieldValue(QStringLiteral("ScheidungZusatz"), partner.ScheidungZusatz);
-        t.setFieldValue(QStringLiteral("Neu"), partner.Neu);
-        t.setFieldValue(QStringLiteral("Geaendert"), today);
-        t.setMemoLines(QStringLiteral("Kommentar"), partner.Kommentar);
+        t.setFieldValue(u"Mann"_s, partner.Mann);
+        t.setFieldValue(u"Frau"_s, partner.Frau);
+        t.setFieldValue(u"Heirat"_s, partner.Heirat);
+        t.setFieldValue(u"Verheiratet"_s, partner.Verheiratet);
+        t.setFieldValue(u"HeiratOrt"_s, partner.HeiratOrt);
+        t.setFieldValue(u"HeiratQuelle"_s, partner.HeiratQuelle);
+        t.setFieldValue(u"Scheidung"_s, partner.Scheidung);
+        t.setFieldValue(u"Geschieden"_s, partner.Geschieden);
+        t.setFieldValue(u"ScheidungOrt"_s, partner.ScheidungOrt);
+        t.setFieldValue(u"ScheidungQuelle"_s, partner.ScheidungQuelle);
+        t.setFieldValue(u"HeiratZusatz"_s, partner.HeiratZusatz);
+        t.setFieldValue(u"ScheidungZusatz"_s, partner.ScheidungZusatz);
+        t.setFieldValue(u"Neu"_s, partner.Neu);
+        t.setFieldValue(u"Geaendert"_s, today);
+        t.setMemoLines(u"Kommentar"_s, partner.Kommentar);
         t.post();
     }
     t.flushBuffers();
@@ -854,11 +856,11 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
 {
     ++m_familyChanges;
     TTable &t = *m_ehe;
-    t.setIndexFieldNames(QStringLiteral("id"));
+    t.setIndexFieldNames(u"id"_s);
     if (!t.findKey({partner.Id})) {
-        missingRow(QStringLiteral("TAhnenDB.delete: EDB.EOF! id=%1").arg(partner.Id));
+        missingRow(u"TAhnenDB.delete: EDB.EOF! id=%1"_s.arg(partner.Id));
     } else {
-        writeLog(QStringLiteral("Ehe gelöscht: [%1] mann=%2 frau=%3").arg(partner.Id).arg(partner.Mann).arg(partner.Frau));
+        writeLog(u"Ehe gelöscht: [%1] mann=%2 frau=%3"_s.arg(partner.Id).arg(partner.Mann).arg(partner.Frau));
         t.deleteRecord();
     }
     t.flushBuffers();
@@ -876,7 +878,7 @@ int TAhnenDB::appendAutoIncRow(TTable &t, const QString &logText)
 {
     t.append();
     t.post();
-    const int autoInc = t.asInteger(QStringLiteral("AutoInc"));
+    const int autoInc = t.asInteger(u"AutoInc"_s);
     writeLog(logText.arg(autoInc) + kPending);
     return autoInc;
 }
@@ -885,7 +887,7 @@ int TAhnenDB::appendAutoIncRow(TTable &t, const QString &logText)
 // returns false.
 bool TAhnenDB::seekAutoInc(TTable &t, int autoInc, const QString &missing)
 {
-    t.setIndexFieldNames(QStringLiteral("AUTOINC"));
+    t.setIndexFieldNames(u"AUTOINC"_s);
     if (t.findKey({autoInc}))
         return true;
     missingRow(missing);
@@ -894,22 +896,22 @@ bool TAhnenDB::seekAutoInc(TTable &t, int autoInc, const QString &missing)
 
 void TAhnenDB::insertMedia(TMedia &media)
 {
-    media.AutoInc = appendAutoIncRow(*m_media, QStringLiteral("Media eingefügt: [%1"));
+    media.AutoInc = appendAutoIncRow(*m_media, u"Media eingefügt: [%1"_s);
     updateMedia(media);
 }
 
 void TAhnenDB::updateMedia(TMedia &media)
 {
     TTable &t = *m_media;
-    if (seekAutoInc(t, media.AutoInc, QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc))) {
-        writeLog(QStringLiteral("Media geändert: [%1] id=%2 title=%3 file=%4")
+    if (seekAutoInc(t, media.AutoInc, u"TAhnenDB.updateMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc))) {
+        writeLog(u"Media geändert: [%1] id=%2 title=%3 file=%4"_s
                      .arg(media.AutoInc)
-                     .arg(t.asInteger(QStringLiteral("Id")))
-                     .arg(t.asString(QStringLiteral("Title")), t.asString(QStringLiteral("File"))));
+                     .arg(t.asInteger(u"Id"_s))
+                     .arg(t.asString(u"Title"_s), t.asString(u"File"_s)));
         t.edit();
-        t.setFieldValue(QStringLiteral("Id"), media.Id);
-        t.setFieldValue(QStringLiteral("File"), media.File);
-        t.setFieldValue(QStringLiteral("Title"), media.Title);
+        t.setFieldValue(u"Id"_s, media.Id);
+        t.setFieldValue(u"File"_s, media.File);
+        t.setFieldValue(u"Title"_s, media.Title);
         t.post();
     }
     t.flushBuffers();
@@ -918,8 +920,8 @@ void TAhnenDB::updateMedia(TMedia &media)
 void TAhnenDB::deleteMedia(TMedia &media)
 {
     TTable &t = *m_media;
-    if (seekAutoInc(t, media.AutoInc, QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1").arg(media.AutoInc))) {
-        writeLog(QStringLiteral("Media gelöscht: [%1] id=%2 title=%3 file=%4")
+    if (seekAutoInc(t, media.AutoInc, u"TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc))) {
+        writeLog(u"Media gelöscht: [%1] id=%2 title=%3 file=%4"_s
                      .arg(media.AutoInc)
                      .arg(media.Id)
                      .arg(media.Title, media.File));
@@ -930,22 +932,22 @@ void TAhnenDB::deleteMedia(TMedia &media)
 
 void TAhnenDB::insertDiverses(TDiverses &d)
 {
-    d.AutoInc = appendAutoIncRow(*m_divers, QStringLiteral("Diverses eingefügt: [%1"));
+    d.AutoInc = appendAutoIncRow(*m_divers, u"Diverses eingefügt: [%1"_s);
     updateDiverses(d);
 }
 
 void TAhnenDB::updateDiverses(TDiverses &d)
 {
     TTable &t = *m_divers;
-    if (seekAutoInc(t, d.AutoInc, QStringLiteral("TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc))) {
-        writeLog(QStringLiteral("Diverses geändert: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
+    if (seekAutoInc(t, d.AutoInc, u"TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc))) {
+        writeLog(u"Diverses geändert: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
         t.edit();
-        t.setFieldValue(QStringLiteral("Id"), d.Id);
-        t.setFieldValue(QStringLiteral("Title"), d.Title);
-        t.setFieldValue(QStringLiteral("Text"), d.Text);
-        t.setFieldValue(QStringLiteral("Quelle"), d.Quelle);
-        t.setFieldValue(QStringLiteral("Datum"), d.Datum);
-        t.setFieldValue(QStringLiteral("DatumZusatz"), d.DatumZusatz);
+        t.setFieldValue(u"Id"_s, d.Id);
+        t.setFieldValue(u"Title"_s, d.Title);
+        t.setFieldValue(u"Text"_s, d.Text);
+        t.setFieldValue(u"Quelle"_s, d.Quelle);
+        t.setFieldValue(u"Datum"_s, d.Datum);
+        t.setFieldValue(u"DatumZusatz"_s, d.DatumZusatz);
         t.post();
     }
     t.flushBuffers();
@@ -956,8 +958,8 @@ void TAhnenDB::updateDiverses(TDiverses &d)
 void TAhnenDB::deleteDiverses(TDiverses &d)
 {
     TTable &t = *m_divers;
-    if (seekAutoInc(t, d.AutoInc, QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1").arg(d.AutoInc))) {
-        writeLog(QStringLiteral("Diverses gelöscht: [%1] id=%2 title=%3 text=%4").arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
+    if (seekAutoInc(t, d.AutoInc, u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc))) {
+        writeLog(u"Diverses gelöscht: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
         t.deleteRecord();
     }
     t.flushBuffers();
@@ -967,7 +969,7 @@ void TAhnenDB::deleteDiverses(TDiverses &d)
 
 void TAhnenDB::insertLink(TLink &link)
 {
-    link.AutoInc = appendAutoIncRow(*m_link, QStringLiteral("Link eingefügt: [%1"));
+    link.AutoInc = appendAutoIncRow(*m_link, u"Link eingefügt: [%1"_s);
     updateLink(link);
 }
 
@@ -978,16 +980,16 @@ void TAhnenDB::updateLink(TLink &link)
         return;
     }
     TTable &t = *m_link;
-    if (seekAutoInc(t, link.AutoInc, QStringLiteral("TAhnenDB.updateLink: LDB.EOF! autoinc=%1").arg(link.AutoInc))) {
-        writeLog(QStringLiteral("Link geändert: [%1] id1=%2 id2=%3 text=%4")
+    if (seekAutoInc(t, link.AutoInc, u"TAhnenDB.updateLink: LDB.EOF! autoinc=%1"_s.arg(link.AutoInc))) {
+        writeLog(u"Link geändert: [%1] id1=%2 id2=%3 text=%4"_s
                      .arg(link.AutoInc)
-                     .arg(t.asInteger(QStringLiteral("Id1")))
-                     .arg(t.asInteger(QStringLiteral("Id2")))
-                     .arg(t.asString(QStringLiteral("Text"))));
+                     .arg(t.asInteger(u"Id1"_s))
+                     .arg(t.asInteger(u"Id2"_s))
+                     .arg(t.asString(u"Text"_s)));
         t.edit();
-        t.setFieldValue(QStringLiteral("Id1"), link.Id1);
-        t.setFieldValue(QStringLiteral("Id2"), link.Id2);
-        t.setFieldValue(QStringLiteral("Text"), link.Text);
+        t.setFieldValue(u"Id1"_s, link.Id1);
+        t.setFieldValue(u"Id2"_s, link.Id2);
+        t.setFieldValue(u"Text"_s, link.Text);
         t.post();
     }
     t.flushBuffers();
@@ -996,8 +998,8 @@ void TAhnenDB::updateLink(TLink &link)
 void TAhnenDB::deleteLink(TLink &link)
 {
     TTable &t = *m_link;
-    if (seekAutoInc(t, link.AutoInc, QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=%1").arg(link.AutoInc))) {
-        writeLog(QStringLiteral("Link gelöscht: [%1] id1=%2 id2=%3 text=%4").arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
+    if (seekAutoInc(t, link.AutoInc, u"TAhnenDB.deleteLink: LDB.EOF! id=%1"_s.arg(link.AutoInc))) {
+        writeLog(u"Link gelöscht: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
         t.deleteRecord();
     }
     t.flushBuffers();
@@ -1009,11 +1011,11 @@ void TAhnenDB::insertKeyword(int pid, int eid, const QString &anzText, int keyty
 {
     TTable &t = *m_key;
     t.append();
-    t.setFieldValue(QStringLiteral("pid"), pid);
-    t.setFieldValue(QStringLiteral("eid"), eid);
-    t.setFieldValue(QStringLiteral("key"), key);
-    t.setFieldValue(QStringLiteral("keytype"), keytype);
-    t.setFieldValue(QStringLiteral("anzText"), anzText);
+    t.setFieldValue(u"pid"_s, pid);
+    t.setFieldValue(u"eid"_s, eid);
+    t.setFieldValue(u"key"_s, key);
+    t.setFieldValue(u"keytype"_s, keytype);
+    t.setFieldValue(u"anzText"_s, anzText);
     t.post();
     t.flushBuffers();
 }
@@ -1028,7 +1030,7 @@ void TAhnenDB::clearKeywordTable()
 void TAhnenDB::deleteKeywords(int id)
 {
     TTable &t = *m_key;
-    t.setIndexFieldNames(QStringLiteral("pid"));
+    t.setIndexFieldNames(u"pid"_s);
     t.setRange({id}, {id});
     t.deleteRange();
     t.cancelRange();
@@ -1156,10 +1158,10 @@ bool TAhnenDB::rebuildKeywordIndex(bool withProgress)
     walk.open();
     std::unique_ptr<TProgressGuard> progress;
     if (withProgress)
-        progress = std::make_unique<TProgressGuard>(QStringLiteral("Schlüsselwort-Erstellung"), walk.recordCount());
+        progress = std::make_unique<TProgressGuard>(u"Schlüsselwort-Erstellung"_s, walk.recordCount());
     qint64 done = 0;
     for (walk.first(); !walk.eof(); walk.next()) {
-        const int id = walk.asInteger(QStringLiteral("Id"));
+        const int id = walk.asInteger(u"Id"_s);
         std::unique_ptr<TPersonDetail> detail = getPersonDetail(id);
         writeKeywords(*detail);
         if (progress && !progress->step(++done))

@@ -1,23 +1,25 @@
 #include "store/ChangeLog.h"
-#include "store/ConfigurationError.h"
-#include "store/UserInterface.h"
+#include "base/ConfigurationError.h"
+#include "base/UserInterface.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QLocale>
 
+using namespace Qt::StringLiterals;
+
 void TChangeLog::openLog(const QString &directory)
 {
     closeLog();
-    m_path = QDir(directory).filePath(QStringLiteral("dbLog.txt"));
-    userInterface().logMessage(QStringLiteral("Datenbank-Logdatei ist: ") + QDir::toNativeSeparators(m_path));
+    m_path = QDir(directory).filePath(u"dbLog.txt"_s);
+    userInterface().logMessage(u"Datenbank-Logdatei ist: "_s + QDir::toNativeSeparators(m_path));
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         userInterface().errorBox(m_file.errorString());
-        throw EConfiguration(QStringLiteral("Datenbank-LogDatei \"") + QDir::toNativeSeparators(m_path)
-                             + QStringLiteral("\" konnte nicht geöffnet werden!"));
+        throw EConfiguration(u"Datenbank-LogDatei \""_s + QDir::toNativeSeparators(m_path)
+                             + u"\" konnte nicht geöffnet werden!"_s);
     }
-    writeLog(QStringLiteral("Neue Session"));
+    writeLog(u"Neue Session"_s);
 }
 
 QString TChangeLog::timeStamp()
@@ -25,14 +27,14 @@ QString TChangeLog::timeStamp()
     const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
     return locale.toString(now.date(), QLocale::ShortFormat) + u' '
-           + now.time().toString(QStringLiteral("HH:mm:ss"));
+           + now.time().toString(u"HH:mm:ss"_s);
 }
 
 void TChangeLog::writeLog(const QString &text)
 {
     if (!m_file.isOpen() || m_suspended)
         return;
-    m_file.write((timeStamp() + u' ' + text + QStringLiteral("\r\n")).toUtf8());
+    m_file.write((timeStamp() + u' ' + text + u"\r\n"_s).toUtf8());
     m_file.flush();
 }
 

@@ -1,9 +1,9 @@
 #include "store/DatabaseCreation.h"
-#include "store/ConfigurationError.h"
-#include "store/ProgramDirectory.h"
+#include "base/ConfigurationError.h"
+#include "base/ProgramDirectory.h"
 #include "store/TableDefinitions.h"
-#include "store/TextFile.h"
-#include "store/UserInterface.h"
+#include "base/TextFile.h"
+#include "base/UserInterface.h"
 #include "store/WaitCursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -12,15 +12,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The table names as the creation names them in its questions and renames.
 const QStringList &tableFileNames()
 {
     static const QStringList names = {
-        QStringLiteral("Person.DB"), QStringLiteral("Ehe.DB"),  QStringLiteral("Link.DB"),
-        QStringLiteral("Media.DB"),  QStringLiteral("Divers.DB"), QStringLiteral("Key.DB"),
-        QStringLiteral("Source.DB"), QStringLiteral("Fact.DB")};
+        u"Person.DB"_s, u"Ehe.DB"_s,  u"Link.DB"_s,
+        u"Media.DB"_s,  u"Divers.DB"_s, u"Key.DB"_s,
+        u"Source.DB"_s, u"Fact.DB"_s};
     return names;
 }
 
@@ -28,9 +30,9 @@ const QStringList &tableFileNames()
 const QStringList &newHelpListNames()
 {
     static const QStringList names = {
-        QStringLiteral("Beruf.Lst"), QStringLiteral("Religion.Lst"), QStringLiteral("Name.Lst"),
-        QStringLiteral("Ort.Lst"),   QStringLiteral("Land.Lst"),     QStringLiteral("Quelle.Lst"),
-        QStringLiteral("Vorname.Lst")};
+        u"Beruf.Lst"_s, u"Religion.Lst"_s, u"Name.Lst"_s,
+        u"Ort.Lst"_s,   u"Land.Lst"_s,     u"Quelle.Lst"_s,
+        u"Vorname.Lst"_s};
     return names;
 }
 
@@ -100,7 +102,7 @@ QStringList tableFiles(const QDir &dir, const QString &tableName)
 QStringList kinloreFilesIn(const QString &databaseDir)
 {
     QStringList found;
-    QStringList names = {QStringLiteral("Kinlore.kl")};
+    QStringList names = {u"Kinlore.kl"_s};
     names += tableFileNames();
     for (const QString &name : std::as_const(names)) {
         const QString path = findFileIgnoringCase(databaseDir, name);
@@ -112,23 +114,23 @@ QStringList kinloreFilesIn(const QString &databaseDir)
 
 QStringList newConfigurationLines(const QString &name, const QString &mediaDir)
 {
-    return {QStringLiteral("[Allgemein]"),
-            QStringLiteral("Titel='") + name + QLatin1Char('\''),
+    return {u"[Allgemein]"_s,
+            u"Titel='"_s + name + QLatin1Char('\''),
             QString(),
-            QStringLiteral("[Verzeichnisse]"),
-            QStringLiteral("Media-Dir='") + mediaDir + QLatin1Char('\''),
+            u"[Verzeichnisse]"_s,
+            u"Media-Dir='"_s + mediaDir + QLatin1Char('\''),
             QString(),
-            QStringLiteral("[Darstellung]"),
-            QStringLiteral("NeueFenster=1"),
-            QStringLiteral("PersonenAnsichtGross=1"),
-            QStringLiteral("StandardPersonenRegister=0"),
-            QStringLiteral("Werkzeugleiste=1"),
-            QStringLiteral("Statuszeile=1"),
-            QStringLiteral("KomplexeSuche=0"),
+            u"[Darstellung]"_s,
+            u"NeueFenster=1"_s,
+            u"PersonenAnsichtGross=1"_s,
+            u"StandardPersonenRegister=0"_s,
+            u"Werkzeugleiste=1"_s,
+            u"Statuszeile=1"_s,
+            u"KomplexeSuche=0"_s,
             QString(),
-            QStringLiteral("[Datenbank]"),
-            QStringLiteral("NurLesen=0"),
-            QStringLiteral("LogDBAktionen=1")};
+            u"[Datenbank]"_s,
+            u"NurLesen=0"_s,
+            u"LogDBAktionen=1"_s};
 }
 
 bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, const QString &name,
@@ -139,33 +141,33 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
     TUserInterface &ui = userInterface();
 
     if (isDirectory(databaseDir)) {
-        const TAnswer answer = ui.ask(QStringLiteral("Das Datenbank-Verzeichnis ") + quoted(databaseDir)
-                                          + QStringLiteral(" existiert bereits. ")
-                                          + QStringLiteral("Sollen eventuell vorhandene Daten überschrieben werden?"),
+        const TAnswer answer = ui.ask(u"Das Datenbank-Verzeichnis "_s + quoted(databaseDir)
+                                          + u" existiert bereits. "_s
+                                          + u"Sollen eventuell vorhandene Daten überschrieben werden?"_s,
                                       btYes | btCancel, TAnswer::Cancel);
         if (answer != TAnswer::Yes)
             return false;
         if (!kinloreFilesIn(databaseDir).isEmpty()) {
-            const TAnswer really = ui.ask(QStringLiteral("Im Datenbank-Verzeichnis ") + quoted(databaseDir)
-                                              + QStringLiteral(" existieren bereits Kinlore-Dateien. ")
+            const TAnswer really = ui.ask(u"Im Datenbank-Verzeichnis "_s + quoted(databaseDir)
+                                              + u" existieren bereits Kinlore-Dateien. "_s
                                               + QLatin1Char('\n')
-                                              + QStringLiteral("Diese Dateien werden überschrieben! Wollen Sie wirklich fortfahren?"),
+                                              + u"Diese Dateien werden überschrieben! Wollen Sie wirklich fortfahren?"_s,
                                           btYes | btNo, TAnswer::No);
             if (really != TAnswer::Yes)
                 return false;
             renameOldTables(databaseDir);
         }
     } else {
-        const TAnswer answer = ui.ask(QStringLiteral("Das Datenbank-Verzeichnis ") + quoted(databaseDir)
-                                          + QStringLiteral(" existiert noch nicht. ")
-                                          + QStringLiteral("Soll es erzeugt werden?"),
+        const TAnswer answer = ui.ask(u"Das Datenbank-Verzeichnis "_s + quoted(databaseDir)
+                                          + u" existiert noch nicht. "_s
+                                          + u"Soll es erzeugt werden?"_s,
                                       btYes | btCancel, TAnswer::Yes);
         if (answer != TAnswer::Yes)
             return false;
         if (!QDir().mkpath(databaseDir)) {
-            ui.warningBox(QStringLiteral("Das Datenbank-Verzeichnis ") + quoted(databaseDir)
-                          + QStringLiteral(" konnte nicht erstellt werden. ")
-                          + QStringLiteral("Hinweis: Der ganze Pfadname muss angegeben werden!"));
+            ui.warningBox(u"Das Datenbank-Verzeichnis "_s + quoted(databaseDir)
+                          + u" konnte nicht erstellt werden. "_s
+                          + u"Hinweis: Der ganze Pfadname muss angegeben werden!"_s);
             return false;
         }
     }
@@ -173,13 +175,13 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
     if (!isDirectory(mediaDir))
         QDir().mkpath(mediaDir);
     if (!isDirectory(databaseDir)) {
-        ui.errorBox(QStringLiteral("Das Datenbank-Verzeichnis ") + quoted(databaseDir)
-                    + QStringLiteral(" konnte nicht erstellt werden!"));
+        ui.errorBox(u"Das Datenbank-Verzeichnis "_s + quoted(databaseDir)
+                    + u" konnte nicht erstellt werden!"_s);
         return false;
     }
     if (!isDirectory(mediaDir)) {
-        ui.errorBox(QStringLiteral("Das Mediadateien-Verzeichnis ") + quoted(mediaDir)
-                    + QStringLiteral(" konnte nicht erstellt werden!"));
+        ui.errorBox(u"Das Mediadateien-Verzeichnis "_s + quoted(mediaDir)
+                    + u" konnte nicht erstellt werden!"_s);
         return false;
     }
 
@@ -189,13 +191,13 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
         createTables(databaseDir);
     }
 
-    const QString configFile = databaseDir + QStringLiteral("Kinlore.kl");
+    const QString configFile = databaseDir + u"Kinlore.kl"_s;
     if (!writeTextLines(configFile, newConfigurationLines(name, mediaDirIn))) {
-        ui.errorBox(QStringLiteral("Die Konfigurationsdatei ") + quoted(configFile)
-                    + QStringLiteral(" konnte nicht geschrieben werden!"));
+        ui.errorBox(u"Die Konfigurationsdatei "_s + quoted(configFile)
+                    + u" konnte nicht geschrieben werden!"_s);
         return false;
     }
-    ui.logMessage(QStringLiteral("Inifile der neuen DB: ") + QDir::toNativeSeparators(configFile));
+    ui.logMessage(u"Inifile der neuen DB: "_s + QDir::toNativeSeparators(configFile));
 
     if (open) {
         try {
@@ -213,19 +215,19 @@ void renameOldTables(const QString &databaseDirIn)
     for (const QString &name : tableFileNames()) {
         if (!QFileInfo::exists(findFileIgnoringCase(dir.path(), name)))
             continue;
-        const QString oldName = QStringLiteral("Alt_") + name;
+        const QString oldName = u"Alt_"_s + name;
         if (QFileInfo::exists(findFileIgnoringCase(dir.path(), oldName))) {
             for (const QString &file : tableFiles(dir, oldName))
                 dir.remove(file);
-            dir.remove(oldName + QStringLiteral(".lck"));
+            dir.remove(oldName + u".lck"_s);
         }
         for (const QString &file : tableFiles(dir, name)) {
             // The new name keeps the case of the list, the extension that
             // of the file, so "key.DB-wal" goes with "Alt_Key.DB".
-            const QString target = QStringLiteral("Alt_") + QFileInfo(name).completeBaseName()
+            const QString target = u"Alt_"_s + QFileInfo(name).completeBaseName()
                                    + file.mid(QFileInfo(name).completeBaseName().size());
             if (!dir.rename(file, target))
-                throw EDBEngineError(QStringLiteral("Die Tabelle %1 konnte nicht in %2 umbenannt werden.")
+                throw EDBEngineError(u"Die Tabelle %1 konnte nicht in %2 umbenannt werden."_s
                                          .arg(file, target));
         }
     }

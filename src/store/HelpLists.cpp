@@ -1,7 +1,7 @@
 #include "store/HelpLists.h"
 #include "store/Person.h"
-#include "store/ProgramDirectory.h"
-#include "store/TextFile.h"
+#include "base/ProgramDirectory.h"
+#include "base/TextFile.h"
 
 #include <QCollator>
 #include <QDir>
@@ -10,16 +10,18 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 QString helpListFileName(THelpList kind)
 {
     switch (kind) {
-    case THelpList::Namen: return QStringLiteral("name.lst");
-    case THelpList::Vornamen: return QStringLiteral("vorname.lst");
-    case THelpList::Orte: return QStringLiteral("Ort.lst");
-    case THelpList::Berufe: return QStringLiteral("Beruf.lst");
-    case THelpList::Religionen: return QStringLiteral("Religion.lst");
-    case THelpList::Laender: return QStringLiteral("Land.lst");
-    case THelpList::Quellen: return QStringLiteral("quelle.lst");
+    case THelpList::Namen: return u"name.lst"_s;
+    case THelpList::Vornamen: return u"vorname.lst"_s;
+    case THelpList::Orte: return u"Ort.lst"_s;
+    case THelpList::Berufe: return u"Beruf.lst"_s;
+    case THelpList::Religionen: return u"Religion.lst"_s;
+    case THelpList::Laender: return u"Land.lst"_s;
+    case THelpList::Quellen: return u"quelle.lst"_s;
     }
     Q_UNREACHABLE();
 }
@@ -27,13 +29,13 @@ QString helpListFileName(THelpList kind)
 QString helpListTitle(THelpList kind)
 {
     switch (kind) {
-    case THelpList::Namen: return QStringLiteral("Namenliste");
-    case THelpList::Vornamen: return QStringLiteral("Vornamenliste");
-    case THelpList::Orte: return QStringLiteral("Ortsliste");
-    case THelpList::Berufe: return QStringLiteral("Berufliste");
-    case THelpList::Religionen: return QStringLiteral("Religionsliste");
-    case THelpList::Laender: return QStringLiteral("Länderliste");
-    case THelpList::Quellen: return QStringLiteral("Liste für Quellenangaben");
+    case THelpList::Namen: return u"Namenliste"_s;
+    case THelpList::Vornamen: return u"Vornamenliste"_s;
+    case THelpList::Orte: return u"Ortsliste"_s;
+    case THelpList::Berufe: return u"Berufliste"_s;
+    case THelpList::Religionen: return u"Religionsliste"_s;
+    case THelpList::Laender: return u"Länderliste"_s;
+    case THelpList::Quellen: return u"Liste für Quellenangaben"_s;
     }
     Q_UNREACHABLE();
 }
@@ -48,7 +50,7 @@ void createMissingHelpLists(const QString &databaseDirectory)
     QStringList names;
     for (THelpList kind : kAllHelpLists)
         names << helpListFileName(kind);
-    names << QStringLiteral("selpers.lst");
+    names << u"selpers.lst"_s;
     for (const QString &name : std::as_const(names)) {
         const QString path = findFileIgnoringCase(databaseDirectory, name);
         if (QFileInfo::exists(path))
@@ -75,12 +77,12 @@ bool saveHelpListFile(const QString &path, const QStringList &lines)
 
 QString suppliedCitizenshipPlacesPath()
 {
-    return findFileIgnoringCase(programDirectory(), QStringLiteral("Buergerorte.txt"));
+    return findFileIgnoringCase(programDirectory(), u"Buergerorte.txt"_s);
 }
 
 QString suppliedReligionListPath()
 {
-    return findFileIgnoringCase(programDirectory(), QStringLiteral("Religion.lst"));
+    return findFileIgnoringCase(programDirectory(), u"Religion.lst"_s);
 }
 
 void THelpListCollector::add(const QString &value)

@@ -1,9 +1,11 @@
 #include "store/KeywordIndex.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 bool isSeparator(QChar c)
 {
-    static const QString separators = QStringLiteral(" ,;_-\"<>!?()*[]':");
+    static const QString separators = u" ,;_-\"<>!?()*[]':"_s;
     return separators.contains(c);
 }
 } // namespace

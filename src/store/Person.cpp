@@ -1,13 +1,13 @@
 #include "store/Person.h"
-#include "controls/PictureLoader.h"
+#include "imaging/PictureLoader.h"
 
 #include <QImage>
 
-#include "store/DateText.h"
-#include "store/FileUtils.h"
+#include "base/DateText.h"
+#include "base/FileUtils.h"
 #include "store/StoreSettings.h"
-#include "store/TextUtils.h"
-#include "store/UserInterface.h"
+#include "base/TextUtils.h"
+#include "base/UserInterface.h"
 
 using namespace Qt::StringLiterals;
 

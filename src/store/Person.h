@@ -1,6 +1,6 @@
 #pragma once
-#include "store/GenDate.h"
-#include "store/RecordList.h"
+#include "base/GenDate.h"
+#include "base/RecordList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/TextOrder.h"
+#include "base/TextOrder.h"
 
 #include <QString>
 

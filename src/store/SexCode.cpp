@@ -1,5 +1,7 @@
 #include "store/SexCode.h"
 
+using namespace Qt::StringLiterals;
+
 quint8 sexFromText(const QString &text)
 {
     if (text.size() != 1)
@@ -21,8 +23,8 @@ quint8 sexFromText(const QString &text)
 QString sexToText(quint8 sex)
 {
     switch (sex) {
-    case 0: return QStringLiteral("M");
-    case 1: return QStringLiteral("F");
-    default: return QStringLiteral("U");
+    case 0: return u"M"_s;
+    case 1: return u"F"_s;
+    default: return u"U"_s;
     }
 }

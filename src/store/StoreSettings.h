@@ -3,6 +3,8 @@
 
 #include <array>
 
+using namespace Qt::StringLiterals;
+
 // The settings of the open database that the data store itself reads: how
 // person texts look, how source texts are split, which keyword groups the
 // keyword index builds. The configuration fills them when a database is
@@ -17,8 +19,8 @@ struct TStoreSettings
     bool Monatsname = false;        // dates with month names
 
     // source texts: option 27 (detail levels) and option 28 (sources)
-    QString sourceDetailSeparator = QStringLiteral(":");
-    QString sourceSeparator = QStringLiteral(";");
+    QString sourceDetailSeparator = u":"_s;
+    QString sourceSeparator = u";"_s;
 
     // the media directory of the open database (absolute, with or without a
     // trailing separator); relative media file names are resolved against it

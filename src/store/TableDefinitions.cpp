@@ -3,6 +3,8 @@
 #include "store/engine/Table.h"
 #include "tools/restruct.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 using F = TFieldType;
@@ -215,9 +217,9 @@ void createSourceTable(TTable &table)
 
 QStringList databaseTableNames()
 {
-    return {QStringLiteral("Person.DB"), QStringLiteral("Ehe.DB"),    QStringLiteral("Link.DB"),
-            QStringLiteral("Media.DB"),  QStringLiteral("Divers.DB"), QStringLiteral("key.DB"),
-            QStringLiteral("source.DB"), QStringLiteral("fact.DB")};
+    return {u"Person.DB"_s, u"Ehe.DB"_s,    u"Link.DB"_s,
+            u"Media.DB"_s,  u"Divers.DB"_s, u"key.DB"_s,
+            u"source.DB"_s, u"fact.DB"_s};
 }
 
 void createTableByName(TTable &table, const QString &fileName)
@@ -232,7 +234,7 @@ void createTableByName(TTable &table, const QString &fileName)
     for (const auto &c : creators)
         if (fileName.compare(QString::fromUtf16(c.name), Qt::CaseInsensitive) == 0)
             return c.create(table);
-    throw EDBEngineError(QStringLiteral("Unbekannte Tabelle %1.").arg(fileName));
+    throw EDBEngineError(u"Unbekannte Tabelle %1."_s.arg(fileName));
 }
 
 void createMissingTables(const QString &directory)

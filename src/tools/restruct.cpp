@@ -2,16 +2,18 @@
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
+using namespace Qt::StringLiterals;
+
 void SetTableOption(TTable &table, const QString &optionName, const QString &value)
 {
     // These three texts are the engine's own and stay in English: the
     // enlarging utility and scripts compare them.
     if (!table.active())
-        throw EDBEngineError(QStringLiteral("Table must be open to complete restructure operation"));
+        throw EDBEngineError(u"Table must be open to complete restructure operation"_s);
     if (!table.exclusive())
-        throw EDBEngineError(QStringLiteral("Table must be opened exclusively to complete restructure operation"));
+        throw EDBEngineError(u"Table must be opened exclusively to complete restructure operation"_s);
     if (table.tableType() != QLatin1String("PARADOX"))
-        throw EDBEngineError(QStringLiteral("Table is not a Paradox table type"));
+        throw EDBEngineError(u"Table is not a Paradox table type"_s);
 
     const QString path = table.filePath();
     table.close();
@@ -26,15 +28,15 @@ void SetTableOption(TTable &table, const QString &optionName, const QString &val
 
 void SetTableLevel(TTable &table, quint8 level)
 {
-    SetTableOption(table, QStringLiteral("LEVEL"), QString::number(level));
+    SetTableOption(table, u"LEVEL"_s, QString::number(level));
 }
 
 void SetTableBlockSize(TTable &table, qint32 size)
 {
-    SetTableOption(table, QStringLiteral("BLOCK SIZE"), QString::number(size));
+    SetTableOption(table, u"BLOCK SIZE"_s, QString::number(size));
 }
 
 void SetTableStrictIntegrity(TTable &table, bool on)
 {
-    SetTableOption(table, QStringLiteral("STRICTINTEGRTY"), on ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+    SetTableOption(table, u"STRICTINTEGRTY"_s, on ? u"TRUE"_s : u"FALSE"_s);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #pragma once
-#include "store/GenDate.h"
+#include "base/GenDate.h"
 #include "store/Person.h"
 
 // Rows of a test family, written through the open database's record store.

@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+using namespace Qt::StringLiterals;
+
 // Lets GoogleTest print Qt values as text instead of bytes.
 inline void PrintTo(const QString &s, std::ostream *os)
 {
@@ -13,7 +15,7 @@ inline void PrintTo(const QString &s, std::ostream *os)
 
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
-    *os << '[' << list.join(QStringLiteral("|")).toStdString() << ']';
+    *os << '[' << list.join(u"|"_s).toStdString() << ']';
 }
 
 inline void PrintTo(const QVariant &v, std::ostream *os)

@@ -1,6 +1,6 @@
 #include "controls/DakoComp.h"
 #include "controls/DateEntry.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

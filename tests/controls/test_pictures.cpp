@@ -1,5 +1,5 @@
-#include "controls/PcxDecoder.h"
-#include "controls/PictureLoader.h"
+#include "imaging/PcxDecoder.h"
+#include "imaging/PictureLoader.h"
 #include "common/TestSupport.h"
 #include "PcxWriter.h"
 

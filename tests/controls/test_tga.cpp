@@ -1,4 +1,4 @@
-#include "controls/TgaDecoder.h"
+#include "imaging/TgaDecoder.h"
 #include "common/TestSupport.h"
 
 #include <QtEndian>

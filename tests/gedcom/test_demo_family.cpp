@@ -8,7 +8,7 @@
 #include "gedcom/GedCharset.h"
 #include "gedcom/GedImporter.h"
 #include "store/AhnenDB.h"
-#include "store/FileUtils.h"
+#include "base/FileUtils.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
 #include "store/engine/Table.h"

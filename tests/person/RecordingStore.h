@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+using namespace Qt::StringLiterals;
+
 // A record store for the person page tests: it hands out the media and
 // facts prepared in `nextMedia` / `nextDiverses` when a person first loads
 // them, numbers inserted rows from 100 upwards, and writes down every
@@ -54,38 +56,38 @@ public:
         return std::exchange(nextDiverses, std::make_unique<TDiverse>());
     }
 
-    void insert(TPerson &p) override { writes << QStringLiteral("insert %1").arg(p.Id); }
-    void update(TPerson &p) override { writes << QStringLiteral("update %1").arg(p.Id); }
-    void deletePerson(TPerson &p) override { writes << QStringLiteral("deletePerson %1").arg(p.Id); }
-    void insertMarriage(TPartner &) override { writes << QStringLiteral("insertMarriage"); }
-    void updateMarriage(TPartner &) override { writes << QStringLiteral("updateMarriage"); }
-    void deleteMarriage(TPartner &) override { writes << QStringLiteral("deleteMarriage"); }
-    void insertLink(TLink &) override { writes << QStringLiteral("insertLink"); }
-    void updateLink(TLink &) override { writes << QStringLiteral("updateLink"); }
-    void deleteLink(TLink &) override { writes << QStringLiteral("deleteLink"); }
+    void insert(TPerson &p) override { writes << u"insert %1"_s.arg(p.Id); }
+    void update(TPerson &p) override { writes << u"update %1"_s.arg(p.Id); }
+    void deletePerson(TPerson &p) override { writes << u"deletePerson %1"_s.arg(p.Id); }
+    void insertMarriage(TPartner &) override { writes << u"insertMarriage"_s; }
+    void updateMarriage(TPartner &) override { writes << u"updateMarriage"_s; }
+    void deleteMarriage(TPartner &) override { writes << u"deleteMarriage"_s; }
+    void insertLink(TLink &) override { writes << u"insertLink"_s; }
+    void updateLink(TLink &) override { writes << u"updateLink"_s; }
+    void deleteLink(TLink &) override { writes << u"deleteLink"_s; }
     void insertMedia(TMedia &m) override
     {
         m.AutoInc = m_nextAutoInc++;
-        writes << media(QStringLiteral("insertMedia"), m);
+        writes << media(u"insertMedia"_s, m);
     }
-    void updateMedia(TMedia &m) override { writes << media(QStringLiteral("updateMedia"), m); }
-    void deleteMedia(TMedia &m) override { writes << media(QStringLiteral("deleteMedia"), m); }
+    void updateMedia(TMedia &m) override { writes << media(u"updateMedia"_s, m); }
+    void deleteMedia(TMedia &m) override { writes << media(u"deleteMedia"_s, m); }
     void insertDiverses(TDiverses &d) override
     {
         d.AutoInc = m_nextAutoInc++;
-        writes << fact(QStringLiteral("insertDiverses"), d);
+        writes << fact(u"insertDiverses"_s, d);
     }
-    void updateDiverses(TDiverses &d) override { writes << fact(QStringLiteral("updateDiverses"), d); }
-    void deleteDiverses(TDiverses &d) override { writes << fact(QStringLiteral("deleteDiverses"), d); }
+    void updateDiverses(TDiverses &d) override { writes << fact(u"updateDiverses"_s, d); }
+    void deleteDiverses(TDiverses &d) override { writes << fact(u"deleteDiverses"_s, d); }
 
 private:
     static QString media(const QString &op, const TMedia &m)
     {
-        return QStringLiteral("%1 %2 %3 %4|%5").arg(op).arg(m.AutoInc).arg(m.Id).arg(m.Title, m.File);
+        return u"%1 %2 %3 %4|%5"_s.arg(op).arg(m.AutoInc).arg(m.Id).arg(m.Title, m.File);
     }
     static QString fact(const QString &op, const TDiverses &d)
     {
-        return QStringLiteral("%1 %2 %3 %4|%5").arg(op).arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text);
+        return u"%1 %2 %3 %4|%5"_s.arg(op).arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text);
     }
 
     TRecordStore *m_previous;

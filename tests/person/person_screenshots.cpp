@@ -11,7 +11,7 @@
 #include "shell/ViewWindowsM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 #include "store/engine/Table.h"
 
 #include <QApplication>

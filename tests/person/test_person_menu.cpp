@@ -7,7 +7,7 @@
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 
 #include <QAction>
 #include <QMdiArea>

@@ -14,7 +14,7 @@
 #include "shell/ViewWindowsM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
 #include "store/engine/Table.h"

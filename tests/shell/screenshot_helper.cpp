@@ -19,16 +19,18 @@
 #include <QTimer>
 #include <QTranslator>
 
+using namespace Qt::StringLiterals;
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kinlore"));
-    QApplication::setApplicationName(QStringLiteral("Kinlore"));
+    QApplication::setOrganizationName(u"Kinlore"_s);
+    QApplication::setApplicationName(u"Kinlore"_s);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3)
         return 1;
     QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::German), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (qtTranslator.load(QLocale(QLocale::German), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     installAccessLayerHooks();
@@ -46,7 +48,7 @@ int main(int argc, char *argv[])
             modal->close();
     });
     desk.startWith({args[1]});
-    desk.showStatus(QStringLiteral("Datenbank geöffnet."));
+    desk.showStatus(u"Datenbank geöffnet."_s);
     if (args.value(3) == QLatin1String("demo")) {
         // The demo family: a few person windows and the relationship
         // calculator between two cousins.
@@ -66,36 +68,36 @@ int main(int argc, char *argv[])
         viewManager.openView(vkVorfahren, nullptr, args.value(4).toInt());
         viewManager.openView(vkNachfahren, nullptr, args.value(5).toInt());
         desk.mdiArea()->tileSubWindows();
-        desk.action(QStringLiteral("PersonSuchen1"))->trigger();
+        desk.action(u"PersonSuchen1"_s)->trigger();
         if (auto *search = desk.findChild<TSuchenSimpleDlg *>()) {
             search->SuchAttr->setCurrentIndex(1);
             search->Suchtext->setText(args.value(6));
             search->SuchenBtnClick();
             QTimer::singleShot(1200, search, [search, out] {
-                search->grab().save(out.filePath(QStringLiteral("quick-search.png")));
+                search->grab().save(out.filePath(u"quick-search.png"_s));
             });
         }
         QTimer::singleShot(1500, &desk, [&] {
-            desk.grab().save(out.filePath(QStringLiteral("trees.png")));
+            desk.grab().save(out.filePath(u"trees.png"_s));
             app.exit(0);
         });
         const int rc = app.exec();
         desk.closeDatabaseByUser();
         return rc;
     } else {
-        desk.action(QStringLiteral("Datenaenderungsprotokoll1"))->trigger();
+        desk.action(u"Datenaenderungsprotokoll1"_s)->trigger();
         if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
             sub->setGeometry(20, 20, 720, 380);
     }
 
     QTimer::singleShot(1500, &desk, [&] {
-        desk.grab().save(out.filePath(QStringLiteral("main-window.png")));
+        desk.grab().save(out.filePath(u"main-window.png"_s));
         auto *dialog = new TNewDatabaseDlg(&desk);
-        dialog->nameEdit()->setText(QStringLiteral("Familie Muster"));
+        dialog->nameEdit()->setText(u"Familie Muster"_s);
         dialog->next();
         dialog->show();
         QTimer::singleShot(800, dialog, [&app, dialog, out] {
-            dialog->grab().save(out.filePath(QStringLiteral("new-database.png")));
+            dialog->grab().save(out.filePath(u"new-database.png"_s));
             app.exit(0);
         });
     });

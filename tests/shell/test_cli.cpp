@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/engine/Table.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "shell/Configuration.h"
 #include "shell/ConfigurationHost.h"
 #include "shell/ShellTestSupport.h"
-#include "store/ConfigurationError.h"
-#include "store/IniFile.h"
+#include "base/ConfigurationError.h"
+#include "base/IniFile.h"
 #include "store/StoreSettings.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "common/TestSupport.h"
 #include "shell/Configuration.h"
 #include "shell/ShellTestSupport.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/DatabaseCreation.h"
-#include "store/ProgramDirectory.h"
-#include "store/TextFile.h"
+#include "base/ProgramDirectory.h"
+#include "base/TextFile.h"
 #include "store/engine/Table.h"
 
 #include <QDir>

@@ -14,7 +14,7 @@
 #include "shell/TipOfDay.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Person.h"
 #include "store/engine/Table.h"
 

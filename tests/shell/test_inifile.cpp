@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "shell/ShellTestSupport.h"
-#include "store/IniFile.h"
-#include "store/TextFile.h"
+#include "base/IniFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 // object, which QTEST_MAIN would not create.
 #include "common/ScriptedUserInterface.h"
 #include "shell/KinloreApplicationM.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/engine/EngineError.h"
 
 #include <QEvent>

@@ -5,7 +5,7 @@
 #include "shell/ConfigurationHost.h"
 #include "store/AhnenDB.h"
 #include "store/ChangeLog.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/DatabaseCreation.h"
 
 #include <QDir>

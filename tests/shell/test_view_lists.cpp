@@ -4,7 +4,7 @@
 #include "shell/FavouriteLists.h"
 #include "shell/FormGeometry.h"
 #include "shell/PersonMime.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/Person.h"
 
 #include <QDir>

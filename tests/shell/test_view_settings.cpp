@@ -9,7 +9,7 @@
 #include "store/AhnenDB.h"
 #include "store/ChangeLog.h"
 #include "store/DatabaseCreation.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/engine/Table.h"
 
 #include <QDir>

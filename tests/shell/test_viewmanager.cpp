@@ -10,7 +10,7 @@
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
-#include "store/IniFile.h"
+#include "base/IniFile.h"
 #include "store/HelpLists.h"
 
 #include <QCheckBox>

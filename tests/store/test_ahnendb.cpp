@@ -2,7 +2,7 @@
 #include "common/TestFamily.h"
 #include "common/TestSupport.h"
 #include "store/AhnenDB.h"
-#include "store/ConfigurationError.h"
+#include "base/ConfigurationError.h"
 #include "store/KeywordIndex.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -47,10 +49,10 @@ protected:
     {
         QStringList out;
         TTable &t = m_db->keyTable();
-        t.setIndexFieldNames(QStringLiteral("pid"));
+        t.setIndexFieldNames(u"pid"_s);
         t.setRange({pid}, {pid});
         for (; !t.eof(); t.next())
-            out << QStringLiteral("%1:%2").arg(t.asInteger(QStringLiteral("keytype"))).arg(t.asString(QStringLiteral("key")));
+            out << u"%1:%2"_s.arg(t.asInteger(u"keytype"_s)).arg(t.asString(u"key"_s));
         t.cancelRange();
         return out;
     }
@@ -63,7 +65,7 @@ protected:
 
     QStringList logLines()
     {
-        QFile f(QDir(m_dir.path()).filePath(QStringLiteral("dbLog.txt")));
+        QFile f(QDir(m_dir.path()).filePath(u"dbLog.txt"_s));
         if (!f.open(QIODevice::ReadOnly))
             return {};
         QStringList lines;
@@ -88,10 +90,10 @@ protected:
 TEST_F(AhnenDBTest, NewNumbersAndMissingPersons)
 {
     for (int i = 1; i <= 5; ++i)
-        EXPECT_EQ(addPerson(QStringLiteral("P%1").arg(i), QStringLiteral("Test"), 0), i);
+        EXPECT_EQ(addPerson(u"P%1"_s.arg(i), u"Test"_s, 0), i);
     TPerson five = *m_db->getPerson(5);
     five.deletePerson();
-    EXPECT_EQ(addPerson(QStringLiteral("Neu"), QStringLiteral("Test"), 0), 5);   // highest + 1 again
+    EXPECT_EQ(addPerson(u"Neu"_s, u"Test"_s, 0), 5);   // highest + 1 again
 
     EXPECT_EQ(m_db->getPerson(0)->Id, 0);
     EXPECT_EQ(m_db->getPerson(99)->Id, 0);
@@ -100,7 +102,7 @@ TEST_F(AhnenDBTest, NewNumbersAndMissingPersons)
     EXPECT_FALSE(m_db->existsPerson(42));
 
     std::unique_ptr<TPersonDetail> d = m_db->getPersonDetail(5);
-    EXPECT_EQ(d->Vorname, QStringLiteral("Neu"));
+    EXPECT_EQ(d->Vorname, u"Neu"_s);
     EXPECT_EQ(d->Neu, todayGenDate());
     EXPECT_EQ(d->Geaendert, todayGenDate());
     EXPECT_EQ(d->Tod, kNoDate);   // an empty date column reads as no date
@@ -109,13 +111,13 @@ TEST_F(AhnenDBTest, NewNumbersAndMissingPersons)
 TEST_F(AhnenDBTest, UpdateWritesEveryDetailColumnAndCutsToCapacity)
 {
     TPersonDetail p;
-    p.Vorname = QStringLiteral("Hans Jörg");
-    p.Nachname = QStringLiteral("Müller");
+    p.Vorname = u"Hans Jörg"_s;
+    p.Nachname = u"Müller"_s;
     p.Geschlecht = 1;
-    p.BuergerOrt = QStringLiteral("Bäretswil");
-    p.Beruf = QStringLiteral("Säger");
+    p.BuergerOrt = u"Bäretswil"_s;
+    p.Beruf = u"Säger"_s;
     p.Korrespondenz = true;
-    p.Kommentar = {QStringLiteral("Zeile eins"), QStringLiteral("Zeile „zwei“")};
+    p.Kommentar = {u"Zeile eins"_s, u"Zeile „zwei“"_s};
     p.GeburtZusatz = 3;
     p.Telefon = QString(30, u'7');   // capacity 20
     p.insert();
@@ -133,14 +135,14 @@ TEST_F(AhnenDBTest, UpdateWritesEveryDetailColumnAndCutsToCapacity)
 
 TEST_F(AhnenDBTest, ChildrenAndMarriagesBySex)
 {
-    const int vater = addPerson(QStringLiteral("Jakob"), QStringLiteral("Keller"), 0);
-    const int mutter = addPerson(QStringLiteral("Anna"), QStringLiteral("Huber"), 1);
-    const int unbekannt = addPerson(QStringLiteral("Kim"), QStringLiteral("Keller"), 2);
-    const int c1 = addPerson(QStringLiteral("Ohne"), QStringLiteral("Keller"), 0, vater, mutter);
-    const int c2 = addPerson(QStringLiteral("Spät"), QStringLiteral("Keller"), 0, vater, mutter, QStringLiteral("1890.00.00"));
-    const int c3 = addPerson(QStringLiteral("Früh"), QStringLiteral("Keller"), 1, vater, mutter, QStringLiteral("1885.03.01"));
-    const int c4 = addPerson(QStringLiteral("Auch ohne"), QStringLiteral("Keller"), 1, vater, 0);
-    const int c5 = addPerson(QStringLiteral("Kind"), QStringLiteral("Keller"), 1, 0, unbekannt);
+    const int vater = addPerson(u"Jakob"_s, u"Keller"_s, 0);
+    const int mutter = addPerson(u"Anna"_s, u"Huber"_s, 1);
+    const int unbekannt = addPerson(u"Kim"_s, u"Keller"_s, 2);
+    const int c1 = addPerson(u"Ohne"_s, u"Keller"_s, 0, vater, mutter);
+    const int c2 = addPerson(u"Spät"_s, u"Keller"_s, 0, vater, mutter, u"1890.00.00"_s);
+    const int c3 = addPerson(u"Früh"_s, u"Keller"_s, 1, vater, mutter, u"1885.03.01"_s);
+    const int c4 = addPerson(u"Auch ohne"_s, u"Keller"_s, 1, vater, 0);
+    const int c5 = addPerson(u"Kind"_s, u"Keller"_s, 1, 0, unbekannt);
 
     const auto childIds = [this](int id) {
         QList<int> ids;
@@ -155,8 +157,8 @@ TEST_F(AhnenDBTest, ChildrenAndMarriagesBySex)
     EXPECT_TRUE(m_db->hasChildren(*m_db->getPerson(unbekannt)));
     EXPECT_FALSE(m_db->hasChildren(*m_db->getPerson(c5)));
 
-    const int m1 = addMarriage(vater, mutter, QStringLiteral("1884.05.01"));
-    const int m2 = addMarriage(unbekannt, mutter, QStringLiteral("1880.01.01"));
+    const int m1 = addMarriage(vater, mutter, u"1884.05.01"_s);
+    const int m2 = addMarriage(unbekannt, mutter, u"1880.01.01"_s);
     EXPECT_EQ(m_db->findMarriage(vater, mutter), m1);
     EXPECT_EQ(m_db->findMarriage(mutter, vater), 0);
     const std::unique_ptr<TPartners> ofMother = m_db->getPartners(*m_db->getPerson(mutter));
@@ -171,8 +173,8 @@ TEST_F(AhnenDBTest, ChildrenAndMarriagesBySex)
 
 TEST_F(AhnenDBTest, DanglingMarriagesAndLinksAreDeletedInsteadOfStored)
 {
-    const int mann = addPerson(QStringLiteral("Ulrich"), QStringLiteral("Brunner"), 0);
-    const int frau = addPerson(QStringLiteral("Verena"), QStringLiteral("Bühler"), 1);
+    const int mann = addPerson(u"Ulrich"_s, u"Brunner"_s, 0);
+    const int frau = addPerson(u"Verena"_s, u"Bühler"_s, 1);
     TPartner marriage;
     marriage.Mann = mann;
     marriage.Frau = frau;
@@ -180,14 +182,14 @@ TEST_F(AhnenDBTest, DanglingMarriagesAndLinksAreDeletedInsteadOfStored)
     TLink link;
     link.Id1 = mann;
     link.Id2 = frau;
-    link.Text = QStringLiteral("Pate");
+    link.Text = u"Pate"_s;
     link.insertLink();
     EXPECT_EQ(rows(m_db->eheTable()), 1);
     EXPECT_EQ(rows(m_db->linkTable()), 1);
 
     TPerson wife = *m_db->getPerson(frau);
     wife.deletePerson();
-    marriage.HeiratOrt = QStringLiteral("Wald");
+    marriage.HeiratOrt = u"Wald"_s;
     marriage.updateMarriage();
     link.updateLink();
     EXPECT_EQ(rows(m_db->eheTable()), 0);
@@ -198,53 +200,53 @@ TEST_F(AhnenDBTest, DanglingMarriagesAndLinksAreDeletedInsteadOfStored)
 TEST_F(AhnenDBTest, KarteiNrIsAPrefixMatch)
 {
     TPersonDetail p;
-    p.KarteiNr = QStringLiteral("123");
+    p.KarteiNr = u"123"_s;
     p.insert();
-    EXPECT_EQ(m_db->findByKarteiNr(QStringLiteral("12")), p.Id);
-    EXPECT_EQ(m_db->findByKarteiNr(QStringLiteral("123")), p.Id);
-    EXPECT_EQ(m_db->findByKarteiNr(QStringLiteral("13")), 0);
-    const int created = m_db->personIdForKarteiNr(QStringLiteral("A-0815-sehr-lange-Nummer"));
+    EXPECT_EQ(m_db->findByKarteiNr(u"12"_s), p.Id);
+    EXPECT_EQ(m_db->findByKarteiNr(u"123"_s), p.Id);
+    EXPECT_EQ(m_db->findByKarteiNr(u"13"_s), 0);
+    const int created = m_db->personIdForKarteiNr(u"A-0815-sehr-lange-Nummer"_s);
     EXPECT_EQ(created, p.Id + 1);
-    EXPECT_EQ(m_db->getPersonDetail(created)->KarteiNr, QStringLiteral("A-0815-sehr-lange-Nu"));   // 20 characters
-    EXPECT_EQ(m_db->personIdForKarteiNr(QStringLiteral("A-0815")), created);
+    EXPECT_EQ(m_db->getPersonDetail(created)->KarteiNr, u"A-0815-sehr-lange-Nu"_s);   // 20 characters
+    EXPECT_EQ(m_db->personIdForKarteiNr(u"A-0815"_s), created);
 }
 
 class RecordingObserver : public TPersonWindowObserver
 {
 public:
     QStringList calls;
-    void closePersonWindow(int id) override { calls << QStringLiteral("close %1").arg(id); }
-    void refreshMarriages(int id) override { calls << QStringLiteral("marriages %1").arg(id); }
-    void refreshChildren(int id) override { calls << QStringLiteral("children %1").arg(id); }
-    void refreshLinks(int id) override { calls << QStringLiteral("links %1").arg(id); }
+    void closePersonWindow(int id) override { calls << u"close %1"_s.arg(id); }
+    void refreshMarriages(int id) override { calls << u"marriages %1"_s.arg(id); }
+    void refreshChildren(int id) override { calls << u"children %1"_s.arg(id); }
+    void refreshLinks(int id) override { calls << u"links %1"_s.arg(id); }
 };
 
 TEST_F(AhnenDBTest, DeletePersonWithRelations)
 {
-    const int grossvater = addPerson(QStringLiteral("Alt"), QStringLiteral("Meier"), 0);
-    const int vater = addPerson(QStringLiteral("Hans"), QStringLiteral("Meier"), 0, grossvater);
-    const int mutter = addPerson(QStringLiteral("Regula"), QStringLiteral("Schmid"), 1);
-    const int kind = addPerson(QStringLiteral("Jakob"), QStringLiteral("Meier"), 0, vater, mutter);
-    const int pate = addPerson(QStringLiteral("Pate"), QStringLiteral("Zürcher"), 0);
+    const int grossvater = addPerson(u"Alt"_s, u"Meier"_s, 0);
+    const int vater = addPerson(u"Hans"_s, u"Meier"_s, 0, grossvater);
+    const int mutter = addPerson(u"Regula"_s, u"Schmid"_s, 1);
+    const int kind = addPerson(u"Jakob"_s, u"Meier"_s, 0, vater, mutter);
+    const int pate = addPerson(u"Pate"_s, u"Zürcher"_s, 0);
     addMarriage(vater, mutter);
     TLink own;
     own.Id1 = vater;
     own.Id2 = pate;
-    own.Text = QStringLiteral("Freund");
+    own.Text = u"Freund"_s;
     own.insertLink();
     TLink incoming;
     incoming.Id1 = pate;
     incoming.Id2 = vater;
-    incoming.Text = QStringLiteral("Patenkind");
+    incoming.Text = u"Patenkind"_s;
     incoming.insertLink();
     TMedia media;
     media.Id = vater;
-    media.File = QStringLiteral("bilder/hans.jpg");
+    media.File = u"bilder/hans.jpg"_s;
     media.insertMedia();
     TDiverses fact;
     fact.Id = vater;
-    fact.Title = QStringLiteral("Militär");
-    fact.Text = QStringLiteral("Füsilier");
+    fact.Title = u"Militär"_s;
+    fact.Text = u"Füsilier"_s;
     fact.insertDiverses();
     ASSERT_FALSE(keywords(vater).isEmpty());
 
@@ -261,8 +263,8 @@ TEST_F(AhnenDBTest, DeletePersonWithRelations)
     EXPECT_TRUE(keywords(vater).isEmpty());
     EXPECT_EQ(m_db->getPerson(kind)->Vater, 0);
     EXPECT_EQ(m_db->getPerson(kind)->Mutter, mutter);
-    EXPECT_EQ(observer.calls, (QStringList{QStringLiteral("close %1").arg(vater), QStringLiteral("marriages %1").arg(mutter),
-                                           QStringLiteral("children %1").arg(grossvater), QStringLiteral("links %1").arg(pate)}));
+    EXPECT_EQ(observer.calls, (QStringList{u"close %1"_s.arg(vater), u"marriages %1"_s.arg(mutter),
+                                           u"children %1"_s.arg(grossvater), u"links %1"_s.arg(pate)}));
     m_db->deletePersonWithRelations(vater);   // a missing person: nothing happens
     EXPECT_TRUE(m_ui.errors.isEmpty());
 }
@@ -271,7 +273,7 @@ TEST_F(AhnenDBTest, MissingRowsShowTheOperationAndGoOn)
 {
     TPersonDetail ghost;
     ghost.Id = 77;
-    ghost.Vorname = QStringLiteral("Geist");
+    ghost.Vorname = u"Geist"_s;
     ghost.update();
     TPartner marriage;
     marriage.Id = 5;
@@ -287,11 +289,11 @@ TEST_F(AhnenDBTest, MissingRowsShowTheOperationAndGoOn)
     link.AutoInc = 3;
     link.deleteLink();
     EXPECT_EQ(m_ui.errors,
-              (QStringList{QStringLiteral("TAhnenDB.update: PDB.EOF! id=77"), QStringLiteral("TAhnenDB.delete: EDB.EOF! id=5"),
-                           QStringLiteral("TAhnenDB.updateMedia: MDB.EOF! autoinc=9"),
-                           QStringLiteral("TAhnenDB.deleteMedia: MDB.EOF! autoinc=9"),
-                           QStringLiteral("TAhnenDB.deleteDiverses: DDB.EOF! autoinc=4"),
-                           QStringLiteral("TAhnenDB.deleteLink: LDB.EOF! id=3")}));
+              (QStringList{u"TAhnenDB.update: PDB.EOF! id=77"_s, u"TAhnenDB.delete: EDB.EOF! id=5"_s,
+                           u"TAhnenDB.updateMedia: MDB.EOF! autoinc=9"_s,
+                           u"TAhnenDB.deleteMedia: MDB.EOF! autoinc=9"_s,
+                           u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=4"_s,
+                           u"TAhnenDB.deleteLink: LDB.EOF! id=3"_s}));
     EXPECT_EQ(rows(m_db->personTable()), 0);
     // The keyword step runs, but writes no keywords for a person that does
     // not exist (they would be orphans in the quick search).
@@ -300,31 +302,31 @@ TEST_F(AhnenDBTest, MissingRowsShowTheOperationAndGoOn)
 
 TEST_F(AhnenDBTest, ChangeLogLines)
 {
-    const int id = addPerson(QStringLiteral("Hans"), QStringLiteral("Müller"), 0);
+    const int id = addPerson(u"Hans"_s, u"Müller"_s, 0);
     EXPECT_TRUE(logLines().isEmpty());   // logging off: no file at all
-    EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(QStringLiteral("dbLog.txt"))));
+    EXPECT_FALSE(QFile::exists(QDir(m_dir.path()).filePath(u"dbLog.txt"_s)));
 
     m_db->changeLog().openLog(m_dir.path());
     std::unique_ptr<TPersonDetail> p = m_db->getPersonDetail(id);
-    p->Geburt = QStringLiteral("1901.02.03");
+    p->Geburt = u"1901.02.03"_s;
     p->update();
     p->update();
     p->Korrespondenz = true;
     p->Geschlecht = 1;
     p->update();
-    const int neu = addPerson(QStringLiteral("Anna"), QStringLiteral("Weiß"), 1);
+    const int neu = addPerson(u"Anna"_s, u"Weiß"_s, 1);
     m_db->changeLog().closeLog();
 
     QStringList entries;
     for (const QString &line : logLines())
         entries << entry(line);
     EXPECT_EQ(entries, (QStringList{
-                           QStringLiteral("Neue Session"),
-                           QStringLiteral("Person geändert: Hans Müller [%1]: Geburt=1901.02.03").arg(id),
-                           QStringLiteral("Person geändert: Hans Müller [%1]:").arg(id),
-                           QStringLiteral("Person geändert: Hans Müller [%1]: Sex=F Korrespondenz=1").arg(id),
-                           QStringLiteral("Person eingefügt: [%1] (Aenderung folgt implizit...)").arg(neu),
-                           QStringLiteral("Person geändert:   [%1]: Vorname=Anna Nachname=Weiß Sex=F").arg(neu),
+                           u"Neue Session"_s,
+                           u"Person geändert: Hans Müller [%1]: Geburt=1901.02.03"_s.arg(id),
+                           u"Person geändert: Hans Müller [%1]:"_s.arg(id),
+                           u"Person geändert: Hans Müller [%1]: Sex=F Korrespondenz=1"_s.arg(id),
+                           u"Person eingefügt: [%1] (Aenderung folgt implizit...)"_s.arg(neu),
+                           u"Person geändert:   [%1]: Vorname=Anna Nachname=Weiß Sex=F"_s.arg(neu),
                        }));
     for (const QString &line : logLines())
         EXPECT_TRUE(line.endsWith(u'\r')) << "CR LF line ends";
@@ -334,13 +336,13 @@ TEST(KeywordWords, SplitsAtTheSeparators)
 {
     struct Case { const char *name; QString text; QStringList words; };
     const Case cases[] = {
-        {"hyphen and blank", QStringLiteral("Hans-Jörg Ulrich"), {QStringLiteral("Hans"), QStringLiteral("Jörg"), QStringLiteral("Ulrich")}},
-        {"full stop is no separator", QStringLiteral("J. R."), {QStringLiteral("J."), QStringLiteral("R.")}},
-        {"every separator", QStringLiteral("a,b;c_d-e\"f<g>h!i?j(k)l*m[n]o'p:q"),
-         QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("e"), QStringLiteral("f"),
-                      QStringLiteral("g"), QStringLiteral("h"), QStringLiteral("i"), QStringLiteral("j"), QStringLiteral("k"), QStringLiteral("l"),
-                      QStringLiteral("m"), QStringLiteral("n"), QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("q")})},
-        {"duplicates kept", QStringLiteral("Zürich  Zürich"), {QStringLiteral("Zürich"), QStringLiteral("Zürich")}},
+        {"hyphen and blank", u"Hans-Jörg Ulrich"_s, {u"Hans"_s, u"Jörg"_s, u"Ulrich"_s}},
+        {"full stop is no separator", u"J. R."_s, {u"J."_s, u"R."_s}},
+        {"every separator", u"a,b;c_d-e\"f<g>h!i?j(k)l*m[n]o'p:q"_s,
+         QStringList({u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s,
+                      u"g"_s, u"h"_s, u"i"_s, u"j"_s, u"k"_s, u"l"_s,
+                      u"m"_s, u"n"_s, u"o"_s, u"p"_s, u"q"_s})},
+        {"duplicates kept", u"Zürich  Zürich"_s, {u"Zürich"_s, u"Zürich"_s}},
         {"empty", QString(), {}},
     };
     for (const Case &c : cases) {
@@ -352,24 +354,24 @@ TEST(KeywordWords, SplitsAtTheSeparators)
 TEST_F(AhnenDBTest, KeywordsOfAPerson)
 {
     for (int i = 1; i < 7; ++i)
-        addPerson(QStringLiteral("X%1").arg(i), QString(), 0);
+        addPerson(u"X%1"_s.arg(i), QString(), 0);
     TPersonDetail p;
-    p.Vorname = QStringLiteral("Hans-Jörg Ulrich J. K");
-    p.Nachname = QStringLiteral("Müller");
-    p.Beruf = QStringLiteral("Landwirt");
-    p.Geburt = QStringLiteral("1901.00.00");
-    p.Tod = QStringLiteral("1970.05.06");
+    p.Vorname = u"Hans-Jörg Ulrich J. K"_s;
+    p.Nachname = u"Müller"_s;
+    p.Beruf = u"Landwirt"_s;
+    p.Geburt = u"1901.00.00"_s;
+    p.Tod = u"1970.05.06"_s;
     p.TodZusatz = 5;
     p.Taufe = kNoDate;
     p.insert();
     ASSERT_EQ(p.Id, 7);
-    EXPECT_EQ(keywords(7), (QStringList{QStringLiteral("2:Hans"), QStringLiteral("2:Jörg"), QStringLiteral("2:Ulrich"),
-                                        QStringLiteral("2:J."), QStringLiteral("3:Müller"), QStringLiteral("13:Landwirt"),
-                                        QStringLiteral("21:1901")}));
-    addPerson(QStringLiteral("Acht"), QString(), 0);
-    addPerson(QStringLiteral("Neun"), QString(), 0);
-    const int ten = addPerson(QStringLiteral("Zehn"), QString(), 0);
-    EXPECT_EQ(keywords(ten), (QStringList{QStringLiteral("1:10"), QStringLiteral("2:Zehn")}));
+    EXPECT_EQ(keywords(7), (QStringList{u"2:Hans"_s, u"2:Jörg"_s, u"2:Ulrich"_s,
+                                        u"2:J."_s, u"3:Müller"_s, u"13:Landwirt"_s,
+                                        u"21:1901"_s}));
+    addPerson(u"Acht"_s, QString(), 0);
+    addPerson(u"Neun"_s, QString(), 0);
+    const int ten = addPerson(u"Zehn"_s, QString(), 0);
+    EXPECT_EQ(keywords(ten), (QStringList{u"1:10"_s, u"2:Zehn"_s}));
 }
 
 TEST_F(AhnenDBTest, MarriageWordsGoToBothSpousesWithOption59)
@@ -377,15 +379,15 @@ TEST_F(AhnenDBTest, MarriageWordsGoToBothSpousesWithOption59)
     TStoreSettings settings;
     settings.keywordGroups = {false, false, false, false, false, false, false, true};
     setStoreSettings(settings);
-    const int mann = addPerson(QStringLiteral("Ulrich"), QStringLiteral("Brunner"), 0);
-    const int frau = addPerson(QStringLiteral("Verena"), QStringLiteral("Bühler"), 1);
+    const int mann = addPerson(u"Ulrich"_s, u"Brunner"_s, 0);
+    const int frau = addPerson(u"Verena"_s, u"Bühler"_s, 1);
     TPartner m;
     m.Mann = mann;
     m.Frau = frau;
-    m.HeiratOrt = QStringLiteral("Bauma");
-    m.Heirat = QStringLiteral("1920.06.12");
+    m.HeiratOrt = u"Bauma"_s;
+    m.Heirat = u"1920.06.12"_s;
     m.insertMarriage();
-    const QStringList expected{QStringLiteral("28:Bauma"), QStringLiteral("26:12.6.1920")};
+    const QStringList expected{u"28:Bauma"_s, u"26:12.6.1920"_s};
     EXPECT_EQ(keywords(mann), expected);
     EXPECT_EQ(keywords(frau), expected);
 
@@ -394,7 +396,7 @@ TEST_F(AhnenDBTest, MarriageWordsGoToBothSpousesWithOption59)
     EXPECT_TRUE(m_db->rebuildKeywordIndex());
     EXPECT_EQ(keywords(mann), expected);
     EXPECT_EQ(keywords(frau), expected);
-    EXPECT_EQ(m_ui.progressCaptions, QStringList{QStringLiteral("Schlüsselwort-Erstellung")});
+    EXPECT_EQ(m_ui.progressCaptions, QStringList{u"Schlüsselwort-Erstellung"_s});
 }
 
 // Opening creates missing tables and reports failures as the configuration
@@ -415,15 +417,15 @@ TEST(AhnenDBOpen, RecreatesMissingTablesAndFailsCleanly)
         EXPECT_EQ(TheDatabase, &db);
     }
     EXPECT_EQ(TheDatabase, nullptr);
-    EXPECT_TRUE(ui.log.contains(QStringLiteral("GeburtQuelle has length 30")));
-    EXPECT_TRUE(ui.log.contains(QStringLiteral("Current Default Language driver is ") + TTable::defaultLanguageDriver()));
+    EXPECT_TRUE(ui.log.contains(u"GeburtQuelle has length 30"_s));
+    EXPECT_TRUE(ui.log.contains(u"Current Default Language driver is "_s + TTable::defaultLanguageDriver()));
     {
         TAhnenDB again(dir.path());
         EXPECT_FALSE(again.keyTableCreated());
     }
 
     // A damaged marriage table: the fourth step fails.
-    QFile ehe(QDir(dir.path()).filePath(QStringLiteral("Ehe.DB")));
+    QFile ehe(QDir(dir.path()).filePath(u"Ehe.DB"_s));
     ASSERT_TRUE(ehe.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ehe.write("kaputt");
     ehe.close();
@@ -431,13 +433,13 @@ TEST(AhnenDBOpen, RecreatesMissingTablesAndFailsCleanly)
         TAhnenDB broken(dir.path());
         FAIL() << "opened a damaged database";
     } catch (const EConfiguration &e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Datenbank konnte nicht geöffnet werden!"));
+        EXPECT_EQ(e.message(), u"Datenbank konnte nicht geöffnet werden!"_s);
     }
     EXPECT_EQ(ui.errors.size(), 1);
     EXPECT_EQ(TheDatabase, nullptr);
     TTable person;   // nothing is left open
     person.setDatabaseName(dir.path());
-    person.setTableName(QStringLiteral("Person.DB"));
+    person.setTableName(u"Person.DB"_s);
     person.setExclusive(true);
     EXPECT_NO_THROW(person.open());
 }

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "store/ObjectList.h"
+#include "base/ObjectList.h"
 #include "store/Person.h"
 #include "store/PersonIdSet.h"
 #include "store/PersonList.h"

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
-#include "store/DateText.h"
-#include "store/GenDate.h"
+#include "base/DateText.h"
+#include "base/GenDate.h"
 #include "store/StoreSettings.h"
 #include "StoreTestSupport.h"
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A small table with every column type and the kinds of index the family
@@ -22,24 +24,24 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         TTable t;
         t.setDatabaseName(m_dir.path());
-        t.setTableName(QStringLiteral("Test.DB"));
+        t.setTableName(u"Test.DB"_s);
         t.fieldDefs() = {
-            {QStringLiteral("Id"), TFieldType::Long, 0},
-            {QStringLiteral("Name"), TFieldType::Alpha, 10},
-            {QStringLiteral("NameCS"), TFieldType::Alpha, 10},
-            {QStringLiteral("Vater"), TFieldType::Long, 0},
-            {QStringLiteral("Geburt"), TFieldType::Alpha, 10},
-            {QStringLiteral("Zahl"), TFieldType::Short, 0},
-            {QStringLiteral("Kommentar"), TFieldType::Memo, 10},
-            {QStringLiteral("KarteiNr"), TFieldType::Alpha, 20},
-            {QStringLiteral("Ja"), TFieldType::Logical, 0},
+            {u"Id"_s, TFieldType::Long, 0},
+            {u"Name"_s, TFieldType::Alpha, 10},
+            {u"NameCS"_s, TFieldType::Alpha, 10},
+            {u"Vater"_s, TFieldType::Long, 0},
+            {u"Geburt"_s, TFieldType::Alpha, 10},
+            {u"Zahl"_s, TFieldType::Short, 0},
+            {u"Kommentar"_s, TFieldType::Memo, 10},
+            {u"KarteiNr"_s, TFieldType::Alpha, 20},
+            {u"Ja"_s, TFieldType::Logical, 0},
         };
         t.indexDefs() = {
-            {QString(), QStringLiteral("Id"), ixPrimary | ixUnique},
-            {QStringLiteral("Name1"), QStringLiteral("Name"), ixCaseInsensitive},
-            {QStringLiteral("NameCS"), QStringLiteral("NameCS"), 0},
-            {QStringLiteral("Vater1"), QStringLiteral("Vater;Geburt"), ixCaseInsensitive},
-            {QStringLiteral("KarteiNr"), QStringLiteral("KarteiNr"), ixCaseInsensitive},
+            {QString(), u"Id"_s, ixPrimary | ixUnique},
+            {u"Name1"_s, u"Name"_s, ixCaseInsensitive},
+            {u"NameCS"_s, u"NameCS"_s, 0},
+            {u"Vater1"_s, u"Vater;Geburt"_s, ixCaseInsensitive},
+            {u"KarteiNr"_s, u"KarteiNr"_s, ixCaseInsensitive},
         };
         t.createTable();
     }
@@ -47,21 +49,21 @@ protected:
     void open(TTable &t, bool exclusive = false)
     {
         t.setDatabaseName(m_dir.path());
-        t.setTableName(QStringLiteral("Test.DB"));
+        t.setTableName(u"Test.DB"_s);
         t.setExclusive(exclusive);
         t.open();
     }
 
     static void add(TTable &t, int id, const QString &name, int vater = 0,
-                    const QString &geburt = QStringLiteral("0000.00.00"), const QString &kartei = QString())
+                    const QString &geburt = u"0000.00.00"_s, const QString &kartei = QString())
     {
         t.insert();
-        t.setFieldValue(QStringLiteral("Id"), id);
-        t.setFieldValue(QStringLiteral("Name"), name);
-        t.setFieldValue(QStringLiteral("NameCS"), name);
-        t.setFieldValue(QStringLiteral("Vater"), vater);
-        t.setFieldValue(QStringLiteral("Geburt"), geburt);
-        t.setFieldValue(QStringLiteral("KarteiNr"), kartei);
+        t.setFieldValue(u"Id"_s, id);
+        t.setFieldValue(u"Name"_s, name);
+        t.setFieldValue(u"NameCS"_s, name);
+        t.setFieldValue(u"Vater"_s, vater);
+        t.setFieldValue(u"Geburt"_s, geburt);
+        t.setFieldValue(u"KarteiNr"_s, kartei);
         t.post();
     }
 
@@ -69,11 +71,11 @@ protected:
     {
         QList<int> out;
         for (t.first(); !t.eof(); t.next())
-            out << t.asInteger(QStringLiteral("Id"));
+            out << t.asInteger(u"Id"_s);
         return out;
     }
 
-    static QStringList names(TTable &t, const QString &field = QStringLiteral("Name"))
+    static QStringList names(TTable &t, const QString &field = u"Name"_s)
     {
         QStringList out;
         for (t.first(); !t.eof(); t.next())
@@ -88,15 +90,15 @@ TEST_F(EngineTest, OrdersByFieldListAndRangesInclusively)
 {
     TTable t;
     open(t);
-    add(t, 1, QStringLiteral("Vater"));
-    add(t, 2, QStringLiteral("Kind c"), 1, QStringLiteral("1890.05.01"));
-    add(t, 3, QStringLiteral("Kind a"), 1, QStringLiteral("1885.01.01"));
-    add(t, 4, QStringLiteral("Fremd"), 7, QStringLiteral("1880.01.01"));
-    add(t, 5, QStringLiteral("Kind b"), 1, QStringLiteral("1887.00.00"));
-    add(t, 6, QStringLiteral("Fremd2"), 2, QStringLiteral("1900.01.01"));
+    add(t, 1, u"Vater"_s);
+    add(t, 2, u"Kind c"_s, 1, u"1890.05.01"_s);
+    add(t, 3, u"Kind a"_s, 1, u"1885.01.01"_s);
+    add(t, 4, u"Fremd"_s, 7, u"1880.01.01"_s);
+    add(t, 5, u"Kind b"_s, 1, u"1887.00.00"_s);
+    add(t, 6, u"Fremd2"_s, 2, u"1900.01.01"_s);
 
-    t.setIndexFieldNames(QStringLiteral("vater;geburt"));   // names are case-insensitive
-    EXPECT_EQ(t.indexName(), QStringLiteral("Vater1"));
+    t.setIndexFieldNames(u"vater;geburt"_s);   // names are case-insensitive
+    EXPECT_EQ(t.indexName(), u"Vater1"_s);
     t.setRange({1}, {1});
     EXPECT_EQ(ids(t), (QList<int>{3, 5, 2}));
     EXPECT_EQ(t.recordCount(), 3);
@@ -104,7 +106,7 @@ TEST_F(EngineTest, OrdersByFieldListAndRangesInclusively)
     // Both ends belong to the range.
     t.setRange({1}, {2});
     EXPECT_EQ(ids(t), (QList<int>{3, 5, 2, 6}));
-    t.setRange({1, QStringLiteral("1887.00.00")}, {1, QStringLiteral("1890.05.01")});
+    t.setRange({1, u"1887.00.00"_s}, {1, u"1890.05.01"_s});
     EXPECT_EQ(ids(t), (QList<int>{5, 2}));
 
     t.cancelRange();
@@ -112,76 +114,76 @@ TEST_F(EngineTest, OrdersByFieldListAndRangesInclusively)
     EXPECT_EQ(t.recordCount(), 6);
 
     // A field list that no index leads with is an engine error.
-    EXPECT_THROW(t.setIndexFieldNames(QStringLiteral("Geburt")), EDBEngineError);
-    EXPECT_THROW(t.setIndexFieldNames(QStringLiteral("Vater;Name")), EDBEngineError);
+    EXPECT_THROW(t.setIndexFieldNames(u"Geburt"_s), EDBEngineError);
+    EXPECT_THROW(t.setIndexFieldNames(u"Vater;Name"_s), EDBEngineError);
 }
 
 TEST_F(EngineTest, PrefixRangeAndFindKey)
 {
     TTable t;
     open(t);
-    add(t, 1, QStringLiteral("a"), 0, {}, QStringLiteral("123"));
-    add(t, 2, QStringLiteral("b"), 0, {}, QStringLiteral("12"));
-    add(t, 3, QStringLiteral("c"), 0, {}, QStringLiteral("13"));
-    add(t, 4, QStringLiteral("d"), 0, {}, QStringLiteral("1"));
-    add(t, 5, QStringLiteral("e"), 0, {}, QStringLiteral("12a"));
-    t.setIndexFieldNames(QStringLiteral("karteiNr"));
-    t.setPrefixRange({}, QStringLiteral("12"));
-    EXPECT_EQ(names(t, QStringLiteral("KarteiNr")),
-              (QStringList{QStringLiteral("12"), QStringLiteral("123"), QStringLiteral("12a")}));
+    add(t, 1, u"a"_s, 0, {}, u"123"_s);
+    add(t, 2, u"b"_s, 0, {}, u"12"_s);
+    add(t, 3, u"c"_s, 0, {}, u"13"_s);
+    add(t, 4, u"d"_s, 0, {}, u"1"_s);
+    add(t, 5, u"e"_s, 0, {}, u"12a"_s);
+    t.setIndexFieldNames(u"karteiNr"_s);
+    t.setPrefixRange({}, u"12"_s);
+    EXPECT_EQ(names(t, u"KarteiNr"_s),
+              (QStringList{u"12"_s, u"123"_s, u"12a"_s}));
     EXPECT_EQ(t.recordCount(), 3);
-    t.setPrefixRange({}, QStringLiteral("12A"));   // case-insensitive index
-    EXPECT_EQ(names(t, QStringLiteral("KarteiNr")), QStringList{QStringLiteral("12a")});
-    t.setPrefixRange({}, QStringLiteral("9"));
+    t.setPrefixRange({}, u"12A"_s);   // case-insensitive index
+    EXPECT_EQ(names(t, u"KarteiNr"_s), QStringList{u"12a"_s});
+    t.setPrefixRange({}, u"9"_s);
     EXPECT_TRUE(t.eof());
 
     t.cancelRange();
-    EXPECT_TRUE(t.findKey({QStringLiteral("13")}));
-    EXPECT_EQ(t.asInteger(QStringLiteral("Id")), 3);
+    EXPECT_TRUE(t.findKey({u"13"_s}));
+    EXPECT_EQ(t.asInteger(u"Id"_s), 3);
     t.next();
     EXPECT_TRUE(t.eof());
-    EXPECT_FALSE(t.findKey({QStringLiteral("14")}));
-    EXPECT_EQ(t.asInteger(QStringLiteral("Id")), 3);   // a failed find leaves the cursor
+    EXPECT_FALSE(t.findKey({u"14"_s}));
+    EXPECT_EQ(t.asInteger(u"Id"_s), 3);   // a failed find leaves the cursor
 
-    t.setIndexFieldNames(QStringLiteral("Id"));
+    t.setIndexFieldNames(u"Id"_s);
     t.last();
-    EXPECT_EQ(t.asInteger(QStringLiteral("Id")), 5);
+    EXPECT_EQ(t.asInteger(u"Id"_s), 5);
     EXPECT_TRUE(t.findKey({2}));
-    EXPECT_EQ(t.asString(QStringLiteral("KarteiNr")), QStringLiteral("12"));
+    EXPECT_EQ(t.asString(u"KarteiNr"_s), u"12"_s);
 }
 
 TEST_F(EngineTest, CaseInsensitiveIndexFoldsCaseAndUmlautsMaintainedIndexDoesNot)
 {
     TTable t;
     open(t);
-    const QString names[] = {QStringLiteral("Zander"), QStringLiteral("MÜLLER"), QStringLiteral("Muller"),
-                             QStringLiteral("Mueller"), QStringLiteral("müller"), QStringLiteral("Müller"),
-                             QStringLiteral("Mai")};
+    const QString names[] = {u"Zander"_s, u"MÜLLER"_s, u"Muller"_s,
+                             u"Mueller"_s, u"müller"_s, u"Müller"_s,
+                             u"Mai"_s};
     int id = 0;
     for (const QString &n : names)
         add(t, ++id, n);
 
-    t.setIndexFieldNames(QStringLiteral("Name"));
+    t.setIndexFieldNames(u"Name"_s);
     const QStringList ci = this->names(t);
     // Folded, "mueller" < "muller"; among the "muller"s the one without the
     // umlaut comes first, and the three spellings of one key keep their
     // insertion order.
-    EXPECT_EQ(ci, (QStringList{QStringLiteral("Mai"), QStringLiteral("Mueller"), QStringLiteral("Muller"),
-                               QStringLiteral("MÜLLER"), QStringLiteral("müller"), QStringLiteral("Müller"),
-                               QStringLiteral("Zander")}));
+    EXPECT_EQ(ci, (QStringList{u"Mai"_s, u"Mueller"_s, u"Muller"_s,
+                               u"MÜLLER"_s, u"müller"_s, u"Müller"_s,
+                               u"Zander"_s}));
     // One key: a range on any spelling finds all three, and not "Muller".
-    t.setRange({QStringLiteral("müller")}, {QStringLiteral("MÜLLER")});
+    t.setRange({u"müller"_s}, {u"MÜLLER"_s});
     EXPECT_EQ(ids(t), (QList<int>{2, 5, 6}));
     t.cancelRange();
-    EXPECT_TRUE(t.findKey({QStringLiteral("MüLLer")}));
-    EXPECT_EQ(t.asInteger(QStringLiteral("Id")), 2);
+    EXPECT_TRUE(t.findKey({u"MüLLer"_s}));
+    EXPECT_EQ(t.asInteger(u"Id"_s), 2);
 
-    t.setIndexFieldNames(QStringLiteral("NameCS"));
-    const QStringList cs = this->names(t, QStringLiteral("NameCS"));
-    EXPECT_EQ(cs, (QStringList{QStringLiteral("Mai"), QStringLiteral("Mueller"), QStringLiteral("Muller"),
-                               QStringLiteral("MÜLLER"), QStringLiteral("Müller"), QStringLiteral("Zander"),
-                               QStringLiteral("müller")}));
-    t.setRange({QStringLiteral("müller")}, {QStringLiteral("müller")});
+    t.setIndexFieldNames(u"NameCS"_s);
+    const QStringList cs = this->names(t, u"NameCS"_s);
+    EXPECT_EQ(cs, (QStringList{u"Mai"_s, u"Mueller"_s, u"Muller"_s,
+                               u"MÜLLER"_s, u"Müller"_s, u"Zander"_s,
+                               u"müller"_s}));
+    t.setRange({u"müller"_s}, {u"müller"_s});
     EXPECT_EQ(ids(t), QList<int>{5});
 }
 
@@ -189,14 +191,14 @@ TEST(Collation, ComparesTable)
 {
     struct Case { const char *name; QString a; QString b; int sign; };
     const Case cases[] = {
-        {"case only", QStringLiteral("MÜLLER"), QStringLiteral("müller"), 0},
-        {"umlaut after base", QStringLiteral("Muller"), QStringLiteral("Müller"), -1},
-        {"sharp s as ss", QStringLiteral("Weiß"), QStringLiteral("Weist"), -1},
-        {"sharp s tie", QStringLiteral("WEISS"), QStringLiteral("weiß"), -1},
-        {"accent", QStringLiteral("Renée"), QStringLiteral("Renee"), 1},
-        {"prefix shorter", QStringLiteral("Mü"), QStringLiteral("Müller"), -1},
-        {"empty", QString(), QStringLiteral("a"), -1},
-        {"digits", QStringLiteral("12"), QStringLiteral("123"), -1},
+        {"case only", u"MÜLLER"_s, u"müller"_s, 0},
+        {"umlaut after base", u"Muller"_s, u"Müller"_s, -1},
+        {"sharp s as ss", u"Weiß"_s, u"Weist"_s, -1},
+        {"sharp s tie", u"WEISS"_s, u"weiß"_s, -1},
+        {"accent", u"Renée"_s, u"Renee"_s, 1},
+        {"prefix shorter", u"Mü"_s, u"Müller"_s, -1},
+        {"empty", QString(), u"a"_s, -1},
+        {"digits", u"12"_s, u"123"_s, -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -205,59 +207,59 @@ TEST(Collation, ComparesTable)
         const int back = compareCollated(c.b, c.a);
         EXPECT_EQ((back > 0) - (back < 0), -c.sign);
     }
-    EXPECT_EQ(foldForCollation(QStringLiteral("Große Äpfel")), QStringLiteral("grosse apfel"));
+    EXPECT_EQ(foldForCollation(u"Große Äpfel"_s), u"grosse apfel"_s);
 }
 
 TEST_F(EngineTest, PostAutoIncMemoAndValueChecks)
 {
     TTable t;
     t.setDatabaseName(m_dir.path());
-    t.setTableName(QStringLiteral("Auto.DB"));
-    t.fieldDefs() = {{QStringLiteral("AutoInc"), TFieldType::AutoInc, 0},
-                     {QStringLiteral("Id"), TFieldType::Long, 0},
-                     {QStringLiteral("Text"), TFieldType::Memo, 10}};
-    t.indexDefs() = {{QString(), QStringLiteral("AutoInc"), ixPrimary | ixUnique},
-                     {QStringLiteral("Id"), QStringLiteral("Id"), 0}};
+    t.setTableName(u"Auto.DB"_s);
+    t.fieldDefs() = {{u"AutoInc"_s, TFieldType::AutoInc, 0},
+                     {u"Id"_s, TFieldType::Long, 0},
+                     {u"Text"_s, TFieldType::Memo, 10}};
+    t.indexDefs() = {{QString(), u"AutoInc"_s, ixPrimary | ixUnique},
+                     {u"Id"_s, u"Id"_s, 0}};
     t.createTable();
     t.open();
     QList<int> autoIncs;
     for (int i = 0; i < 3; ++i) {
         t.insert();
-        t.setFieldValue(QStringLiteral("Id"), 10 - i);
+        t.setFieldValue(u"Id"_s, 10 - i);
         t.post();
-        autoIncs << t.asInteger(QStringLiteral("AutoInc"));   // readable right after post
+        autoIncs << t.asInteger(u"AutoInc"_s);   // readable right after post
     }
     EXPECT_GT(autoIncs[0], 0);
     EXPECT_LT(autoIncs[0], autoIncs[1]);
     EXPECT_LT(autoIncs[1], autoIncs[2]);
 
-    const QStringList lines{QStringLiteral("Geboren in Zürich, Bürger von Bäretswil."), QString(),
-                            QStringLiteral("Grüße an Jörg & „Straße“")};
+    const QStringList lines{u"Geboren in Zürich, Bürger von Bäretswil."_s, QString(),
+                            u"Grüße an Jörg & „Straße“"_s};
     t.first();
     t.edit();
-    t.setMemoLines(QStringLiteral("Text"), lines);
+    t.setMemoLines(u"Text"_s, lines);
     t.post();
     t.close();
     t.open();
-    EXPECT_EQ(t.memoLines(QStringLiteral("Text")), lines);
+    EXPECT_EQ(t.memoLines(u"Text"_s), lines);
 
     TTable p;
     open(p);
     p.insert();
-    p.setFieldValue(QStringLiteral("Name"), QStringLiteral("Hinterberger"));   // Alpha 10
-    EXPECT_THROW(p.setFieldValue(QStringLiteral("Zahl"), 40000), EDBEngineError);   // Short
-    EXPECT_THROW(p.setFieldValue(QStringLiteral("Zahl"), QStringLiteral("x")), EDBEngineError);
-    EXPECT_THROW(p.setFieldValue(QStringLiteral("Vater"), qint64(1) << 33), EDBEngineError);
-    EXPECT_THROW(p.setFieldValue(QStringLiteral("Gibtsnicht"), 1), EDBEngineError);
-    p.setFieldValue(QStringLiteral("Zahl"), -32768);
-    p.setFieldValue(QStringLiteral("Id"), 1);
+    p.setFieldValue(u"Name"_s, u"Hinterberger"_s);   // Alpha 10
+    EXPECT_THROW(p.setFieldValue(u"Zahl"_s, 40000), EDBEngineError);   // Short
+    EXPECT_THROW(p.setFieldValue(u"Zahl"_s, u"x"_s), EDBEngineError);
+    EXPECT_THROW(p.setFieldValue(u"Vater"_s, qint64(1) << 33), EDBEngineError);
+    EXPECT_THROW(p.setFieldValue(u"Gibtsnicht"_s, 1), EDBEngineError);
+    p.setFieldValue(u"Zahl"_s, -32768);
+    p.setFieldValue(u"Id"_s, 1);
     p.post();
-    EXPECT_EQ(p.asString(QStringLiteral("Name")), QStringLiteral("Hinterberg"));
-    EXPECT_EQ(p.asInteger(QStringLiteral("Zahl")), -32768);
+    EXPECT_EQ(p.asString(u"Name"_s), u"Hinterberg"_s);
+    EXPECT_EQ(p.asInteger(u"Zahl"_s), -32768);
 
     // A second row with the same primary key is refused and changes nothing.
     p.insert();
-    p.setFieldValue(QStringLiteral("Id"), 1);
+    p.setFieldValue(u"Id"_s, 1);
     EXPECT_THROW(p.post(), EDBEngineError);
     p.cancel();
     EXPECT_EQ(p.recordCount(), 1);
@@ -268,18 +270,18 @@ TEST_F(EngineTest, WalkMayDeleteAndEditAsItGoes)
     TTable t;
     open(t);
     for (int i = 1; i <= 100; ++i)
-        add(t, i, QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')));
-    t.setIndexFieldNames(QStringLiteral("Name"));
+        add(t, i, u"N%1"_s.arg(i, 3, 10, QLatin1Char('0')));
+    t.setIndexFieldNames(u"Name"_s);
     QList<int> seen;
     t.first();
     while (!t.eof()) {
-        const int id = t.asInteger(QStringLiteral("Id"));
+        const int id = t.asInteger(u"Id"_s);
         seen << id;
         if (id % 2 == 0) {
             t.deleteRecord();   // the next row becomes current
         } else {
             t.edit();
-            t.setFieldValue(QStringLiteral("Zahl"), id);
+            t.setFieldValue(u"Zahl"_s, id);
             t.post();
             t.next();
         }
@@ -289,13 +291,13 @@ TEST_F(EngineTest, WalkMayDeleteAndEditAsItGoes)
     EXPECT_EQ(t.recordCount(), 50);
 
     // Changing a key field moves the cursor with the row to its new place.
-    ASSERT_TRUE(t.findKey({QStringLiteral("N051")}));
+    ASSERT_TRUE(t.findKey({u"N051"_s}));
     t.edit();
-    t.setFieldValue(QStringLiteral("Name"), QStringLiteral("A"));
+    t.setFieldValue(u"Name"_s, u"A"_s);
     t.post();
-    EXPECT_EQ(t.asInteger(QStringLiteral("Id")), 51);
+    EXPECT_EQ(t.asInteger(u"Id"_s), 51);
     t.next();
-    EXPECT_EQ(t.asString(QStringLiteral("Name")), QStringLiteral("N001"));
+    EXPECT_EQ(t.asString(u"Name"_s), u"N001"_s);
 }
 
 TEST_F(EngineTest, RowsSurviveBatchAndReopen)
@@ -306,7 +308,7 @@ TEST_F(EngineTest, RowsSurviveBatchAndReopen)
         TTable t;
         open(t);
         for (int i = 1; i <= 12000; ++i)
-            add(t, i, QStringLiteral("B"));
+            add(t, i, u"B"_s);
     }
     EXPECT_FALSE(TEngineBatch::active());
     TTable t;
@@ -322,28 +324,28 @@ TEST_F(EngineTest, CreateReplacesAndColumnDescriptorsComeFromTheFile)
     {
         TTable t;
         open(t);
-        add(t, 1, QStringLiteral("x"));
+        add(t, 1, u"x"_s);
     }
     TTable again;
     again.setDatabaseName(m_dir.path());
-    again.setTableName(QStringLiteral("test.db"));   // another case finds the same file
-    again.fieldDefs() = {{QStringLiteral("Id"), TFieldType::Long, 0}, {QStringLiteral("Wort"), TFieldType::Alpha, 5}};
-    again.indexDefs() = {{QString(), QStringLiteral("Id"), ixPrimary | ixUnique}};
+    again.setTableName(u"test.db"_s);   // another case finds the same file
+    again.fieldDefs() = {{u"Id"_s, TFieldType::Long, 0}, {u"Wort"_s, TFieldType::Alpha, 5}};
+    again.indexDefs() = {{QString(), u"Id"_s, ixPrimary | ixUnique}};
     again.createTable();
-    EXPECT_EQ(QDir(m_dir.path()).entryList({QStringLiteral("*.db"), QStringLiteral("*.DB")}, QDir::Files),
-              QStringList{QStringLiteral("test.db")});
+    EXPECT_EQ(QDir(m_dir.path()).entryList({u"*.db"_s, u"*.DB"_s}, QDir::Files),
+              QStringList{u"test.db"_s});
 
     TTable t;
     t.setDatabaseName(m_dir.path());
-    t.setTableName(QStringLiteral("TEST.DB"));
+    t.setTableName(u"TEST.DB"_s);
     t.open();
     EXPECT_EQ(t.recordCount(), 0);
     const QList<TFieldDef> cols = t.columnDescriptors();
     ASSERT_EQ(cols.size(), 2);
-    EXPECT_EQ(cols[1].name, QStringLiteral("Wort"));
+    EXPECT_EQ(cols[1].name, u"Wort"_s);
     EXPECT_EQ(cols[1].type, TFieldType::Alpha);
     EXPECT_EQ(cols[1].size, 5);
-    EXPECT_EQ(t.tableType(), QStringLiteral("PARADOX"));
+    EXPECT_EQ(t.tableType(), u"PARADOX"_s);
 }
 
 TEST_F(EngineTest, FilesThatAreNotTablesFailToOpenUntouched)
@@ -356,32 +358,32 @@ TEST_F(EngineTest, FilesThatAreNotTablesFailToOpenUntouched)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("Fremd.DB"));
+        const QString path = QDir(m_dir.path()).filePath(u"Fremd.DB"_s);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.content);
         f.close();
         TTable t;
         t.setDatabaseName(m_dir.path());
-        t.setTableName(QStringLiteral("Fremd.DB"));
+        t.setTableName(u"Fremd.DB"_s);
         EXPECT_THROW(t.open(), EDBEngineError);
         EXPECT_FALSE(t.active());
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), c.content);
         f.close();
-        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(path + u"-wal"_s));
     }
     TTable missing;
     missing.setDatabaseName(m_dir.path());
-    missing.setTableName(QStringLiteral("Nichtda.DB"));
+    missing.setTableName(u"Nichtda.DB"_s);
     EXPECT_THROW(missing.open(), EDBEngineError);
 }
 
 TEST_F(EngineTest, LocksAreRealAcrossProcesses)
 {
-    const QString helper = QDir(testExecutableDir()).filePath(QStringLiteral("engine_lock_holder"));
+    const QString helper = QDir(testExecutableDir()).filePath(u"engine_lock_holder"_s);
     QProcess holder;
-    holder.start(helper, {m_dir.path(), QStringLiteral("Test.DB"), QStringLiteral("shared")});
+    holder.start(helper, {m_dir.path(), u"Test.DB"_s, u"shared"_s});
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), QByteArray("ready"));
@@ -398,7 +400,7 @@ TEST_F(EngineTest, LocksAreRealAcrossProcesses)
 
     // And the other way round: while we hold it exclusively, nobody opens it.
     QProcess second;
-    second.start(helper, {m_dir.path(), QStringLiteral("Test.DB"), QStringLiteral("shared")});
+    second.start(helper, {m_dir.path(), u"Test.DB"_s, u"shared"_s});
     ASSERT_TRUE(second.waitForFinished(10000));
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_TRUE(second.readAll().startsWith("failed"));
@@ -412,15 +414,15 @@ TEST_F(EngineTest, DeleteRangeRemovesExactlyTheRange)
     TTable t;
     open(t);
     for (int i = 1; i <= 9; ++i)
-        add(t, i, QStringLiteral("K%1").arg(i), i % 3, {}, QStringLiteral("A%1").arg(i));
-    t.setIndexFieldNames(QStringLiteral("Vater"));
+        add(t, i, u"K%1"_s.arg(i), i % 3, {}, u"A%1"_s.arg(i));
+    t.setIndexFieldNames(u"Vater"_s);
     t.setRange({1}, {1});
     EXPECT_EQ(t.deleteRange(), 3);
     EXPECT_TRUE(t.eof());
     t.cancelRange();
     EXPECT_EQ(ids(t), (QList<int>{3, 6, 9, 2, 5, 8}));
-    t.setIndexFieldNames(QStringLiteral("KarteiNr"));
-    t.setPrefixRange({}, QStringLiteral("a"));
+    t.setIndexFieldNames(u"KarteiNr"_s);
+    t.setPrefixRange({}, u"a"_s);
     EXPECT_EQ(t.deleteRange(), 6);
     t.cancelRange();
     EXPECT_THROW(t.deleteRange(), EDBEngineError);   // no range: refuses rather than empty the table

@@ -1,6 +1,6 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
-#include "store/FileUtils.h"
+#include "base/FileUtils.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>

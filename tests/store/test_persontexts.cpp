@@ -486,8 +486,8 @@ TEST(MediaPicture, LoadsRelativeToTheMediaDirectory)
     QTemporaryDir dir;
     QImage image(20, 10, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QDir(dir.path()).mkpath(QStringLiteral("bilder"));
-    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(QStringLiteral("bilder/ahn.jpg"))));
+    QDir(dir.path()).mkpath(u"bilder"_s);
+    ASSERT_TRUE(image.save(QDir(dir.path()).filePath(u"bilder/ahn.jpg"_s)));
     TStoreSettings settings;
     settings.mediaDirectory = dir.path() + u'/';
     setStoreSettings(settings);
@@ -496,10 +496,10 @@ TEST(MediaPicture, LoadsRelativeToTheMediaDirectory)
     QString error;
     EXPECT_TRUE(media.loadPicture(&error).isNull());
     EXPECT_TRUE(error.isEmpty());
-    media.File = QStringLiteral("bilder\\ahn.jpg");   // stored with a backslash
+    media.File = u"bilder\\ahn.jpg"_s;   // stored with a backslash
     const QImage loaded = media.loadPicture(&error);
     EXPECT_EQ(loaded.size(), QSize(20, 10)) << error.toStdString();
-    media.File = QStringLiteral("bilder/fehlt.jpg");
+    media.File = u"bilder/fehlt.jpg"_s;
     EXPECT_TRUE(media.loadPicture(&error).isNull());
     EXPECT_FALSE(error.isEmpty());
     setStoreSettings(TStoreSettings());

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "store/SexCode.h"
-#include "store/TextUtils.h"
+#include "base/TextUtils.h"
 #include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>

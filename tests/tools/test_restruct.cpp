@@ -10,6 +10,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class RestructTest : public ::testing::Test
@@ -55,9 +57,9 @@ TEST_F(RestructTest, PreconditionMessages)
 
     TTable other;
     other.setDatabaseName(m_dir.path());
-    other.setTableName(QStringLiteral("Andere.DB"));
-    other.setTableType(QStringLiteral("DBASE"));
-    other.fieldDefs() = {{QStringLiteral("Id"), TFieldType::Long, 0}};
+    other.setTableName(u"Andere.DB"_s);
+    other.setTableType(u"DBASE"_s);
+    other.fieldDefs() = {{u"Id"_s, TFieldType::Long, 0}};
     other.createTable();
     other.setExclusive(true);
     other.open();
@@ -71,8 +73,8 @@ TEST_F(RestructTest, ChangesOptionAndKeepsRowsAndTheOpenTable)
     m_table.open();
     for (int i = 1; i <= 500; ++i) {
         m_table.insert();
-        m_table.setFieldValue(QStringLiteral("Id"), i);
-        m_table.setFieldValue(QStringLiteral("Nachname"), QStringLiteral("Müller %1").arg(i));
+        m_table.setFieldValue(u"Id"_s, i);
+        m_table.setFieldValue(u"Nachname"_s, u"Müller %1"_s.arg(i));
         m_table.post();
     }
     SetTableBlockSize(m_table, 4096);
@@ -81,7 +83,7 @@ TEST_F(RestructTest, ChangesOptionAndKeepsRowsAndTheOpenTable)
     EXPECT_EQ(m_table.blockSize(), 4096);
     EXPECT_EQ(m_table.recordCount(), 500);
     ASSERT_TRUE(m_table.findKey({250}));
-    EXPECT_EQ(m_table.asString(QStringLiteral("Nachname")), QStringLiteral("Müller 250"));
+    EXPECT_EQ(m_table.asString(u"Nachname"_s), u"Müller 250"_s);
 
     SetTableLevel(m_table, 4);
     EXPECT_EQ(m_table.tableLevel(), 4);
@@ -98,7 +100,7 @@ TEST_F(RestructTest, FailedRestructureReopensTheTableUnchanged)
     const std::pair<const char *, std::function<void()>> bad[] = {
         {"block size", [&] { SetTableBlockSize(m_table, 3000); }},
         {"level", [&] { SetTableLevel(m_table, 6); }},
-        {"option", [&] { SetTableOption(m_table, QStringLiteral("FARBE"), QStringLiteral("rot")); }},
+        {"option", [&] { SetTableOption(m_table, u"FARBE"_s, u"rot"_s); }},
     };
     for (const auto &[name, call] : bad) {
         SCOPED_TRACE(name);

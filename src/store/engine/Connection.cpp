@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Commit the batch transaction after this many writes.
@@ -43,7 +45,7 @@ int collate(void *, int aLen, const void *a, int bLen, const void *b)
 
 QString sqliteText(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("SQLite");
+    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : u"SQLite"_s;
 }
 
 bool hasEngineHeader(const QString &path)
@@ -64,7 +66,7 @@ TStatement::TStatement(sqlite3 *db, const QString &sql) : m_db(db)
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                            &m_stmt, nullptr) != SQLITE_OK)
-        throw EDBEngineError(QStringLiteral("Fehler der Datenbank-Engine."), sqliteText(db));
+        throw EDBEngineError(u"Fehler der Datenbank-Engine."_s, sqliteText(db));
 }
 
 TStatement::~TStatement()
@@ -113,13 +115,13 @@ bool TStatement::step()
     const int primary = rc & 0xFF;
     sqlite3_reset(m_stmt);
     if (primary == SQLITE_CONSTRAINT)
-        throw EDBEngineError(QStringLiteral("Schlüsselverletzung: ein Eintrag mit diesem Schlüssel "
-                                            "existiert bereits."), text);
+        throw EDBEngineError(u"Schlüsselverletzung: ein Eintrag mit diesem Schlüssel "
+                                            "existiert bereits."_s, text);
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        throw EDBEngineError(QStringLiteral("Die Tabelle ist gesperrt."), text);
+        throw EDBEngineError(u"Die Tabelle ist gesperrt."_s, text);
     if (primary == SQLITE_FULL)
-        throw EDBEngineError(QStringLiteral("Der Datenträger ist voll."), text);
-    throw EDBEngineError(QStringLiteral("Fehler der Datenbank-Engine."), text);
+        throw EDBEngineError(u"Der Datenträger ist voll."_s, text);
+    throw EDBEngineError(u"Fehler der Datenbank-Engine."_s, text);
 }
 
 void TStatement::reset()
@@ -174,7 +176,7 @@ void TConnection::openHandle(int flags)
     const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = sqliteText(m_db);
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 kann nicht geöffnet werden.")
+        throw EDBEngineError(u"Die Tabelle %1 kann nicht geöffnet werden."_s
                                  .arg(QFileInfo(m_path).fileName()), text);
     }
     sqlite3_create_collation(m_db, kCollationName, SQLITE_UTF8, nullptr, collate);
@@ -187,24 +189,24 @@ std::shared_ptr<TConnection> TConnection::acquire(const QString &filePath)
     if (auto existing = sharedConnections().value(key).lock())
         return existing;
     if (!hasEngineHeader(filePath))
-        throw EDBEngineError(QStringLiteral("Die Datei %1 ist keine Tabelle der Datenbank-Engine "
-                                            "oder ist beschädigt.")
+        throw EDBEngineError(u"Die Datei %1 ist keine Tabelle der Datenbank-Engine "
+                                            "oder ist beschädigt."_s
                                  .arg(QFileInfo(filePath).fileName()));
     std::shared_ptr<TConnection> conn(new TConnection(filePath));
     conn->openHandle(SQLITE_OPEN_READWRITE);
     try {
         // Reading the metadata proves the file is one of ours before anything
         // is set that could write to it.
-        TStatement probe(conn->m_db, QStringLiteral("SELECT value FROM kl_meta WHERE key = 'TableType'"));
+        TStatement probe(conn->m_db, u"SELECT value FROM kl_meta WHERE key = 'TableType'"_s);
         if (!probe.step())
-            conn->fail(QStringLiteral("Die Datei %1 ist keine Tabelle der Datenbank-Engine."));
+            conn->fail(u"Die Datei %1 ist keine Tabelle der Datenbank-Engine."_s);
     } catch (const EDBEngineError &e) {
-        throw EDBEngineError(QStringLiteral("Die Datei %1 ist keine Tabelle der Datenbank-Engine "
-                                            "oder ist beschädigt.")
+        throw EDBEngineError(u"Die Datei %1 ist keine Tabelle der Datenbank-Engine "
+                                            "oder ist beschädigt."_s
                                  .arg(QFileInfo(filePath).fileName()),
                              e.engineText());
     }
-    conn->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    conn->exec(u"PRAGMA synchronous=NORMAL"_s);
     sharedConnections().insert(key, conn);
     return conn;
 }
@@ -213,9 +215,9 @@ std::unique_ptr<TConnection> TConnection::createFile(const QString &filePath, in
 {
     std::unique_ptr<TConnection> conn(new TConnection(filePath));
     conn->openHandle(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    conn->exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize));
-    conn->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-    conn->exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    conn->exec(u"PRAGMA page_size=%1"_s.arg(pageSize));
+    conn->exec(u"PRAGMA journal_mode=WAL"_s);
+    conn->exec(u"PRAGMA synchronous=NORMAL"_s);
     return conn;
 }
 
@@ -233,7 +235,7 @@ void TConnection::exec(const QString &sql)
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString text = err ? QString::fromUtf8(err) : sqliteText(m_db);
         sqlite3_free(err);
-        throw EDBEngineError(QStringLiteral("Fehler der Datenbank-Engine in Tabelle %1.")
+        throw EDBEngineError(u"Fehler der Datenbank-Engine in Tabelle %1."_s
                                  .arg(QFileInfo(m_path).fileName()),
                              text);
     }
@@ -241,14 +243,14 @@ void TConnection::exec(const QString &sql)
 
 QString TConnection::meta(const QString &key, const QString &fallback)
 {
-    TStatement st(m_db, QStringLiteral("SELECT value FROM kl_meta WHERE key = ?1"));
+    TStatement st(m_db, u"SELECT value FROM kl_meta WHERE key = ?1"_s);
     st.bindText(1, key);
     return st.step() ? st.text(0) : fallback;
 }
 
 void TConnection::setMeta(const QString &key, const QString &value)
 {
-    TStatement st(m_db, QStringLiteral("INSERT OR REPLACE INTO kl_meta(key, value) VALUES (?1, ?2)"));
+    TStatement st(m_db, u"INSERT OR REPLACE INTO kl_meta(key, value) VALUES (?1, ?2)"_s);
     st.bindText(1, key);
     st.bindText(2, value);
     st.step();
@@ -256,7 +258,7 @@ void TConnection::setMeta(const QString &key, const QString &value)
 
 int TConnection::pageSize()
 {
-    TStatement st(m_db, QStringLiteral("PRAGMA page_size"));
+    TStatement st(m_db, u"PRAGMA page_size"_s);
     return st.step() ? int(st.int64(0)) : 0;
 }
 
@@ -273,7 +275,7 @@ int TConnection::changes() const
 void TConnection::beforeWrite()
 {
     if (TEngineBatch::active() && !m_inBatchTransaction) {
-        exec(QStringLiteral("BEGIN IMMEDIATE"));
+        exec(u"BEGIN IMMEDIATE"_s);
         m_inBatchTransaction = true;
         m_batchWrites = 0;
     }
@@ -292,7 +294,7 @@ void TConnection::commitBatch()
         return;
     m_inBatchTransaction = false;
     m_batchWrites = 0;
-    exec(QStringLiteral("COMMIT"));
+    exec(u"COMMIT"_s);
 }
 
 void TConnection::commitAllBatches()
@@ -312,19 +314,19 @@ TTableLock::TTableLock(const QString &tablePath, bool exclusive)
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE)
-        throw EDBEngineError(QStringLiteral("Die Sperrdatei der Tabelle %1 kann nicht angelegt werden.").arg(name));
+        throw EDBEngineError(u"Die Sperrdatei der Tabelle %1 kann nicht angelegt werden."_s.arg(name));
     OVERLAPPED ov = {};
     const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0);
     if (!LockFileEx(h, flags, 0, MAXDWORD, MAXDWORD, &ov)) {
         CloseHandle(h);
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist gesperrt: sie wird von einem anderen "
-                                            "Benutzer oder Programm verwendet.").arg(name));
+        throw EDBEngineError(u"Die Tabelle %1 ist gesperrt: sie wird von einem anderen "
+                                            "Benutzer oder Programm verwendet."_s.arg(name));
     }
     m_handle = reinterpret_cast<qintptr>(h);
 #else
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw EDBEngineError(QStringLiteral("Die Sperrdatei der Tabelle %1 kann nicht angelegt werden.").arg(name),
+        throw EDBEngineError(u"Die Sperrdatei der Tabelle %1 kann nicht angelegt werden."_s.arg(name),
                              QString::fromLocal8Bit(strerror(errno)));
     struct flock fl = {};
     fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
@@ -333,8 +335,8 @@ TTableLock::TTableLock(const QString &tablePath, bool exclusive)
     fl.l_len = 0;
     if (fcntl(fd, F_OFD_SETLK, &fl) != 0) {
         ::close(fd);
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist gesperrt: sie wird von einem anderen "
-                                            "Benutzer oder Programm verwendet.").arg(name));
+        throw EDBEngineError(u"Die Tabelle %1 ist gesperrt: sie wird von einem anderen "
+                                            "Benutzer oder Programm verwendet."_s.arg(name));
     }
     m_handle = fd;
 #endif

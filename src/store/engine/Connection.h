@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -92,7 +94,7 @@ public:
     ~TTableLock();
     TTableLock(const TTableLock &) = delete;
     TTableLock &operator=(const TTableLock &) = delete;
-    static QString lockPath(const QString &tablePath) { return tablePath + QStringLiteral(".lck"); }
+    static QString lockPath(const QString &tablePath) { return tablePath + u".lck"_s; }
 
 private:
     qintptr m_handle = -1;

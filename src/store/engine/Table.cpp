@@ -11,15 +11,17 @@
 
 #include <limits>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int kMaxChunk = 512;
-const QString kParadox = QStringLiteral("PARADOX");
+const QString kParadox = u"PARADOX"_s;
 
 QString quoted(const QString &name)
 {
     QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
+    q.replace(u'"', u"\"\""_s);
     return u'"' + q + u'"';
 }
 
@@ -40,7 +42,7 @@ TFieldType fieldTypeFromName(const QString &name)
     for (TFieldType t : all)
         if (fieldTypeName(t) == name)
             return t;
-    throw EDBEngineError(QStringLiteral("Unbekannter Feldtyp %1 in der Tabellendefinition.").arg(name));
+    throw EDBEngineError(u"Unbekannter Feldtyp %1 in der Tabellendefinition."_s.arg(name));
 }
 
 QStringList splitFields(const QString &fields)
@@ -57,7 +59,7 @@ int g_batchDepth = 0;
 QString engineConfigPath()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
-        .filePath(QStringLiteral("Kinlore/engine.ini"));
+        .filePath(u"Kinlore/engine.ini"_s);
 }
 
 // Cuts a text to `size` characters without splitting a surrogate pair.
@@ -97,12 +99,12 @@ QVector<bool> declaredCaseInsensitive(const QList<TFieldDef> &fields, const QLis
 QString fieldTypeName(TFieldType type)
 {
     switch (type) {
-    case TFieldType::Alpha: return QStringLiteral("Alpha");
-    case TFieldType::Short: return QStringLiteral("Short");
-    case TFieldType::Long: return QStringLiteral("Long");
-    case TFieldType::Logical: return QStringLiteral("Logical");
-    case TFieldType::AutoInc: return QStringLiteral("AutoInc");
-    case TFieldType::Memo: return QStringLiteral("Memo");
+    case TFieldType::Alpha: return u"Alpha"_s;
+    case TFieldType::Short: return u"Short"_s;
+    case TFieldType::Long: return u"Long"_s;
+    case TFieldType::Logical: return u"Logical"_s;
+    case TFieldType::AutoInc: return u"AutoInc"_s;
+    case TFieldType::Memo: return u"Memo"_s;
     }
     return QString();
 }
@@ -119,14 +121,14 @@ TTable::~TTable()
 void TTable::setDatabaseName(const QString &directory)
 {
     if (active())
-        throw EDBEngineError(QStringLiteral("Der Verzeichnisname einer geöffneten Tabelle kann nicht geändert werden."));
+        throw EDBEngineError(u"Der Verzeichnisname einer geöffneten Tabelle kann nicht geändert werden."_s);
     m_directory = directory;
 }
 
 void TTable::setTableName(const QString &fileName)
 {
     if (active())
-        throw EDBEngineError(QStringLiteral("Der Name einer geöffneten Tabelle kann nicht geändert werden."));
+        throw EDBEngineError(u"Der Name einer geöffneten Tabelle kann nicht geändert werden."_s);
     m_tableName = fileName;
 }
 
@@ -138,7 +140,7 @@ void TTable::setTableType(const QString &type)
 void TTable::setExclusive(bool exclusive)
 {
     if (active())
-        throw EDBEngineError(QStringLiteral("Der Zugriffsmodus einer geöffneten Tabelle kann nicht geändert werden."));
+        throw EDBEngineError(u"Der Zugriffsmodus einer geöffneten Tabelle kann nicht geändert werden."_s);
     m_exclusive = exclusive;
 }
 
@@ -165,19 +167,19 @@ bool TTable::exists() const
 void TTable::createTable()
 {
     if (active())
-        throw EDBEngineError(QStringLiteral("Eine geöffnete Tabelle kann nicht neu angelegt werden."));
+        throw EDBEngineError(u"Eine geöffnete Tabelle kann nicht neu angelegt werden."_s);
     if (m_tableName.isEmpty())
-        throw EDBEngineError(QStringLiteral("Die Tabelle hat keinen Namen."));
+        throw EDBEngineError(u"Die Tabelle hat keinen Namen."_s);
     if (!QFileInfo(m_directory).isDir())
-        throw EDBEngineError(QStringLiteral("Das Verzeichnis %1 existiert nicht.").arg(m_directory));
+        throw EDBEngineError(u"Das Verzeichnis %1 existiert nicht."_s.arg(m_directory));
 
     // Check the definitions before anything on disk changes.
     QStringList seen;
     for (const TFieldDef &f : std::as_const(m_fieldDefs)) {
         if (f.name.isEmpty() || seen.contains(f.name, Qt::CaseInsensitive))
-            throw EDBEngineError(QStringLiteral("Ungültiger oder doppelter Feldname „%1“.").arg(f.name));
+            throw EDBEngineError(u"Ungültiger oder doppelter Feldname „%1“."_s.arg(f.name));
         if (f.type == TFieldType::Alpha && (f.size < 1 || f.size > 255))
-            throw EDBEngineError(QStringLiteral("Ungültige Feldgröße %1 für Feld %2.").arg(f.size).arg(f.name));
+            throw EDBEngineError(u"Ungültige Feldgröße %1 für Feld %2."_s.arg(f.size).arg(f.name));
         seen << f.name;
     }
     int primaryCount = 0;
@@ -186,13 +188,13 @@ void TTable::createTable()
             ++primaryCount;
         const QStringList fields = splitFields(ix.fields);
         if (fields.isEmpty())
-            throw EDBEngineError(QStringLiteral("Der Index %1 hat keine Felder.").arg(ix.name));
+            throw EDBEngineError(u"Der Index %1 hat keine Felder."_s.arg(ix.name));
         for (const QString &f : fields)
             if (!seen.contains(f, Qt::CaseInsensitive))
-                throw EDBEngineError(QStringLiteral("Das Feld %1 des Index %2 existiert nicht.").arg(f, ix.name));
+                throw EDBEngineError(u"Das Feld %1 des Index %2 existiert nicht."_s.arg(f, ix.name));
     }
     if (primaryCount > 1)
-        throw EDBEngineError(QStringLiteral("Eine Tabelle kann nur einen Primärindex haben."));
+        throw EDBEngineError(u"Eine Tabelle kann nur einen Primärindex haben."_s);
 
     const QString target = QDir(m_directory).filePath(m_tableName);
     const QString existing = filePath();
@@ -201,9 +203,9 @@ void TTable::createTable()
     if (existing != target)
         oldLock = std::make_unique<TTableLock>(existing, true);
     for (const QString &base : {existing, target}) {
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s}) {
             if (QFileInfo::exists(base + suffix) && !QFile::remove(base + suffix))
-                throw EDBEngineError(QStringLiteral("Die bestehende Tabelle %1 kann nicht ersetzt werden.")
+                throw EDBEngineError(u"Die bestehende Tabelle %1 kann nicht ersetzt werden."_s
                                          .arg(QFileInfo(base).fileName()));
         }
     }
@@ -230,29 +232,29 @@ void TTable::createTable()
         const TFieldDef &f = m_fieldDefs[c];
         if (c == rowidColumn) {
             columns << quoted(f.name) + (f.type == TFieldType::AutoInc
-                                             ? QStringLiteral(" INTEGER PRIMARY KEY AUTOINCREMENT")
-                                             : QStringLiteral(" INTEGER PRIMARY KEY"));
+                                             ? u" INTEGER PRIMARY KEY AUTOINCREMENT"_s
+                                             : u" INTEGER PRIMARY KEY"_s);
         } else if (isTextType(f.type)) {
             columns << quoted(f.name)
-                           + (declaredCI[c] ? QStringLiteral(" TEXT COLLATE ") + QLatin1String(kCollationName)
-                                            : QStringLiteral(" TEXT"))
-                           + QStringLiteral(" NOT NULL DEFAULT ''");
+                           + (declaredCI[c] ? u" TEXT COLLATE "_s + QLatin1String(kCollationName)
+                                            : u" TEXT"_s)
+                           + u" NOT NULL DEFAULT ''"_s;
         } else {
-            columns << quoted(f.name) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+            columns << quoted(f.name) + u" INTEGER NOT NULL DEFAULT 0"_s;
         }
     }
 
     try {
         std::unique_ptr<TConnection> conn = TConnection::createFile(target, defaultBlockSize());
-        conn->exec(QStringLiteral("BEGIN"));
-        conn->exec(QStringLiteral("CREATE TABLE kl_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)"));
-        conn->exec(QStringLiteral("CREATE TABLE kl_columns(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                                  "type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL)"));
-        conn->exec(QStringLiteral("CREATE TABLE kl_indexes(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
-                                  "fields TEXT NOT NULL, options INTEGER NOT NULL)"));
-        conn->exec(QStringLiteral("CREATE TABLE data(%1)").arg(columns.join(QStringLiteral(", "))));
+        conn->exec(u"BEGIN"_s);
+        conn->exec(u"CREATE TABLE kl_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s);
+        conn->exec(u"CREATE TABLE kl_columns(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                                  "type TEXT NOT NULL, size INTEGER NOT NULL, required INTEGER NOT NULL)"_s);
+        conn->exec(u"CREATE TABLE kl_indexes(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
+                                  "fields TEXT NOT NULL, options INTEGER NOT NULL)"_s);
+        conn->exec(u"CREATE TABLE data(%1)"_s.arg(columns.join(u", "_s)));
         for (int c = 0; c < m_fieldDefs.size(); ++c) {
-            TStatement st(conn->db(), QStringLiteral("INSERT INTO kl_columns VALUES (?1, ?2, ?3, ?4, ?5)"));
+            TStatement st(conn->db(), u"INSERT INTO kl_columns VALUES (?1, ?2, ?3, ?4, ?5)"_s);
             st.bindInt64(1, c);
             st.bindText(2, m_fieldDefs[c].name);
             st.bindText(3, fieldTypeName(m_fieldDefs[c].type));
@@ -262,7 +264,7 @@ void TTable::createTable()
         }
         for (int i = 0; i < m_indexDefs.size(); ++i) {
             const TIndexDef &ix = m_indexDefs[i];
-            TStatement st(conn->db(), QStringLiteral("INSERT INTO kl_indexes VALUES (?1, ?2, ?3, ?4)"));
+            TStatement st(conn->db(), u"INSERT INTO kl_indexes VALUES (?1, ?2, ?3, ?4)"_s);
             st.bindInt64(1, i);
             st.bindText(2, ix.name);
             st.bindText(3, ix.fields);
@@ -279,24 +281,24 @@ void TTable::createTable()
                 QString part = quoted(m_fieldDefs[c].name);
                 if (isTextType(m_fieldDefs[c].type))
                     part += (ix.options & ixCaseInsensitive)
-                                ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName)
-                                : QStringLiteral(" COLLATE BINARY");
+                                ? u" COLLATE "_s + QLatin1String(kCollationName)
+                                : u" COLLATE BINARY"_s;
                 parts << part;
             }
             const bool unique = ix.options & (ixPrimary | ixUnique);
-            conn->exec(QStringLiteral("CREATE %1INDEX ix_%2 ON data(%3)")
-                           .arg(unique ? QStringLiteral("UNIQUE ") : QString())
+            conn->exec(u"CREATE %1INDEX ix_%2 ON data(%3)"_s
+                           .arg(unique ? u"UNIQUE "_s : QString())
                            .arg(i)
-                           .arg(parts.join(QStringLiteral(", "))));
+                           .arg(parts.join(u", "_s)));
         }
-        conn->setMeta(QStringLiteral("TableType"), m_tableType.isEmpty() ? kParadox : m_tableType);
-        conn->setMeta(QStringLiteral("TableLevel"), QStringLiteral("7"));
-        conn->setMeta(QStringLiteral("StrictIntegrity"), QStringLiteral("FALSE"));
-        conn->setMeta(QStringLiteral("Collation"), QLatin1String(kCollationName));
-        conn->setMeta(QStringLiteral("ColumnCollations"), QStringLiteral("declared"));
-        conn->exec(QStringLiteral("COMMIT"));
+        conn->setMeta(u"TableType"_s, m_tableType.isEmpty() ? kParadox : m_tableType);
+        conn->setMeta(u"TableLevel"_s, u"7"_s);
+        conn->setMeta(u"StrictIntegrity"_s, u"FALSE"_s);
+        conn->setMeta(u"Collation"_s, QLatin1String(kCollationName));
+        conn->setMeta(u"ColumnCollations"_s, u"declared"_s);
+        conn->exec(u"COMMIT"_s);
     } catch (const EDBEngineError &) {
-        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
             QFile::remove(target + suffix);
         throw;
     }
@@ -310,7 +312,7 @@ void TTable::open()
         return;
     const QString path = filePath();
     if (!QFileInfo::exists(path))
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 wurde nicht gefunden.").arg(m_tableName), path);
+        throw EDBEngineError(u"Die Tabelle %1 wurde nicht gefunden."_s.arg(m_tableName), path);
     auto lock = std::make_unique<TTableLock>(path, m_exclusive);
     m_conn = TConnection::acquire(path);
     m_lock = std::move(lock);
@@ -350,19 +352,19 @@ void TTable::loadDefinitions()
     m_fieldDefs.clear();
     m_indexDefs.clear();
     {
-        TStatement st(m_conn->db(), QStringLiteral("SELECT name, type, size, required FROM kl_columns ORDER BY pos"));
+        TStatement st(m_conn->db(), u"SELECT name, type, size, required FROM kl_columns ORDER BY pos"_s);
         while (st.step())
             m_fieldDefs.append({st.text(0), fieldTypeFromName(st.text(1)), int(st.int64(2)), st.int64(3) != 0});
     }
     {
-        TStatement st(m_conn->db(), QStringLiteral("SELECT name, fields, options FROM kl_indexes ORDER BY pos"));
+        TStatement st(m_conn->db(), u"SELECT name, fields, options FROM kl_indexes ORDER BY pos"_s);
         while (st.step())
             m_indexDefs.append({st.text(0), st.text(1), int(st.int64(2))});
     }
-    m_tableType = m_conn->meta(QStringLiteral("TableType"), kParadox);
+    m_tableType = m_conn->meta(u"TableType"_s, kParadox);
     // Files written before columns declared their collation name it in
     // every query instead.
-    m_declaredCI = m_conn->meta(QStringLiteral("ColumnCollations")) == QLatin1String("declared")
+    m_declaredCI = m_conn->meta(u"ColumnCollations"_s) == QLatin1String("declared")
                        ? declaredCaseInsensitive(m_fieldDefs, m_indexDefs)
                        : QVector<bool>(m_fieldDefs.size(), false);
     m_rowidColumn = -1;
@@ -379,17 +381,17 @@ void TTable::loadDefinitions()
         }
     }
     m_writeColumns.clear();
-    QStringList cols{QStringLiteral("rowid")};
+    QStringList cols{u"rowid"_s};
     for (const TFieldDef &f : std::as_const(m_fieldDefs))
         cols << quoted(f.name);
-    m_selectColumns = cols.join(QStringLiteral(", "));
+    m_selectColumns = cols.join(u", "_s);
 }
 
 void TTable::emptyTable()
 {
     requireBrowse("emptyTable");
     m_conn->beforeWrite();
-    m_conn->exec(QStringLiteral("DELETE FROM data"));
+    m_conn->exec(u"DELETE FROM data"_s);
     m_conn->afterWrite();
     m_hasCurrent = false;
     m_eof = true;
@@ -400,7 +402,7 @@ void TTable::emptyTable()
 void TTable::requireActive(const char *operation) const
 {
     if (!active())
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht geöffnet (%2).")
+        throw EDBEngineError(u"Die Tabelle %1 ist nicht geöffnet (%2)."_s
                                  .arg(m_tableName, QLatin1String(operation)));
 }
 
@@ -408,7 +410,7 @@ void TTable::requireBrowse(const char *operation) const
 {
     requireActive(operation);
     if (m_state != TState::Browse)
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 wird gerade bearbeitet (%2).")
+        throw EDBEngineError(u"Die Tabelle %1 wird gerade bearbeitet (%2)."_s
                                  .arg(m_tableName, QLatin1String(operation)));
 }
 
@@ -442,7 +444,7 @@ int TTable::columnOrThrow(const QString &name) const
 {
     const int c = fieldIndex(name);
     if (c < 0)
-        throw EDBEngineError(QStringLiteral("Das Feld %1 existiert nicht in Tabelle %2.").arg(name, m_tableName));
+        throw EDBEngineError(u"Das Feld %1 existiert nicht in Tabelle %2."_s.arg(name, m_tableName));
     return c;
 }
 
@@ -491,7 +493,7 @@ int TTable::resolveIndex(const QString &fields) const
             }
         }
         if (found < 0)
-            throw EDBEngineError(QStringLiteral("Für die Felder „%1“ der Tabelle %2 gibt es keinen Index.")
+            throw EDBEngineError(u"Für die Felder „%1“ der Tabelle %2 gibt es keinen Index."_s
                                      .arg(fields, m_tableName));
     }
     return found;
@@ -529,8 +531,8 @@ void TTable::selectIndex(int indexPos)
                     // The column's own collation is the index's: name it plainly.
                     if (part.caseInsensitive != m_declaredCI.value(c, false))
                         part.sql += part.caseInsensitive
-                                        ? QStringLiteral(" COLLATE ") + QLatin1String(kCollationName)
-                                        : QStringLiteral(" COLLATE BINARY");
+                                        ? u" COLLATE "_s + QLatin1String(kCollationName)
+                                        : u" COLLATE BINARY"_s;
                 }
                 m_keyParts.append(part);
             }
@@ -538,7 +540,7 @@ void TTable::selectIndex(int indexPos)
     }
     TKeyPart rowid;
     rowid.column = m_rowidColumn >= 0 && m_keyParts.isEmpty() ? m_rowidColumn : -1;
-    rowid.sql = QStringLiteral("rowid");
+    rowid.sql = u"rowid"_s;
     m_keyParts.append(rowid);
     buildQueries();
 }
@@ -548,15 +550,15 @@ QString TTable::tupleSql(int firstPart, int count) const
     QStringList parts;
     for (int k = firstPart; k < firstPart + count; ++k)
         parts << m_keyParts[k].sql;
-    return count == 1 ? parts[0] : u'(' + parts.join(QStringLiteral(", ")) + u')';
+    return count == 1 ? parts[0] : u'(' + parts.join(u", "_s) + u')';
 }
 
 static QString placeholders(int count)
 {
     QStringList q;
     for (int i = 0; i < count; ++i)
-        q << QStringLiteral("?");
-    return count == 1 ? q[0] : u'(' + q.join(QStringLiteral(", ")) + u')';
+        q << u"?"_s;
+    return count == 1 ? q[0] : u'(' + q.join(u", "_s) + u')';
 }
 
 void TTable::buildQueries()
@@ -565,10 +567,10 @@ void TTable::buildQueries()
         QStringList asc, desc;
         for (const TKeyPart &p : std::as_const(m_keyParts)) {
             asc << p.sql;
-            desc << p.sql + QStringLiteral(" DESC");
+            desc << p.sql + u" DESC"_s;
         }
-        m_orderAsc = asc.join(QStringLiteral(", "));
-        m_orderDesc = desc.join(QStringLiteral(", "));
+        m_orderAsc = asc.join(u", "_s);
+        m_orderDesc = desc.join(u", "_s);
         m_keyTuple = tupleSql(0, int(m_keyParts.size()));
         m_orderFor = m_indexPos;
     }
@@ -576,14 +578,14 @@ void TTable::buildQueries()
     m_rangeSql.clear();
     const int n = int(m_rangeStart.size());
     if (m_prefixMode) {
-        m_rangeSql = QStringLiteral(" AND %1 >= %2").arg(tupleSql(0, n + 1), placeholders(n + 1));
+        m_rangeSql = u" AND %1 >= %2"_s.arg(tupleSql(0, n + 1), placeholders(n + 1));
         if (n > 0)
-            m_rangeSql += QStringLiteral(" AND %1 <= %2").arg(tupleSql(0, n), placeholders(n));
+            m_rangeSql += u" AND %1 <= %2"_s.arg(tupleSql(0, n), placeholders(n));
     } else if (n > 0) {
-        m_rangeSql = QStringLiteral(" AND %1 >= %2").arg(tupleSql(0, n), placeholders(n));
+        m_rangeSql = u" AND %1 >= %2"_s.arg(tupleSql(0, n), placeholders(n));
         const int e = int(m_rangeEnd.size());
         if (e > 0)
-            m_rangeSql += QStringLiteral(" AND %1 <= %2").arg(tupleSql(0, e), placeholders(e));
+            m_rangeSql += u" AND %1 <= %2"_s.arg(tupleSql(0, e), placeholders(e));
     }
 }
 
@@ -625,7 +627,7 @@ void TTable::setRange(const QVariantList &start, const QVariantList &end)
     requireBrowse("setRange");
     const int fields = int(m_keyParts.size()) - 1;
     if (start.isEmpty() || start.size() > qMax(fields, 1) || end.size() > qMax(fields, 1))
-        throw EDBEngineError(QStringLiteral("Der Bereich passt nicht zum Index der Tabelle %1.").arg(m_tableName));
+        throw EDBEngineError(u"Der Bereich passt nicht zum Index der Tabelle %1."_s.arg(m_tableName));
     m_prefixMode = false;
     m_rangeStart = start;
     m_rangeEnd = end;
@@ -638,7 +640,7 @@ void TTable::setPrefixRange(const QVariantList &leading, const QString &prefix)
     requireBrowse("setPrefixRange");
     const int fields = int(m_keyParts.size()) - 1;
     if (leading.size() >= qMax(fields, 1))
-        throw EDBEngineError(QStringLiteral("Der Bereich passt nicht zum Index der Tabelle %1.").arg(m_tableName));
+        throw EDBEngineError(u"Der Bereich passt nicht zum Index der Tabelle %1."_s.arg(m_tableName));
     m_prefixMode = true;
     m_rangeStart = leading;
     m_rangeEnd = leading;
@@ -709,10 +711,10 @@ void TTable::setCurrent(const TRow &row)
 
 bool TTable::fetchChunk(bool fromStart)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM data WHERE 1").arg(m_selectColumns);
+    QString sql = u"SELECT %1 FROM data WHERE 1"_s.arg(m_selectColumns);
     if (!fromStart)
-        sql += QStringLiteral(" AND %1 > %2").arg(m_keyTuple, placeholders(int(m_keyParts.size())));
-    sql += m_rangeSql + QStringLiteral(" ORDER BY %1 LIMIT %2").arg(m_orderAsc).arg(m_chunkSize);
+        sql += u" AND %1 > %2"_s.arg(m_keyTuple, placeholders(int(m_keyParts.size())));
+    sql += m_rangeSql + u" ORDER BY %1 LIMIT %2"_s.arg(m_orderAsc).arg(m_chunkSize);
     TStatement &st = statement(sql);
     int pos = 1;
     if (!fromStart)
@@ -811,7 +813,7 @@ void TTable::last()
             setCurrent(lastRow);
         return;
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM data WHERE 1%2 ORDER BY %3 LIMIT 1")
+    const QString sql = u"SELECT %1 FROM data WHERE 1%2 ORDER BY %3 LIMIT 1"_s
                             .arg(m_selectColumns, m_rangeSql, m_orderDesc);
     TStatement &st = statement(sql);
     int pos = 1;
@@ -831,9 +833,9 @@ bool TTable::findKey(const QVariantList &key)
     requireBrowse("findKey");
     const int fields = qMax(int(m_keyParts.size()) - 1, 1);
     if (key.isEmpty() || key.size() > fields)
-        throw EDBEngineError(QStringLiteral("Der Suchschlüssel passt nicht zum Index der Tabelle %1.").arg(m_tableName));
+        throw EDBEngineError(u"Der Suchschlüssel passt nicht zum Index der Tabelle %1."_s.arg(m_tableName));
     const int n = int(key.size());
-    const QString sql = QStringLiteral("SELECT %1 FROM data WHERE %2 = %3%4 ORDER BY %5 LIMIT 1")
+    const QString sql = u"SELECT %1 FROM data WHERE %2 = %3%4 ORDER BY %5 LIMIT 1"_s
                             .arg(m_selectColumns, tupleSql(0, n), placeholders(n), m_rangeSql, m_orderAsc);
     TStatement &st = statement(sql);
     int pos = 1;
@@ -862,7 +864,7 @@ int TTable::recordCount()
         first();
         return count;
     }
-    TStatement &st = statement(QStringLiteral("SELECT COUNT(*) FROM data WHERE 1") + m_rangeSql);
+    TStatement &st = statement(u"SELECT COUNT(*) FROM data WHERE 1"_s + m_rangeSql);
     int pos = 1;
     bindRange(st, pos);
     st.step();
@@ -896,7 +898,7 @@ void TTable::edit()
     requireBrowse("edit");
     ensurePositioned();
     if (!m_hasCurrent)
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 hat keinen aktuellen Datensatz zum Bearbeiten.").arg(m_tableName));
+        throw EDBEngineError(u"Die Tabelle %1 hat keinen aktuellen Datensatz zum Bearbeiten."_s.arg(m_tableName));
     m_buffer = m_current;
     m_state = TState::Edit;
 }
@@ -927,10 +929,10 @@ QVariant TTable::normalised(int column, const QVariant &value) const
         const qint64 hi = f.type == TFieldType::Short ? std::numeric_limits<qint16>::max()
                                                       : std::numeric_limits<qint32>::max();
         if (!ok)
-            throw EDBEngineError(QStringLiteral("„%1“ ist keine gültige Zahl für das Feld %2.")
+            throw EDBEngineError(u"„%1“ ist keine gültige Zahl für das Feld %2."_s
                                      .arg(value.toString(), f.name));
         if (n < lo || n > hi)
-            throw EDBEngineError(QStringLiteral("Der Wert %1 liegt außerhalb des Bereichs des Feldes %2.")
+            throw EDBEngineError(u"Der Wert %1 liegt außerhalb des Bereichs des Feldes %2."_s
                                      .arg(n).arg(f.name));
         return int(n);
     }
@@ -941,7 +943,7 @@ void TTable::setFieldValue(const QString &name, const QVariant &value)
 {
     requireActive("setFieldValue");
     if (m_state != TState::Edit && m_state != TState::Insert)
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_tableName));
+        throw EDBEngineError(u"Die Tabelle %1 ist nicht im Bearbeitungsmodus."_s.arg(m_tableName));
     const int c = columnOrThrow(name);
     m_buffer.values[c] = normalised(c, value);
 }
@@ -963,7 +965,7 @@ QVariant TTable::fieldValueAt(int column) const
     requireActive("fieldValue");
     ensurePositioned();
     if (column < 0 || column >= m_fieldDefs.size())
-        throw EDBEngineError(QStringLiteral("Das Feld Nr. %1 existiert nicht in Tabelle %2.").arg(column).arg(m_tableName));
+        throw EDBEngineError(u"Das Feld Nr. %1 existiert nicht in Tabelle %2."_s.arg(column).arg(m_tableName));
     if (m_state == TState::Edit || m_state == TState::Insert)
         return m_buffer.values[column];
     if (!m_hasCurrent)
@@ -991,7 +993,7 @@ QStringList TTable::memoLines(const QString &name) const
     QString text = asString(name);
     if (text.isEmpty())
         return {};
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u"\r\n"_s, u"\n"_s);
     return text.split(u'\n');
 }
 
@@ -1004,7 +1006,7 @@ void TTable::post()
 {
     requireActive("post");
     if (m_state != TState::Edit && m_state != TState::Insert)
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 ist nicht im Bearbeitungsmodus.").arg(m_tableName));
+        throw EDBEngineError(u"Die Tabelle %1 ist nicht im Bearbeitungsmodus."_s.arg(m_tableName));
     const bool inserting = m_state == TState::Insert;
     if (m_writeColumns.isEmpty()) {
         QStringList names;
@@ -1017,9 +1019,9 @@ void TTable::post()
         }
         QStringList q;
         for (int i = 0; i < names.size(); ++i)
-            q << QStringLiteral("?");
-        m_insertSql = QStringLiteral("INSERT INTO data(%1) VALUES (%2)").arg(names.join(u','), q.join(u','));
-        m_updateSql = QStringLiteral("UPDATE data SET %1 = ? WHERE rowid = ?").arg(names.join(QStringLiteral(" = ?, ")));
+            q << u"?"_s;
+        m_insertSql = u"INSERT INTO data(%1) VALUES (%2)"_s.arg(names.join(u','), q.join(u','));
+        m_updateSql = u"UPDATE data SET %1 = ? WHERE rowid = ?"_s.arg(names.join(u" = ?, "_s));
     }
     const QVector<int> &columns = m_writeColumns;
     TStatement &st = statement(inserting ? m_insertSql : m_updateSql);
@@ -1057,8 +1059,8 @@ void TTable::deleteRecord()
     requireBrowse("deleteRecord");
     ensurePositioned();
     if (!m_hasCurrent || m_eof)
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 hat keinen aktuellen Datensatz zum Löschen.").arg(m_tableName));
-    TStatement &st = statement(QStringLiteral("DELETE FROM data WHERE rowid = ?"));
+        throw EDBEngineError(u"Die Tabelle %1 hat keinen aktuellen Datensatz zum Löschen."_s.arg(m_tableName));
+    TStatement &st = statement(u"DELETE FROM data WHERE rowid = ?"_s);
     st.bindInt64(1, m_current.rowid);
     m_conn->beforeWrite();
     st.step();
@@ -1077,14 +1079,14 @@ int TTable::deleteRange()
 {
     requireBrowse("deleteRange");
     if (m_rangeStart.isEmpty() && !m_prefixMode)
-        throw EDBEngineError(QStringLiteral("In Tabelle %1 ist kein Bereich gesetzt.").arg(m_tableName));
+        throw EDBEngineError(u"In Tabelle %1 ist kein Bereich gesetzt."_s.arg(m_tableName));
     int deleted = 0;
     if (m_prefixMode) {
         for (first(); !eof(); ++deleted)
             deleteRecord();
         return deleted;
     }
-    TStatement &st = statement(QStringLiteral("DELETE FROM data WHERE 1") + m_rangeSql);
+    TStatement &st = statement(u"DELETE FROM data WHERE 1"_s + m_rangeSql);
     int pos = 1;
     bindRange(st, pos);
     m_conn->beforeWrite();
@@ -1114,13 +1116,13 @@ int TTable::blockSize() const
 int TTable::tableLevel() const
 {
     requireActive("tableLevel");
-    return m_conn->meta(QStringLiteral("TableLevel"), QStringLiteral("7")).toInt();
+    return m_conn->meta(u"TableLevel"_s, u"7"_s).toInt();
 }
 
 bool TTable::strictIntegrity() const
 {
     requireActive("strictIntegrity");
-    return m_conn->meta(QStringLiteral("StrictIntegrity")) == QLatin1String("TRUE");
+    return m_conn->meta(u"StrictIntegrity"_s) == QLatin1String("TRUE");
 }
 
 QString TTable::defaultLanguageDriver()
@@ -1133,7 +1135,7 @@ int TTable::defaultBlockSize()
     if (g_defaultBlockSize > 0)
         return g_defaultBlockSize;
     const QSettings settings(engineConfigPath(), QSettings::IniFormat);
-    const int size = settings.value(QStringLiteral("PARADOX/BLOCK SIZE"), 4096).toInt();
+    const int size = settings.value(u"PARADOX/BLOCK SIZE"_s, 4096).toInt();
     return (size >= 1024 && size <= 32768 && (size & (size - 1)) == 0) ? size : 4096;
 }
 
@@ -1146,7 +1148,7 @@ void TTable::restructure(const QString &filePath, const QString &optionName, con
 {
     const QString name = QFileInfo(filePath).fileName();
     if (!QFileInfo::exists(filePath))
-        throw EDBEngineError(QStringLiteral("Die Tabelle %1 wurde nicht gefunden.").arg(name), filePath);
+        throw EDBEngineError(u"Die Tabelle %1 wurde nicht gefunden."_s.arg(name), filePath);
     TTableLock lock(filePath, true);
     std::shared_ptr<TConnection> conn = TConnection::acquire(filePath);
     const QString option = optionName.toUpper();
@@ -1154,27 +1156,27 @@ void TTable::restructure(const QString &filePath, const QString &optionName, con
         bool ok = false;
         const int size = value.toInt(&ok);
         if (!ok || size < 1024 || size > 32768 || (size & (size - 1)) != 0)
-            throw EDBEngineError(QStringLiteral("Ungültige Blockgröße %1 für Tabelle %2.").arg(value, name));
+            throw EDBEngineError(u"Ungültige Blockgröße %1 für Tabelle %2."_s.arg(value, name));
         // The page size of a WAL database can only change outside WAL mode.
-        conn->exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
-        conn->exec(QStringLiteral("PRAGMA page_size=%1").arg(size));
-        conn->exec(QStringLiteral("VACUUM"));
-        conn->exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        conn->exec(u"PRAGMA journal_mode=DELETE"_s);
+        conn->exec(u"PRAGMA page_size=%1"_s.arg(size));
+        conn->exec(u"VACUUM"_s);
+        conn->exec(u"PRAGMA journal_mode=WAL"_s);
     } else if (option == QLatin1String("LEVEL")) {
         bool ok = false;
         const int level = value.toInt(&ok);
         if (!ok || !(level == 3 || level == 4 || level == 5 || level == 7))
-            throw EDBEngineError(QStringLiteral("Ungültige Tabellenstufe %1 für Tabelle %2.").arg(value, name));
-        conn->setMeta(QStringLiteral("TableLevel"), QString::number(level));
-        conn->exec(QStringLiteral("VACUUM"));
+            throw EDBEngineError(u"Ungültige Tabellenstufe %1 für Tabelle %2."_s.arg(value, name));
+        conn->setMeta(u"TableLevel"_s, QString::number(level));
+        conn->exec(u"VACUUM"_s);
     } else if (option == QLatin1String("STRICTINTEGRTY")) {
         const QString v = value.toUpper();
         if (v != QLatin1String("TRUE") && v != QLatin1String("FALSE"))
-            throw EDBEngineError(QStringLiteral("Ungültiger Wert %1 für STRICTINTEGRTY.").arg(value));
-        conn->setMeta(QStringLiteral("StrictIntegrity"), v);
-        conn->exec(QStringLiteral("VACUUM"));
+            throw EDBEngineError(u"Ungültiger Wert %1 für STRICTINTEGRTY."_s.arg(value));
+        conn->setMeta(u"StrictIntegrity"_s, v);
+        conn->exec(u"VACUUM"_s);
     } else {
-        throw EDBEngineError(QStringLiteral("Unbekannte Tabellenoption %1.").arg(optionName));
+        throw EDBEngineError(u"Unbekannte Tabellenoption %1."_s.arg(optionName));
     }
 }
 

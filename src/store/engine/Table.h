@@ -8,6 +8,8 @@
 
 #include <memory>
 
+using namespace Qt::StringLiterals;
+
 class TConnection;
 class TStatement;
 class TTableLock;
@@ -210,7 +212,7 @@ private:
 
     QString m_directory;
     QString m_tableName;
-    QString m_tableType = QStringLiteral("PARADOX");
+    QString m_tableType = u"PARADOX"_s;
     bool m_exclusive = false;
     QList<TFieldDef> m_fieldDefs;
     QList<TIndexDef> m_indexDefs;

@@ -1,4 +1,4 @@
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 TUserInterface::~TUserInterface() = default;
 

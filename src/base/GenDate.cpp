@@ -1,4 +1,4 @@
-#include "store/GenDate.h"
+#include "base/GenDate.h"
 
 #include <optional>
 

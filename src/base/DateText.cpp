@@ -1,4 +1,4 @@
-#include "store/DateText.h"
+#include "base/DateText.h"
 
 #include "store/StoreSettings.h"
 

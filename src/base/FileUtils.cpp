@@ -1,7 +1,7 @@
-#include "store/FileUtils.h"
+#include "base/FileUtils.h"
 
 #include "store/StoreSettings.h"
-#include "store/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QDir>
 #include <QFile>

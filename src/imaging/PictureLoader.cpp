@@ -1,7 +1,7 @@
-#include "controls/PictureLoader.h"
+#include "imaging/PictureLoader.h"
 
-#include "controls/PcxDecoder.h"
-#include "controls/TgaDecoder.h"
+#include "imaging/PcxDecoder.h"
+#include "imaging/TgaDecoder.h"
 
 #include <QFile>
 #include <QFileInfo>

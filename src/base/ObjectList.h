@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <vector>
 
+using namespace Qt::StringLiterals;
+
 // A list error ("SListIndexError", "Duplicate Object index", ...).
 class EListError : public std::runtime_error
 {
@@ -49,7 +51,7 @@ public:
     void insert(int index, T *item)
     {
         if (index < 0 || index > count())
-            throw EListError(QStringLiteral("SListIndexError"));
+            throw EListError(u"SListIndexError"_s);
         insertAt(index, item);
     }
     T *get(int index) const
@@ -110,7 +112,7 @@ protected:
     void checkIndex(int index) const
     {
         if (index < 0 || index >= count())
-            throw EListError(QStringLiteral("SListIndexError"));
+            throw EListError(u"SListIndexError"_s);
     }
 
 private:
@@ -147,14 +149,14 @@ public:
             if (m_duplicates == TDuplicates::Ignore)
                 return -1;
             if (m_duplicates == TDuplicates::Error)
-                throw EListError(QStringLiteral("Duplicate Object index"));
+                throw EListError(u"Duplicate Object index"_s);
         }
         this->insertAt(index, item);
         return index;
     }
     void put(int, T *) override
     {
-        throw EListError(QStringLiteral("Cannot <Put> an Object in a sorted list!"));
+        throw EListError(u"Cannot <Put> an Object in a sorted list!"_s);
     }
     void insert(int, T *) = delete;
 

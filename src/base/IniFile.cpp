@@ -1,8 +1,10 @@
-#include "store/IniFile.h"
-#include "store/TextFile.h"
+#include "base/IniFile.h"
+#include "base/TextFile.h"
 
 #include <QFile>
 #include <QSaveFile>
+
+using namespace Qt::StringLiterals;
 
 TIniFile::TIniFile(const QString &fileName)
     : m_fileName(fileName)
@@ -145,7 +147,7 @@ void TIniFile::writeInteger(const QString &section, const QString &key, int valu
 
 void TIniFile::writeBool(const QString &section, const QString &key, bool value)
 {
-    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+    writeString(section, key, value ? u"1"_s : u"0"_s);
 }
 
 void TIniFile::writeFloat(const QString &section, const QString &key, double value)

@@ -1,4 +1,4 @@
-#include "controls/PcxDecoder.h"
+#include "imaging/PcxDecoder.h"
 
 #include <QtEndian>
 

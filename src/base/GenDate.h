@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 
+using namespace Qt::StringLiterals;
+
 // A genealogical date as ten characters "yyyy.mm.dd"; "00"/"0000" stand for
 // a missing part and "0000.00.00" for no date at all. Sorts chronologically
 // as plain text. The parts are read by position (characters 1-4, 6-7 and
@@ -12,7 +14,7 @@ using GenDate = QString;
 // 4 "Geschätzt", 5 "Sortieren&Ignorieren" (used for sorting, never shown).
 using DateQualifier = int;
 
-inline const QString kNoDate = QStringLiteral("0000.00.00");
+inline const QString kNoDate = u"0000.00.00"_s;
 
 // The qualifier whose date is kept for sorting only and never shown.
 inline constexpr DateQualifier kSortOnlyQualifier = 5;

@@ -1,4 +1,4 @@
-#include "store/ProgramDirectory.h"
+#include "base/ProgramDirectory.h"
 
 #include <QCoreApplication>
 #include <QDir>

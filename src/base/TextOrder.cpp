@@ -1,4 +1,4 @@
-#include "store/TextOrder.h"
+#include "base/TextOrder.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "store/TextFile.h"
+#include "base/TextFile.h"
 
 #include <QDir>
 #include <QFile>
