@@ -7,6 +7,7 @@
 #include "store/WaitCursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
+#include "store/engine/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,20 +82,6 @@ void createTables(const QString &databaseDir)
         table.setTableName(name);
         createTableByName(table, name);
     }
-}
-
-// The files of one table: its name and every file named after it with a
-// further extension ("Person.DB-wal", legacy "Person.PX"), but not the lock
-// file, which belongs to the name and not to the data.
-QStringList tableFiles(const QDir &dir, const QString &tableName)
-{
-    const QString base = QFileInfo(tableName).completeBaseName() + QLatin1Char('.');
-    QStringList files;
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden);
-    for (const QString &entry : entries)
-        if (entry.startsWith(base, Qt::CaseInsensitive) && !entry.endsWith(QLatin1String(".lck")))
-            files << entry;
-    return files;
 }
 
 } // namespace
@@ -211,24 +198,13 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
 
 void renameOldTables(const QString &databaseDirIn)
 {
-    QDir dir(withSeparator(databaseDirIn));
+    const QString dir = withSeparator(databaseDirIn);
     for (const QString &name : tableFileNames()) {
-        if (!QFileInfo::exists(findFileIgnoringCase(dir.path(), name)))
+        if (!engineTableExists(dir, name))
             continue;
+        // The new name keeps the case of the list.
         const QString oldName = u"Alt_"_s + name;
-        if (QFileInfo::exists(findFileIgnoringCase(dir.path(), oldName))) {
-            for (const QString &file : tableFiles(dir, oldName))
-                dir.remove(file);
-            dir.remove(oldName + u".lck"_s);
-        }
-        for (const QString &file : tableFiles(dir, name)) {
-            // The new name keeps the case of the list, the extension that
-            // of the file, so "key.DB-wal" goes with "Alt_Key.DB".
-            const QString target = u"Alt_"_s + QFileInfo(name).completeBaseName()
-                                   + file.mid(QFileInfo(name).completeBaseName().size());
-            if (!dir.rename(file, target))
-                throw EDBEngineError(u"Die Tabelle %1 konnte nicht in %2 umbenannt werden."_s
-                                         .arg(file, target));
-        }
+        engineDeleteTable(dir, oldName);
+        engineRenameTable(dir, name, oldName);
     }
 }

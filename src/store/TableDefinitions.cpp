@@ -1,7 +1,6 @@
 #include "store/TableDefinitions.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
-#include "tools/restruct.h"
 
 using namespace Qt::StringLiterals;
 
@@ -35,19 +34,9 @@ void createTable(TTable &table, const char16_t *fileName, std::initializer_list<
     table.indexDefs().clear();
     for (const TIndex &ix : indexes)
         table.indexDefs().append({QString::fromUtf16(ix.name), QString::fromUtf16(ix.fields), ix.options});
-    table.createTable();
-
-    // Raising the block size is a tuning step: if the table cannot be had
-    // exclusively just now, it stays usable with the default block size.
-    const bool wasExclusive = table.exclusive();
-    try {
-        table.setExclusive(true);
-        table.open();
-        SetTableBlockSize(table, kBlockSize);
-    } catch (const EDBEngineError &) {
-    }
-    table.close();
-    table.setExclusive(wasExclusive);
+    // The largest block size from the start: a table can then grow to the
+    // engine's size limit without being restructured.
+    table.createTable(kBlockSize);
 }
 
 constexpr int CI = ixCaseInsensitive;

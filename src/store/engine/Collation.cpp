@@ -172,6 +172,7 @@ int compareCollated(const char *a, int aLen, const char *b, int bLen)
         if (ca != cb) {
             // Both are ASCII and fold to different letters: level 1 decides,
             // unless an expansion could follow (it cannot: ASCII never expands).
+            Q_ASSERT(compareLevel(ua, ua + aLen, ub, ub + bLen, 1) == (ca < cb ? -1 : 1));
             return ca < cb ? -1 : 1;
         }
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <sqlite3.h>
 
@@ -72,25 +73,6 @@ TStatement::TStatement(sqlite3 *db, const QString &sql) : m_db(db)
 TStatement::~TStatement()
 {
     sqlite3_finalize(m_stmt);
-}
-
-void TStatement::bind(int pos, const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-        bindInt64(pos, value.toLongLong());
-        return;
-    case QMetaType::UnknownType:
-        sqlite3_bind_null(m_stmt, pos);
-        return;
-    default:
-        bindText(pos, value.toString());
-    }
 }
 
 void TStatement::bindInt64(int pos, qint64 value)
@@ -229,6 +211,11 @@ void TConnection::fail(const QString &message) const
                          sqliteText(m_db));
 }
 
+std::unique_ptr<TBackendStatement> TConnection::prepare(const QString &sql)
+{
+    return std::make_unique<TStatement>(m_db, sql);
+}
+
 void TConnection::exec(const QString &sql)
 {
     char *err = nullptr;
@@ -272,6 +259,41 @@ int TConnection::changes() const
     return sqlite3_changes(m_db);
 }
 
+void TConnection::rewrite(int pageSize)
+{
+    if (pageSize > 0) {
+        // The page size of a WAL database can only change outside WAL mode.
+        exec(u"PRAGMA journal_mode=DELETE"_s);
+        exec(u"PRAGMA page_size=%1"_s.arg(pageSize));
+        exec(u"VACUUM"_s);
+        exec(u"PRAGMA journal_mode=WAL"_s);
+    } else {
+        exec(u"VACUUM"_s);
+    }
+}
+
+void TConnection::copyTo(const QString &targetPath)
+{
+    sqlite3 *target = nullptr;
+    const auto closeTarget = qScopeGuard([&] { sqlite3_close_v2(target); });
+    const QString name = QFileInfo(m_path).fileName();
+    if (sqlite3_open_v2(targetPath.toUtf8().constData(), &target,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
+        != SQLITE_OK)
+        throw EDBEngineError(u"Die Kopie der Tabelle %1 kann nicht angelegt werden."_s.arg(name),
+                             sqliteText(target));
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
+    if (!backup)
+        throw EDBEngineError(u"Die Tabelle %1 kann nicht kopiert werden."_s.arg(name), sqliteText(target));
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE)
+        throw EDBEngineError(u"Die Tabelle %1 kann nicht kopiert werden."_s.arg(name), sqliteText(target));
+    // The copy is a table like any other: in WAL mode, as createFile() makes them.
+    if (sqlite3_exec(target, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw EDBEngineError(u"Die Tabelle %1 kann nicht kopiert werden."_s.arg(name), sqliteText(target));
+}
+
 void TConnection::beforeWrite()
 {
     if (TEngineBatch::active() && !m_inBatchTransaction) {
@@ -301,6 +323,35 @@ void TConnection::commitAllBatches()
 {
     for (TConnection *c : liveConnections())
         c->commitBatch();
+}
+
+// --- the backend
+
+namespace {
+
+class TSqliteBackend : public TEngineBackend
+{
+public:
+    std::shared_ptr<TBackendStore> open(const QString &filePath) override
+    {
+        return TConnection::acquire(filePath);
+    }
+    std::unique_ptr<TBackendStore> create(const QString &filePath, int pageSize) override
+    {
+        return TConnection::createFile(filePath, pageSize);
+    }
+    QStringList sidecarSuffixes() const override
+    {
+        return {u"-wal"_s, u"-shm"_s, u"-journal"_s};
+    }
+};
+
+} // namespace
+
+TEngineBackend &engineBackend()
+{
+    static TSqliteBackend backend;
+    return backend;
 }
 
 // --- TTableLock

@@ -1,6 +1,8 @@
 #pragma once
-// Engine-private: the SQLite side of a table file. Nothing outside
-// src/store/engine includes this header.
+// Engine-private: the SQLite side of a table file, the one implementation
+// of the backend interfaces. Nothing outside src/store/engine includes this
+// header.
+#include "store/engine/Backend.h"
 #include "store/engine/EngineError.h"
 
 #include <QString>
@@ -14,7 +16,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared statement; every failing call throws EDBEngineError.
-class TStatement
+class TStatement : public TBackendStatement
 {
 public:
     TStatement(sqlite3 *db, const QString &sql);
@@ -22,13 +24,12 @@ public:
     TStatement(const TStatement &) = delete;
     TStatement &operator=(const TStatement &) = delete;
 
-    void bind(int pos, const QVariant &value);   // 1-based
-    void bindInt64(int pos, qint64 value);
-    void bindText(int pos, const QString &value);
-    bool step();            // true: a row is there
-    void reset();
-    qint64 int64(int col) const;
-    QString text(int col) const;
+    void bindInt64(int pos, qint64 value) override;
+    void bindText(int pos, const QString &value) override;
+    bool step() override;   // true: a row is there
+    void reset() override;
+    qint64 int64(int col) const override;
+    QString text(int col) const override;
     bool isNull(int col) const;
     sqlite3_stmt *handle() const { return m_stmt; }
 
@@ -40,7 +41,7 @@ private:
 // One SQLite connection per table file and process, shared by all cursors
 // on that file so that they see each other's writes and share one
 // transaction inside an engine batch.
-class TConnection
+class TConnection : public TBackendStore
 {
 public:
     // Opens (or shares) the connection of an existing engine table file.
@@ -49,23 +50,27 @@ public:
     static std::shared_ptr<TConnection> acquire(const QString &filePath);
     // A fresh database file for createTable(); not registered for sharing.
     static std::unique_ptr<TConnection> createFile(const QString &filePath, int pageSize);
-    ~TConnection();
+    ~TConnection() override;
 
     sqlite3 *db() const { return m_db; }
     QString filePath() const { return m_path; }
-    void exec(const QString &sql);
-    QString meta(const QString &key, const QString &fallback = QString());
-    void setMeta(const QString &key, const QString &value);
-    int pageSize();
-    qint64 lastInsertRowId() const;
-    int changes() const;   // rows changed by the last statement
+    std::unique_ptr<TBackendStatement> prepare(const QString &sql) override;
+    void exec(const QString &sql) override;
+    QString meta(const QString &key, const QString &fallback = QString()) override;
+    void setMeta(const QString &key, const QString &value) override;
+    int pageSize() override;
+    qint64 lastInsertRowId() const override;
+    int changes() const override;   // rows changed by the last statement
+    void rewrite(int pageSize) override;
+    // Through SQLite's online backup: a writer in between restarts the copy.
+    void copyTo(const QString &targetPath) override;
 
     // Called around each write: begins the batch transaction when a batch is
     // open, and counts the write.
-    void beforeWrite();
-    void afterWrite();
+    void beforeWrite() override;
+    void afterWrite() override;
     void commitBatch();
-    quint64 generation() const { return m_generation; }
+    quint64 generation() const override { return m_generation; }
 
     static void commitAllBatches();
     [[noreturn]] void fail(const QString &message) const;

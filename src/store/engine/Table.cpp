@@ -1,7 +1,9 @@
 #include "store/engine/Table.h"
+#include "store/engine/Backend.h"
 #include "store/engine/Collation.h"
 #include "store/engine/Connection.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/TableFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +54,12 @@ QStringList splitFields(const QString &fields)
     for (const QString &f : fields.split(u';', Qt::SkipEmptyParts))
         out << f.trimmed();
     return out;
+}
+
+// The block sizes a table can have: the page sizes of the storage.
+bool isValidBlockSize(int bytes)
+{
+    return bytes >= 1024 && bytes <= 32768 && (bytes & (bytes - 1)) == 0;
 }
 
 int g_defaultBlockSize = 0;   // 0: read the engine configuration
@@ -146,15 +155,7 @@ void TTable::setExclusive(bool exclusive)
 
 QString TTable::filePath() const
 {
-    const QDir dir(m_directory);
-    const QString exact = dir.filePath(m_tableName);
-    if (QFileInfo::exists(exact))
-        return exact;
-    const QStringList entries = dir.entryList(QDir::Files);
-    for (const QString &entry : entries)
-        if (entry.compare(m_tableName, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return exact;
+    return engineTablePath(m_directory, m_tableName);
 }
 
 bool TTable::exists() const
@@ -164,7 +165,7 @@ bool TTable::exists() const
 
 // ---------------------------------------------------------------- creation
 
-void TTable::createTable()
+void TTable::createTable(int blockSize)
 {
     if (active())
         throw EDBEngineError(u"Eine geöffnete Tabelle kann nicht neu angelegt werden."_s);
@@ -195,6 +196,9 @@ void TTable::createTable()
     }
     if (primaryCount > 1)
         throw EDBEngineError(u"Eine Tabelle kann nur einen Primärindex haben."_s);
+    const int pageSize = blockSize > 0 ? blockSize : defaultBlockSize();
+    if (!isValidBlockSize(pageSize))
+        throw EDBEngineError(u"Ungültige Blockgröße %1 für Tabelle %2."_s.arg(pageSize).arg(m_tableName));
 
     const QString target = QDir(m_directory).filePath(m_tableName);
     const QString existing = filePath();
@@ -202,12 +206,10 @@ void TTable::createTable()
     std::unique_ptr<TTableLock> oldLock;
     if (existing != target)
         oldLock = std::make_unique<TTableLock>(existing, true);
-    for (const QString &base : {existing, target}) {
-        for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s}) {
-            if (QFileInfo::exists(base + suffix) && !QFile::remove(base + suffix))
-                throw EDBEngineError(u"Die bestehende Tabelle %1 kann nicht ersetzt werden."_s
-                                         .arg(QFileInfo(base).fileName()));
-        }
+    for (const QString &path : {existing, target}) {
+        if (!removeTableStorage(path))
+            throw EDBEngineError(u"Die bestehende Tabelle %1 kann nicht ersetzt werden."_s
+                                     .arg(QFileInfo(path).fileName()));
     }
     if (oldLock) {
         oldLock.reset();
@@ -245,7 +247,7 @@ void TTable::createTable()
     }
 
     try {
-        std::unique_ptr<TConnection> conn = TConnection::createFile(target, defaultBlockSize());
+        std::unique_ptr<TBackendStore> conn = engineBackend().create(target, pageSize);
         conn->exec(u"BEGIN"_s);
         conn->exec(u"CREATE TABLE kl_meta(key TEXT PRIMARY KEY, value TEXT NOT NULL)"_s);
         conn->exec(u"CREATE TABLE kl_columns(pos INTEGER PRIMARY KEY, name TEXT NOT NULL, "
@@ -254,22 +256,22 @@ void TTable::createTable()
                                   "fields TEXT NOT NULL, options INTEGER NOT NULL)"_s);
         conn->exec(u"CREATE TABLE data(%1)"_s.arg(columns.join(u", "_s)));
         for (int c = 0; c < m_fieldDefs.size(); ++c) {
-            TStatement st(conn->db(), u"INSERT INTO kl_columns VALUES (?1, ?2, ?3, ?4, ?5)"_s);
-            st.bindInt64(1, c);
-            st.bindText(2, m_fieldDefs[c].name);
-            st.bindText(3, fieldTypeName(m_fieldDefs[c].type));
-            st.bindInt64(4, m_fieldDefs[c].size);
-            st.bindInt64(5, m_fieldDefs[c].required ? 1 : 0);
-            st.step();
+            const auto st = conn->prepare(u"INSERT INTO kl_columns VALUES (?1, ?2, ?3, ?4, ?5)"_s);
+            st->bindInt64(1, c);
+            st->bindText(2, m_fieldDefs[c].name);
+            st->bindText(3, fieldTypeName(m_fieldDefs[c].type));
+            st->bindInt64(4, m_fieldDefs[c].size);
+            st->bindInt64(5, m_fieldDefs[c].required ? 1 : 0);
+            st->step();
         }
         for (int i = 0; i < m_indexDefs.size(); ++i) {
             const TIndexDef &ix = m_indexDefs[i];
-            TStatement st(conn->db(), u"INSERT INTO kl_indexes VALUES (?1, ?2, ?3, ?4)"_s);
-            st.bindInt64(1, i);
-            st.bindText(2, ix.name);
-            st.bindText(3, ix.fields);
-            st.bindInt64(4, ix.options);
-            st.step();
+            const auto st = conn->prepare(u"INSERT INTO kl_indexes VALUES (?1, ?2, ?3, ?4)"_s);
+            st->bindInt64(1, i);
+            st->bindText(2, ix.name);
+            st->bindText(3, ix.fields);
+            st->bindInt64(4, ix.options);
+            st->step();
             const QStringList fields = splitFields(ix.fields);
             if ((ix.options & ixPrimary) && rowidColumn >= 0 && fields.size() == 1)
                 continue;   // the row id itself
@@ -298,8 +300,7 @@ void TTable::createTable()
         conn->setMeta(u"ColumnCollations"_s, u"declared"_s);
         conn->exec(u"COMMIT"_s);
     } catch (const EDBEngineError &) {
-        for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
-            QFile::remove(target + suffix);
+        removeTableStorage(target);
         throw;
     }
 }
@@ -314,7 +315,7 @@ void TTable::open()
     if (!QFileInfo::exists(path))
         throw EDBEngineError(u"Die Tabelle %1 wurde nicht gefunden."_s.arg(m_tableName), path);
     auto lock = std::make_unique<TTableLock>(path, m_exclusive);
-    m_conn = TConnection::acquire(path);
+    m_conn = engineBackend().open(path);
     m_lock = std::move(lock);
     try {
         loadDefinitions();
@@ -352,14 +353,14 @@ void TTable::loadDefinitions()
     m_fieldDefs.clear();
     m_indexDefs.clear();
     {
-        TStatement st(m_conn->db(), u"SELECT name, type, size, required FROM kl_columns ORDER BY pos"_s);
-        while (st.step())
-            m_fieldDefs.append({st.text(0), fieldTypeFromName(st.text(1)), int(st.int64(2)), st.int64(3) != 0});
+        const auto st = m_conn->prepare(u"SELECT name, type, size, required FROM kl_columns ORDER BY pos"_s);
+        while (st->step())
+            m_fieldDefs.append({st->text(0), fieldTypeFromName(st->text(1)), int(st->int64(2)), st->int64(3) != 0});
     }
     {
-        TStatement st(m_conn->db(), u"SELECT name, fields, options FROM kl_indexes ORDER BY pos"_s);
-        while (st.step())
-            m_indexDefs.append({st.text(0), st.text(1), int(st.int64(2))});
+        const auto st = m_conn->prepare(u"SELECT name, fields, options FROM kl_indexes ORDER BY pos"_s);
+        while (st->step())
+            m_indexDefs.append({st->text(0), st->text(1), int(st->int64(2))});
     }
     m_tableType = m_conn->meta(u"TableType"_s, kParadox);
     // Files written before columns declared their collation name it in
@@ -401,6 +402,8 @@ void TTable::emptyTable()
 
 void TTable::requireActive(const char *operation) const
 {
+    // An open table holds its lock and its store; a closed one neither.
+    Q_ASSERT(active() == bool(m_conn) && active() == bool(m_lock));
     if (!active())
         throw EDBEngineError(u"Die Tabelle %1 ist nicht geöffnet (%2)."_s
                                  .arg(m_tableName, QLatin1String(operation)));
@@ -414,11 +417,11 @@ void TTable::requireBrowse(const char *operation) const
                                  .arg(m_tableName, QLatin1String(operation)));
 }
 
-TStatement &TTable::statement(const QString &sql)
+TBackendStatement &TTable::statement(const QString &sql)
 {
     auto it = m_statements.find(sql);
     if (it == m_statements.end())
-        it = m_statements.insert(sql, std::make_shared<TStatement>(m_conn->db(), sql));
+        it = m_statements.insert(sql, std::shared_ptr<TBackendStatement>(m_conn->prepare(sql)));
     it.value()->reset();
     return *it.value();
 }
@@ -563,6 +566,9 @@ static QString placeholders(int count)
 
 void TTable::buildQueries()
 {
+    // Every key ends with the row id, so no two rows share a key, and "the
+    // rows strictly after the current key" skips none.
+    Q_ASSERT(!m_keyParts.isEmpty() && m_keyParts.last().sql == QLatin1String("rowid"));
     if (m_orderFor != m_indexPos) {
         QStringList asc, desc;
         for (const TKeyPart &p : std::as_const(m_keyParts)) {
@@ -591,8 +597,9 @@ void TTable::buildQueries()
 
 // Binds `values` for the key parts starting at firstPart, converted to the
 // column's type so that comparisons never mix text and numbers.
-void TTable::bindKeyValues(TStatement &st, int &pos, const QVariantList &values, int firstPart) const
+void TTable::bindKeyValues(TBackendStatement &st, int &pos, const QVariantList &values, int firstPart) const
 {
+    Q_ASSERT(firstPart >= 0 && firstPart + values.size() <= m_keyParts.size());
     for (int i = 0; i < values.size(); ++i) {
         const TKeyPart &part = m_keyParts[firstPart + i];
         const QVariant &v = values[i];
@@ -607,7 +614,7 @@ void TTable::bindKeyValues(TStatement &st, int &pos, const QVariantList &values,
     }
 }
 
-void TTable::bindRange(TStatement &st, int &pos) const
+void TTable::bindRange(TBackendStatement &st, int &pos) const
 {
     if (m_prefixMode) {
         QVariantList lower = m_rangeStart;
@@ -672,7 +679,7 @@ bool TTable::inPrefix(const TRow &row) const
 
 // ---------------------------------------------------------------- navigation
 
-TTable::TRow TTable::readRow(const TStatement &st) const
+TTable::TRow TTable::readRow(const TBackendStatement &st) const
 {
     TRow row;
     row.rowid = st.int64(0);
@@ -715,7 +722,7 @@ bool TTable::fetchChunk(bool fromStart)
     if (!fromStart)
         sql += u" AND %1 > %2"_s.arg(m_keyTuple, placeholders(int(m_keyParts.size())));
     sql += m_rangeSql + u" ORDER BY %1 LIMIT %2"_s.arg(m_orderAsc).arg(m_chunkSize);
-    TStatement &st = statement(sql);
+    TBackendStatement &st = statement(sql);
     int pos = 1;
     if (!fromStart)
         bindKeyValues(st, pos, QVariantList(m_currentKey.begin(), m_currentKey.end()), 0);
@@ -736,6 +743,7 @@ bool TTable::fetchChunk(bool fromStart)
 // sorts strictly after the one before it, whatever was written in between.
 bool TTable::stepCursor()
 {
+    const bool hadCurrent = m_hasCurrent;
     if (!m_chunkValid || m_chunkGeneration != m_conn->generation()) {
         if (!fetchChunk(!m_hasCurrent))
             return false;
@@ -744,10 +752,34 @@ bool TTable::stepCursor()
             return false;
     }
     const TRow &row = m_chunk[m_chunkPos++];
+    Q_ASSERT(!hadCurrent || compareKeys(keyOf(row), m_currentKey) > 0);
     if (!inPrefix(row))
         return false;
     setCurrent(row);
     return true;
+}
+
+int TTable::compareKeys(const QVector<QVariant> &a, const QVector<QVariant> &b) const
+{
+    Q_ASSERT(a.size() == m_keyParts.size() && b.size() == m_keyParts.size());
+    for (int k = 0; k < m_keyParts.size(); ++k) {
+        int c = 0;
+        if (a[k].typeId() == QMetaType::QString) {
+            const QByteArray x = a[k].toString().toUtf8();
+            const QByteArray y = b[k].toString().toUtf8();
+            c = m_keyParts[k].caseInsensitive
+                    ? compareCollated(x.constData(), int(x.size()), y.constData(), int(y.size()))
+                    : std::string_view(x.constData(), size_t(x.size()))
+                          .compare(std::string_view(y.constData(), size_t(y.size())));
+        } else {
+            const qint64 x = a[k].toLongLong();
+            const qint64 y = b[k].toLongLong();
+            c = x < y ? -1 : (x > y ? 1 : 0);
+        }
+        if (c != 0)
+            return c;
+    }
+    return 0;
 }
 
 void TTable::first()
@@ -815,7 +847,7 @@ void TTable::last()
     }
     const QString sql = u"SELECT %1 FROM data WHERE 1%2 ORDER BY %3 LIMIT 1"_s
                             .arg(m_selectColumns, m_rangeSql, m_orderDesc);
-    TStatement &st = statement(sql);
+    TBackendStatement &st = statement(sql);
     int pos = 1;
     bindRange(st, pos);
     if (st.step()) {
@@ -837,7 +869,7 @@ bool TTable::findKey(const QVariantList &key)
     const int n = int(key.size());
     const QString sql = u"SELECT %1 FROM data WHERE %2 = %3%4 ORDER BY %5 LIMIT 1"_s
                             .arg(m_selectColumns, tupleSql(0, n), placeholders(n), m_rangeSql, m_orderAsc);
-    TStatement &st = statement(sql);
+    TBackendStatement &st = statement(sql);
     int pos = 1;
     bindKeyValues(st, pos, key, 0);
     bindRange(st, pos);
@@ -864,7 +896,7 @@ int TTable::recordCount()
         first();
         return count;
     }
-    TStatement &st = statement(u"SELECT COUNT(*) FROM data WHERE 1"_s + m_rangeSql);
+    TBackendStatement &st = statement(u"SELECT COUNT(*) FROM data WHERE 1"_s + m_rangeSql);
     int pos = 1;
     bindRange(st, pos);
     st.step();
@@ -1024,7 +1056,7 @@ void TTable::post()
         m_updateSql = u"UPDATE data SET %1 = ? WHERE rowid = ?"_s.arg(names.join(u" = ?, "_s));
     }
     const QVector<int> &columns = m_writeColumns;
-    TStatement &st = statement(inserting ? m_insertSql : m_updateSql);
+    TBackendStatement &st = statement(inserting ? m_insertSql : m_updateSql);
     for (int i = 0; i < columns.size(); ++i) {
         const QVariant &v = m_buffer.values[columns[i]];
         if (isTextType(m_fieldDefs[columns[i]].type))
@@ -1060,7 +1092,7 @@ void TTable::deleteRecord()
     ensurePositioned();
     if (!m_hasCurrent || m_eof)
         throw EDBEngineError(u"Die Tabelle %1 hat keinen aktuellen Datensatz zum Löschen."_s.arg(m_tableName));
-    TStatement &st = statement(u"DELETE FROM data WHERE rowid = ?"_s);
+    TBackendStatement &st = statement(u"DELETE FROM data WHERE rowid = ?"_s);
     st.bindInt64(1, m_current.rowid);
     m_conn->beforeWrite();
     st.step();
@@ -1086,7 +1118,7 @@ int TTable::deleteRange()
             deleteRecord();
         return deleted;
     }
-    TStatement &st = statement(u"DELETE FROM data WHERE 1"_s + m_rangeSql);
+    TBackendStatement &st = statement(u"DELETE FROM data WHERE 1"_s + m_rangeSql);
     int pos = 1;
     bindRange(st, pos);
     m_conn->beforeWrite();
@@ -1136,7 +1168,7 @@ int TTable::defaultBlockSize()
         return g_defaultBlockSize;
     const QSettings settings(engineConfigPath(), QSettings::IniFormat);
     const int size = settings.value(u"PARADOX/BLOCK SIZE"_s, 4096).toInt();
-    return (size >= 1024 && size <= 32768 && (size & (size - 1)) == 0) ? size : 4096;
+    return isValidBlockSize(size) ? size : 4096;
 }
 
 void TTable::setDefaultBlockSize(int bytes)
@@ -1150,31 +1182,30 @@ void TTable::restructure(const QString &filePath, const QString &optionName, con
     if (!QFileInfo::exists(filePath))
         throw EDBEngineError(u"Die Tabelle %1 wurde nicht gefunden."_s.arg(name), filePath);
     TTableLock lock(filePath, true);
-    std::shared_ptr<TConnection> conn = TConnection::acquire(filePath);
+    const std::shared_ptr<TBackendStore> store = engineBackend().open(filePath);
+    // The exclusive lock keeps every cursor off the table, so nobody shares
+    // the store that is rewritten here.
+    Q_ASSERT(store.use_count() == 1);
     const QString option = optionName.toUpper();
     if (option == QLatin1String("BLOCK SIZE")) {
         bool ok = false;
         const int size = value.toInt(&ok);
-        if (!ok || size < 1024 || size > 32768 || (size & (size - 1)) != 0)
+        if (!ok || !isValidBlockSize(size))
             throw EDBEngineError(u"Ungültige Blockgröße %1 für Tabelle %2."_s.arg(value, name));
-        // The page size of a WAL database can only change outside WAL mode.
-        conn->exec(u"PRAGMA journal_mode=DELETE"_s);
-        conn->exec(u"PRAGMA page_size=%1"_s.arg(size));
-        conn->exec(u"VACUUM"_s);
-        conn->exec(u"PRAGMA journal_mode=WAL"_s);
+        store->rewrite(size);
     } else if (option == QLatin1String("LEVEL")) {
         bool ok = false;
         const int level = value.toInt(&ok);
         if (!ok || !(level == 3 || level == 4 || level == 5 || level == 7))
             throw EDBEngineError(u"Ungültige Tabellenstufe %1 für Tabelle %2."_s.arg(value, name));
-        conn->setMeta(u"TableLevel"_s, QString::number(level));
-        conn->exec(u"VACUUM"_s);
+        store->setMeta(u"TableLevel"_s, QString::number(level));
+        store->rewrite(0);
     } else if (option == QLatin1String("STRICTINTEGRTY")) {
         const QString v = value.toUpper();
         if (v != QLatin1String("TRUE") && v != QLatin1String("FALSE"))
             throw EDBEngineError(u"Ungültiger Wert %1 für STRICTINTEGRTY."_s.arg(value));
-        conn->setMeta(u"StrictIntegrity"_s, v);
-        conn->exec(u"VACUUM"_s);
+        store->setMeta(u"StrictIntegrity"_s, v);
+        store->rewrite(0);
     } else {
         throw EDBEngineError(u"Unbekannte Tabellenoption %1."_s.arg(optionName));
     }

@@ -10,8 +10,8 @@
 
 using namespace Qt::StringLiterals;
 
-class TConnection;
-class TStatement;
+class TBackendStatement;
+class TBackendStore;
 class TTableLock;
 
 // Column types as the table definitions name them.
@@ -92,9 +92,10 @@ public:
     const QList<TFieldDef> &fieldDefs() const { return m_fieldDefs; }
     const QList<TIndexDef> &indexDefs() const { return m_indexDefs; }
 
-    // Creates the file from the definitions. An existing file of that name is
-    // replaced; fails while anybody has it open.
-    void createTable();
+    // Creates the file from the definitions, with `blockSize` bytes per block
+    // (0: defaultBlockSize()). An existing file of that name is replaced;
+    // fails while anybody has it open.
+    void createTable(int blockSize = 0);
 
     // --- opening
     void open();
@@ -192,15 +193,18 @@ private:
     int columnOrThrow(const QString &name) const;
     QVariant normalised(int column, const QVariant &value) const;
     QVector<QVariant> keyOf(const TRow &row) const;
+    // <0, 0, >0 as the current index orders two keys of keyOf(); for the
+    // assertions of the walking order.
+    int compareKeys(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     bool fetchChunk(bool fromStart);
     bool stepCursor();
     void setCurrent(const TRow &row);
     bool inPrefix(const TRow &row) const;
     TRow defaultRow() const;
-    TStatement &statement(const QString &sql);
-    TRow readRow(const TStatement &st) const;
-    void bindKeyValues(TStatement &st, int &pos, const QVariantList &values, int firstPart) const;
-    void bindRange(TStatement &st, int &pos) const;
+    TBackendStatement &statement(const QString &sql);
+    TRow readRow(const TBackendStatement &st) const;
+    void bindKeyValues(TBackendStatement &st, int &pos, const QVariantList &values, int firstPart) const;
+    void bindRange(TBackendStatement &st, int &pos) const;
     QString tupleSql(int firstPart, int count) const;
     void invalidateChunk() { m_chunkValid = false; }
     // first() only notes that the cursor belongs on the first row; the row is
@@ -218,7 +222,7 @@ private:
     QList<TIndexDef> m_indexDefs;
 
     TState m_state = TState::Inactive;
-    std::shared_ptr<TConnection> m_conn;
+    std::shared_ptr<TBackendStore> m_conn;
     std::unique_ptr<TTableLock> m_lock;
     int m_rowidColumn = -1;     // column that is the row id (integer primary key), or -1
     int m_autoIncColumn = -1;
@@ -250,7 +254,7 @@ private:
     bool m_chunkExhausted = false;   // the last fetch returned fewer rows than asked
     quint64 m_chunkGeneration = 0;
     bool m_chunkValid = false;
-    QHash<QString, std::shared_ptr<TStatement>> m_statements;
+    QHash<QString, std::shared_ptr<TBackendStatement>> m_statements;
     mutable QHash<QString, int> m_columnCache;   // spelling of a column name -> column
     QHash<QString, int> m_indexLookup;           // field list -> index position
     int m_orderFor = -1;                         // index the ORDER BY texts were built for
