@@ -1,6 +1,6 @@
 #include "base/DateText.h"
 
-#include "store/StoreSettings.h"
+#include "base/DisplaySettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,7 +44,7 @@ QString formatGenDate(const GenDate &date)
     const int month = genDateMonth(date);
     const int day = genDateDay(date);
     if (day != 0) {
-        if (storeSettings().Monatsname)
+        if (displaySettings().Monatsname)
             return QString::number(day) + u' ' + monthAbbrev(month) + u' ' + year;
         return date.mid(8, 2) + u'.' + date.mid(5, 2) + u'.' + year;
     }
@@ -65,7 +65,7 @@ QString qualifiedDateText(DateQualifier q, const GenDate &date)
 {
     if (q == kSortOnlyQualifier)
         return QString();
-    return qualifierPrefix(q) + (storeSettings().DatumJahr ? yearText(date) : formatGenDate(date));
+    return qualifierPrefix(q) + (displaySettings().DatumJahr ? yearText(date) : formatGenDate(date));
 }
 
 QString eventText(const QString &label, DateQualifier q, const GenDate &date,

@@ -5,7 +5,7 @@
 #include <QStringList>
 
 // Dates as the user reads them. These follow the display settings of the
-// open database (storeSettings(): Monatsname, DatumJahr).
+// open database (displaySettings(): Monatsname, DatumJahr).
 
 // The caption of a qualifier in entry fields: "Exakt", "Vor", "Nach", "Um",
 // "Geschätzt", "Sortieren&Ignorieren". Marriage and divorce dates call 3

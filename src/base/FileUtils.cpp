@@ -1,6 +1,6 @@
 #include "base/FileUtils.h"
 
-#include "store/StoreSettings.h"
+#include "base/DisplaySettings.h"
 #include "base/UserInterface.h"
 
 #include <QDir>
@@ -43,7 +43,7 @@ QDir maskDir(const QString &mask)
 
 QString absoluteMediaPath(const QString &file)
 {
-    return absoluteMediaPath(file, storeSettings().mediaDirectory);
+    return absoluteMediaPath(file, displaySettings().mediaDirectory);
 }
 
 QString absoluteMediaPath(const QString &file, const QString &mediaDirectory)
@@ -56,7 +56,7 @@ QString absoluteMediaPath(const QString &file, const QString &mediaDirectory)
 
 QString relativeMediaPath(const QString &file)
 {
-    return relativeMediaPath(file, storeSettings().mediaDirectory);
+    return relativeMediaPath(file, displaySettings().mediaDirectory);
 }
 
 QString relativeMediaPath(const QString &file, const QString &mediaDirectory)

@@ -5,7 +5,7 @@
 // Media paths and file helpers.
 //
 // Media file names are stored either absolute or relative to the media
-// directory of the open database (storeSettings().mediaDirectory). Stored
+// directory of the open database (displaySettings().mediaDirectory). Stored
 // names may come from Windows: "\"-separated, "C:\..." or "\\server\...".
 
 // The file unchanged when it is absolute: it begins with "\" or "/", contains

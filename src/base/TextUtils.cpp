@@ -1,6 +1,6 @@
 #include "base/TextUtils.h"
 
-#include "store/StoreSettings.h"
+#include "base/DisplaySettings.h"
 
 #include <QStringList>
 
@@ -112,7 +112,7 @@ bool matchesText(const QString &pattern, const QString &text, int mode)
 
 int sourceCount(const QString &text, QString &cachedSeparator)
 {
-    return int(parts(text, separator(cachedSeparator, storeSettings().sourceSeparator)).size());
+    return int(parts(text, separator(cachedSeparator, displaySettings().sourceSeparator)).size());
 }
 
 int sourceCount(const QString &text)
@@ -123,7 +123,7 @@ int sourceCount(const QString &text)
 
 QString sourcePart(const QString &text, int n, QString &cachedSeparator)
 {
-    return part(text, n, separator(cachedSeparator, storeSettings().sourceSeparator));
+    return part(text, n, separator(cachedSeparator, displaySettings().sourceSeparator));
 }
 
 QString sourcePart(const QString &text, int n)
@@ -134,7 +134,7 @@ QString sourcePart(const QString &text, int n)
 
 int sourceDetailCount(const QString &text, QString &cachedSeparator)
 {
-    return int(parts(text, separator(cachedSeparator, storeSettings().sourceDetailSeparator)).size());
+    return int(parts(text, separator(cachedSeparator, displaySettings().sourceDetailSeparator)).size());
 }
 
 int sourceDetailCount(const QString &text)
@@ -145,7 +145,7 @@ int sourceDetailCount(const QString &text)
 
 QString sourceDetailPart(const QString &text, int n, QString &cachedSeparator)
 {
-    return part(text, n, separator(cachedSeparator, storeSettings().sourceDetailSeparator));
+    return part(text, n, separator(cachedSeparator, displaySettings().sourceDetailSeparator));
 }
 
 QString sourceDetailPart(const QString &text, int n)
@@ -156,7 +156,7 @@ QString sourceDetailPart(const QString &text, int n)
 
 int commonDetailDepth(const QString &a, const QString &b, QString &cachedSeparator)
 {
-    const QString &sep = separator(cachedSeparator, storeSettings().sourceDetailSeparator);
+    const QString &sep = separator(cachedSeparator, displaySettings().sourceDetailSeparator);
     const QStringList left = parts(a, sep);
     const QStringList right = parts(b, sep);
     int depth = 0;

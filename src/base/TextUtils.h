@@ -36,7 +36,7 @@ bool matchesText(const QString &pattern, const QString &text, int mode);
 // Source texts: several sources separated by the source separator (option
 // 28, default ";"), each with detail levels separated by the detail
 // separator (option 27, default ":"). Each function takes the separator
-// from the caller's cache and fills the cache from storeSettings() only when
+// from the caller's cache and fills the cache from displaySettings() only when
 // it is empty; the overloads without a cache read the setting every time.
 //
 // Counts give 0 for an empty text; a trailing separator adds no part.

@@ -16,4 +16,5 @@ const TStoreSettings &storeSettings()
 void setStoreSettings(const TStoreSettings &settings)
 {
     current() = settings;
+    setDisplaySettings(settings);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -25,3 +27,17 @@ inline void PrintTo(const QVariant &v, std::ostream *os)
 
 // The directory of the running test executable (for helper programs).
 QString testExecutableDir();
+
+// Writes `bytes` as they stand (no encoding applied) to `path`.
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
+inline QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -2,7 +2,6 @@
 #include "common/TestSupport.h"
 #include "shell/Configuration.h"
 #include "shell/ConfigurationHost.h"
-#include "shell/ShellTestSupport.h"
 #include "base/ConfigurationError.h"
 #include "base/IniFile.h"
 #include "store/StoreSettings.h"

@@ -1,7 +1,6 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 #include "shell/Configuration.h"
-#include "shell/ShellTestSupport.h"
 #include "base/ConfigurationError.h"
 #include "store/DatabaseCreation.h"
 #include "base/ProgramDirectory.h"

@@ -11,7 +11,6 @@
 #include "shell/KeywordOptions.h"
 #include "shell/NewDatabaseProposals.h"
 #include "shell/RecentFiles.h"
-#include "shell/ShellTestSupport.h"
 #include "shell/TipOfDay.h"
 #include "store/AhnenDB.h"
 #include "store/ChangeLog.h"

@@ -1,5 +1,4 @@
 #include "common/TestSupport.h"
-#include "shell/ShellTestSupport.h"
 #include "store/HelpLists.h"
 #include "store/Person.h"
 

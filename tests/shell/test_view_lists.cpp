@@ -1,6 +1,5 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
-#include "ShellTestSupport.h"
 #include "shell/FavouriteLists.h"
 #include "shell/FormGeometry.h"
 #include "shell/PersonMime.h"

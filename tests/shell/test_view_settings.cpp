@@ -1,6 +1,5 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
-#include "ShellTestSupport.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
 #include "shell/ConfigurationHost.h"

@@ -149,6 +149,18 @@ TEST(TableDefinitions, BlockSizeStepFailingLeavesAUsableTable)
     TTable::setDefaultBlockSize(0);
 }
 
+TEST(SexCodes, TextAndBack)
+{
+    struct Case { QString text; quint8 sex; };
+    const Case cases[] = {{u"M"_s, 0}, {u"m"_s, 0}, {u"F"_s, 1}, {u"f"_s, 1}, {u"W"_s, 1},
+                          {u"w"_s, 1}, {u"U"_s, 2}, {u""_s, 2}, {u"X"_s, 2}};
+    for (const Case &c : cases)
+        EXPECT_EQ(sexFromText(c.text), c.sex) << c.text.toStdString();
+    EXPECT_EQ(sexToText(0), u"M"_s);
+    EXPECT_EQ(sexToText(1), u"F"_s);
+    EXPECT_EQ(sexToText(2), u"U"_s);
+}
+
 TEST(SexCode, ReadAndWriteRules)
 {
     struct Case { QString text; quint8 sex; QString written; };

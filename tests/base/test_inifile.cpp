@@ -1,5 +1,4 @@
 #include "common/TestSupport.h"
-#include "shell/ShellTestSupport.h"
 #include "base/IniFile.h"
 #include "base/TextFile.h"
 

@@ -1,7 +1,6 @@
 #include "common/TestSupport.h"
-#include "store/SexCode.h"
 #include "base/TextUtils.h"
-#include "StoreTestSupport.h"
+#include "BaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -80,21 +79,9 @@ TEST(TextCase, MatchesTextByMode)
     }
 }
 
-TEST(SexCodes, TextAndBack)
-{
-    struct Case { QString text; quint8 sex; };
-    const Case cases[] = {{u"M"_s, 0}, {u"m"_s, 0}, {u"F"_s, 1}, {u"f"_s, 1}, {u"W"_s, 1},
-                          {u"w"_s, 1}, {u"U"_s, 2}, {u""_s, 2}, {u"X"_s, 2}};
-    for (const Case &c : cases)
-        EXPECT_EQ(sexFromText(c.text), c.sex) << c.text.toStdString();
-    EXPECT_EQ(sexToText(0), u"M"_s);
-    EXPECT_EQ(sexToText(1), u"F"_s);
-    EXPECT_EQ(sexToText(2), u"U"_s);
-}
-
 TEST(SourceLists, SplitBySourceAndDetailSeparators)
 {
-    TSettingsScope scope;
+    TDisplaySettingsScope scope;
     struct Case { const char *name; QString text; int sources; int n; QString part; int details; int dn; QString detail; };
     const Case cases[] = {
         {"two sources",       u"KB Bern: 1850; Zivilstand"_s, 2, 2, u"Zivilstand"_s, 2, 2, u"1850; Zivilstand"_s},
@@ -117,7 +104,7 @@ TEST(SourceLists, SplitBySourceAndDetailSeparators)
 
 TEST(SourceLists, CommonDetailDepthIgnoresCase)
 {
-    TSettingsScope scope;
+    TDisplaySettingsScope scope;
     EXPECT_EQ(commonDetailDepth(u"Archiv:Band 3:S. 12"_s, u"archiv:BAND 3:S. 14"_s), 2);
     EXPECT_EQ(commonDetailDepth(u"Archiv:Band 3"_s, u"Archiv:Band 3:S. 12"_s), 2);
     EXPECT_EQ(commonDetailDepth(u"Archiv"_s, u"KB"_s), 0);
@@ -127,10 +114,10 @@ TEST(SourceLists, CommonDetailDepthIgnoresCase)
 
 TEST(SourceLists, SeparatorsComeFromTheSettingsOnlyWhenTheCacheIsEmpty)
 {
-    TStoreSettings s;
+    TDisplaySettings s;
     s.sourceSeparator = u"/"_s;
     s.sourceDetailSeparator = u","_s;
-    TSettingsScope scope(s);
+    TDisplaySettingsScope scope(s);
     EXPECT_EQ(sourceCount(u"a/b/c"_s), 3);
     EXPECT_EQ(sourceDetailPart(u"x, y"_s, 2), u"y"_s);
 

@@ -1,8 +1,7 @@
 #include "common/TestSupport.h"
 #include "base/DateText.h"
 #include "base/GenDate.h"
-#include "store/StoreSettings.h"
-#include "StoreTestSupport.h"
+#include "BaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -187,19 +186,19 @@ TEST(DateText, FormatFollowsMonatsname)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TStoreSettings s;
-        TSettingsScope plain(s);
+        TDisplaySettings s;
+        TDisplaySettingsScope plain(s);
         EXPECT_EQ(formatGenDate(c.date), c.plain);
         s.Monatsname = true;
-        TSettingsScope withNames(s);
+        TDisplaySettingsScope withNames(s);
         EXPECT_EQ(formatGenDate(c.date), c.withMonthName);
     }
 }
 
 TEST(DateText, QualifiedAndEventTexts)
 {
-    TStoreSettings s;
-    TSettingsScope scope(s);
+    TDisplaySettings s;
+    TDisplaySettingsScope scope(s);
     EXPECT_EQ(yearText(u"1850.03.05"_s), u"1850"_s);
     EXPECT_EQ(yearText(kNoDate), QString());
     EXPECT_EQ(qualifiedDateText(1, u"1850.03.05"_s), u"vor 05.03.1850"_s);
@@ -221,7 +220,7 @@ TEST(DateText, QualifiedAndEventTexts)
     }
 
     s.DatumJahr = true;
-    TSettingsScope yearsOnly(s);
+    TDisplaySettingsScope yearsOnly(s);
     EXPECT_EQ(qualifiedDateText(2, u"1850.03.05"_s), u"nach 1850"_s);
     EXPECT_EQ(eventText(u"* "_s, 0, u"1850.03.05"_s, u"Bern"_s, u""_s), u"* 1850 in Bern"_s);
 }

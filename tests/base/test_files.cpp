@@ -1,7 +1,7 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 #include "base/FileUtils.h"
-#include "StoreTestSupport.h"
+#include "BaseTestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +29,9 @@ QByteArray readFile(const QString &path)
 
 TEST(MediaPaths, AbsoluteAndRelative)
 {
-    TStoreSettings s;
+    TDisplaySettings s;
     s.mediaDirectory = u"/data/familie/bilder/"_s;
-    TSettingsScope scope(s);
+    TDisplaySettingsScope scope(s);
     struct Case { const char *name; QString file, absolute; };
     const Case cases[] = {
         {"relative",              u"opa.jpg"_s,               u"/data/familie/bilder/opa.jpg"_s},
@@ -50,7 +50,7 @@ TEST(MediaPaths, AbsoluteAndRelative)
     EXPECT_EQ(relativeMediaPath(u"/data/familie/bilder2/opa.jpg"_s), u"/data/familie/bilder2/opa.jpg"_s);
 
     s.mediaDirectory = u"/data/familie/bilder"_s;  // without the trailing separator
-    TSettingsScope noSlash(s);
+    TDisplaySettingsScope noSlash(s);
     EXPECT_EQ(absoluteMediaPath(u"opa.jpg"_s), u"/data/familie/bilder/opa.jpg"_s);
     EXPECT_EQ(relativeMediaPath(u"/data/familie/bilder/opa.jpg"_s), u"opa.jpg"_s);
 }
