@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -38,7 +39,7 @@ int main(int argc, char **argv)
                 samples << name;
         }
         std::printf("%s: Personen: %d (mit Namen %d), Ehen: %d, Meldungen: %d, %lld ms, %.0f Personen/s\n",
-                    qPrintable(file), summary.persons, named, summary.marriages, summary.messages,
+                    qPrintable(QFileInfo(file).fileName()), summary.persons, named, summary.marriages, summary.messages,
                     ms, ms > 0 ? summary.persons * 1000.0 / double(ms) : 0.0);
         if (printMessages)
             for (const QString &m : importer.messages())
