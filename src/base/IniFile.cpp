@@ -150,11 +150,6 @@ void TIniFile::writeBool(const QString &section, const QString &key, bool value)
     writeString(section, key, value ? u"1"_s : u"0"_s);
 }
 
-void TIniFile::writeFloat(const QString &section, const QString &key, double value)
-{
-    writeString(section, key, QString::number(value, 'g', 15));
-}
-
 bool TIniFile::sectionExists(const QString &section) const
 {
     return findSection(section) != nullptr;

@@ -136,7 +136,6 @@ public:
         : TObjectList<T>(ownsObjects), m_duplicates(duplicates) {}
 
     TDuplicates duplicates() const { return m_duplicates; }
-    void setDuplicates(TDuplicates d) { m_duplicates = d; }
 
     // Adds at the object's place and returns its index. An equal key:
     // Ignore returns -1 and leaves the object with the caller (not freed);

@@ -86,11 +86,6 @@ void TPersonStdView::updateCaption()
     setWindowTitle(u"Person: "_s + (m_edited ? m_edited->identText() : QString()));
 }
 
-bool TPersonStdView::isModified() const
-{
-    return m_saveBtn->isEnabled();
-}
-
 void TPersonStdView::showPerson(std::unique_ptr<TPerson> person)
 {
     setPerson(std::move(person));

@@ -103,13 +103,11 @@ public:
 
     TPersonDetail *editedPerson() const { return m_edited.get(); }
     bool pageLoaded(int index) const { return index >= 0 && index < kPageCount && m_pageLoaded[size_t(index)]; }
-    bool isModified() const;
     // Fills the controls of one page from the edited person unless done.
     void loadTabData(int pageIndex);
     QTabWidget *pages() const { return m_nb; }
     TPersonMediaPage *mediaPage() const { return m_mediaPage; }
     TDiverseCompList *factComponents() const { return m_facts; }
-    int currentMarriageIndex() const { return m_currentMarriage; }
     bool marriageSelected() const;
 
     // --- refresh operations other person windows call

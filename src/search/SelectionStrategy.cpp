@@ -183,10 +183,8 @@ TAction::~TAction() = default;
 void TAction::offer(const TPerson &person)
 {
     Q_ASSERT(person.Id > 0);
-    if (passes(person)) {
+    if (passes(person))
         Apply(person);
-        ++m_applied;
-    }
 }
 
 bool TAction::passes(const TPerson &person)

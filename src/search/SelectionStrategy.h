@@ -78,7 +78,6 @@ public:
     TAhnenDB &db() { return m_db; }
     TPersonSelection &selection() { return m_selection; }
     const TSelectionFilter &filter() const { return m_filter; }
-    int appliedCount() const { return m_applied; }
 
 protected:
     virtual void Apply(const TPerson &person) = 0;
@@ -97,7 +96,6 @@ private:
     TSelectionFilter m_filter;
     QString m_upperText;
     QString m_upperBound;
-    int m_applied = 0;
     // Children test: per person through the access layer, until so many
     // persons were asked that one walk collecting every named parent is
     // cheaper.

@@ -22,7 +22,6 @@ public:
     TKeywordDlg(TConfiguration &config, TAhnenDB &database, bool firstOpening, QWidget *parent = nullptr);
 
     QCheckBox *checkBox(int group) const { return m_boxes[group]; }
-    bool isRunning() const { return m_running; }
     // "&OK": stores the switches and rebuilds the index; the dialog closes
     // when the rebuild ran to its end.
     void runRebuild();

@@ -525,11 +525,6 @@ int TAhnenDB::personIdForKarteiNr(const QString &nr)
     return id > 0 ? id : createByKarteiNr(nr);
 }
 
-std::unique_ptr<TPersonDetail> TAhnenDB::personDetailForKarteiNr(const QString &nr)
-{
-    return getPersonDetail(personIdForKarteiNr(nr));
-}
-
 QString TAhnenDB::getPersonText(int id)
 {
     return getPerson(id)->identText();

@@ -93,7 +93,6 @@ public:
     int findByKarteiNr(const QString &nr);
     int createByKarteiNr(const QString &nr);
     int personIdForKarteiNr(const QString &nr);
-    std::unique_ptr<TPersonDetail> personDetailForKarteiNr(const QString &nr);
     QString getPersonText(int id);
 
     // Row readers: fill a record from the current row of its table.

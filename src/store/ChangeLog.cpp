@@ -46,17 +46,6 @@ void TChangeLog::closeLog()
     }
 }
 
-void TChangeLog::truncateLog()
-{
-    if (m_file.isOpen()) {
-        m_file.resize(0);
-        return;
-    }
-    QFile f(m_path);
-    if (f.exists() && f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.close();
-}
-
 TChangeLog &theChangeLog()
 {
     static TChangeLog log;

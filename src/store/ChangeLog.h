@@ -19,8 +19,6 @@ public:
     void openLog(const QString &directory);
     void writeLog(const QString &text);
     void closeLog();
-    // Empties the file (it stays open if it was).
-    void truncateLog();
 
     bool isOpen() const { return m_file.isOpen(); }
     // While suspended (a GEDCOM import), writeLog writes nothing.

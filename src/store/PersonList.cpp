@@ -44,11 +44,6 @@ TPerson *TPersonList::person(int index) const
     return item(index).person.get();
 }
 
-std::shared_ptr<TPerson> TPersonList::sharedPerson(int index) const
-{
-    return item(index).person;
-}
-
 int TPersonList::indexOf(const QString &text) const
 {
     const auto found = m_items.find(textSortKey(text));

@@ -32,7 +32,6 @@ public:
     bool isEmpty() const { return m_items.empty(); }
     QString text(int index) const;
     TPerson *person(int index) const;
-    std::shared_ptr<TPerson> sharedPerson(int index) const;
     // The first index whose text equals `text` (case ignored), or -1.
     int indexOf(const QString &text) const;
     bool contains(const QString &text) const { return indexOf(text) >= 0; }
