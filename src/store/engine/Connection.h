@@ -62,7 +62,8 @@ public:
     qint64 lastInsertRowId() const override;
     int changes() const override;   // rows changed by the last statement
     void rewrite(int pageSize) override;
-    // Through SQLite's online backup: a writer in between restarts the copy.
+    // SQLite's online backup in one step: one read snapshot, so writers
+    // elsewhere neither wait for the copy nor show up half in it.
     void copyTo(const QString &targetPath) override;
 
     // Called around each write: begins the batch transaction when a batch is
