@@ -232,10 +232,8 @@ void TGedExport::reject()
 void TGedExport::closeEvent(QCloseEvent *event)
 {
     // The export stops at its next record; the window closes after it.
-    if (m_running && !guiJobRunner().mayClose(this)) {
-        event->ignore();
+    if (guiJobRunner().holdClose(this, event, m_running))
         return;
-    }
     QDialog::closeEvent(event);
 }
 
