@@ -201,6 +201,8 @@ void TGedExport::StartBtnClick()
     o.submitterPhone = m_telefon->text();
     o.submitterComment = lines(m_kommentar);
 
+    if (guiJobRunner().refuseSecondJob())
+        return;
     m_start->setEnabled(false);   // one export per opening
     m_cancel->setEnabled(true);
     {

@@ -194,7 +194,7 @@ QStringList TGedImport::messages() const
 
 void TGedImport::StartBtnClick()
 {
-    if (!TheDatabase)
+    if (!TheDatabase || guiJobRunner().refuseSecondJob())
         return;
     m_startBtn->setEnabled(false);
     m_closeBtn->setEnabled(false);
