@@ -63,6 +63,18 @@ struct TCommand
 // ten). Positions decide the order only; the menu an id names must exist by
 // the time a window is built.
 //
+// A feature brings its commands in a file of its own, for example
+// src/statistics/StatisticsCommandsM.cpp:
+//     void registerStatisticsCommands(TCommandRegistry &registry)
+//     {
+//         registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60,
+//                              .caption = u"&Statistik..."_s, .handler = showStatistics});
+//     }
+// declares that function at the end of this header, calls it from
+// instance(), and takes the command's pending entry out of
+// PlannedCommandsM.cpp. tests/shell/data/main_window_menus.txt shows every
+// menu with its entries as the user sees them.
+//
 // Invariants kept by add…(): an id names one menu or one command, never two.
 class TCommandRegistry
 {

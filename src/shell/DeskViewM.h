@@ -26,6 +26,11 @@ class QToolButton;
 // (message boxes, log window, status line, progress) and the configuration's
 // TConfigurationHost (caption, menus, closing the child windows).
 //
+// Its menus and tool bar are built once, at construction, from what
+// TCommandRegistry lists; the window adds only the entries that change while
+// it runs (recent files, the window list) and the rules that enable entries
+// by more than the database (edit, view and person entries).
+//
 // States: without a database only "&Datenbank", "&Hilfe" and the window
 // frame work; while one is open (TheConfiguration set) every menu does. The
 // window closes only without a database.
@@ -76,6 +81,7 @@ public:
 
     // Help by context number (an unknown number shows the start page).
     void showHelp(int context);
+    THelpWindow *helpWindow() const { return m_help; }
 
     // --- commands the registered handlers run (CommandRegistryM.h)
     void openByDialog();
@@ -91,7 +97,6 @@ public:
     void editCommand(const QString &command);
     // Shows the selected persons in their child window, made on first use.
     void showSelectedPersons();
-    THelpWindow *helpWindow() const { return m_help; }
 
     // --- status line and log window
     void showStatusPermanent(const QString &text);
