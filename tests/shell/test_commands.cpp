@@ -1,17 +1,24 @@
 // The main window's menus and tool bar as the command registry builds them.
 #include "MainWindowDump.h"
+#include "common/ScriptedUserInterface.h"
+#include "search/SelectedPersonsM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/CommandRegistryM.h"
 #include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
+#include "shell/FavoritenDlgM.h"
 #include "shell/RecentFiles.h"
+#include "shell/ViewManagerM.h"
 #include "store/DatabaseCreation.h"
 #include "base/IniFile.h"
 
 #include <QFile>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
@@ -278,6 +285,57 @@ private slots:
         QVERIFY(desk.statusText().isEmpty());
         desk.action(u"OrtsbuchNeu1"_s)->trigger();   // no handler yet: a pending function
         QCOMPARE(desk.statusText(), pendingFunctionText());
+    }
+
+    // The handlers moved out of the main window into the subsystems' files;
+    // each still reaches its window.
+    void handlersReachTheirWindows()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir);
+        TDeskView desk;
+        TViewManager views(desk.mdiArea());
+        desk.connectViewManager(views);
+        desk.createLongLivedWindows();
+        TScriptedUserInterface ui;   // errors are recorded, not shown in boxes
+        desk.show();
+        desk.startWith({kl});
+        QVERIFY(TheDatabase);
+        QMdiArea *mdi = desk.mdiArea();
+        const auto activeWidget = [mdi] { return mdi->activeSubWindow() ? mdi->activeSubWindow()->widget() : nullptr; };
+
+        desk.action(u"ToolFavoriten1"_s)->trigger();
+        QVERIFY(desk.favouritesWindow()->isVisible());
+        desk.action(u"AusgewaehltePersonen1"_s)->trigger();
+        QVERIFY(qobject_cast<TSelectedPersons *>(activeWidget()));
+        desk.action(u"ErweiterterSuchdialogStandard1"_s)->trigger();
+        QVERIFY(TheConfiguration->darstellung().KomplexeSuche);
+
+        desk.action(u"PersonNeu1"_s)->trigger();
+        QVERIFY(activeWidget() && activeWidget()->inherits("TAhnenView"));
+        QMdiSubWindow *first = mdi->addSubWindow(new QWidget);
+        first->show();
+        QMdiSubWindow *second = mdi->addSubWindow(new QWidget);
+        second->show();
+        desk.action(u"AlleFensterSchliessen1"_s)->trigger();   // the person views only
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(mdi->subWindowList().size(), 3);   // selection, first, second
+        for (const QMdiSubWindow *sub : mdi->subWindowList())
+            QVERIFY(!sub->widget()->inherits("TAhnenView"));
+
+        mdi->subWindowList().first()->hide();   // hidden windows keep their place
+        desk.action(u"Nebeneinander1"_s)->trigger();
+        QCOMPARE(first->y(), second->y());
+        QVERIFY(second->x() >= first->x() + first->width());
+        desk.action(u"Untereinander1"_s)->trigger();
+        QCOMPARE(first->x(), second->x());
+        QVERIFY(second->y() >= first->y() + first->height());
+
+        desk.logMessage(u"Zeile"_s);
+        desk.action(u"ClearDebug1"_s)->trigger();
+        QVERIFY(desk.logView()->toPlainText().isEmpty());
+        QVERIFY(ui.errors.isEmpty());
+        desk.closeDatabaseByUser();
     }
 
     void anIdIsRegisteredOnce()
