@@ -11,10 +11,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QMenu>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -81,6 +81,8 @@ QAction *TDeskView::addPlainAction(QMenu *menu, const QString &name, const QStri
     return a;
 }
 
+// WithDatabase actions are switched by setDatabaseMenusEnabled; a Never
+// action is disabled here, once; Always actions are never touched.
 void TDeskView::followDatabase(QAction *action, TAvailability availability)
 {
     if (availability == TAvailability::WithDatabase)
@@ -89,6 +91,8 @@ void TDeskView::followDatabase(QAction *action, TAvailability availability)
         action->setEnabled(false);
 }
 
+// The action of `command`, made on first call (a command in a menu and on
+// the tool bar is one action in both).
 QAction *TDeskView::addCommandAction(const TCommand &command)
 {
     if (QAction *existing = action(command.id))   // on the tool bar and in a menu: one action
