@@ -4,7 +4,7 @@
 #include "gedcom/GedCharset.h"
 #include "gedcom/GedImporter.h"
 #include "store/AhnenDB.h"
-#include "store/engine/EngineError.h"
+#include "base/JobRunner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,22 +44,21 @@ int importGedcomCommand(const QStringList &args)
     TCliDatabase database(parsed->positional[0]);
     if (!database.ok())
         return exitFailure;
-    TAhnenImportTarget target(*TheDatabase);
-    TGedImporter importer(parsed->positional[1], target);
-    importer.options = options;
-    TGedImportSummary summary;
-    try {
-        summary = importer.run();
-    } catch (const EDBEngineError &e) {
-        for (const QString &line : importer.messages())
-            out() << line << '\n';
-        out().flush();
-        return failure(e.fullText());
-    }
-    for (const QString &line : importer.messages())
+    TGedImportRun run;
+    const TJobResult result = jobRunner().run(u"GEDCOM-Datei Import"_s, [&] {
+        return importGedcomInto(*TheDatabase, parsed->positional[1], options, run);
+    });
+    const TGedImportSummary &summary = run.summary;
+    for (const QString &line : run.messages)
         out() << line << '\n';
+    if (!result) {
+        // The reason is already on stderr.
+        out() << u"Der Import ist fehlgeschlagen. Die Datenbank ist unverändert."_s << '\n';
+        out().flush();
+        return exitFailure;
+    }
     out() << u"Personen: %1, Ehen: %2, Meldungen: %3"_s.arg(summary.persons).arg(summary.marriages).arg(summary.messages)
           << '\n';
     out().flush();
-    return summary.started ? exitOk : exitFailure;
+    return summary.started && !summary.cancelled ? exitOk : exitFailure;
 }

@@ -3,9 +3,12 @@
 #include "store/ChangeLog.h"
 #include "store/engine/Table.h"
 
+TAhnenImportTarget::TAhnenImportTarget(TAhnenDB &db) : m_db(db) {}
+
 TAhnenImportTarget::~TAhnenImportTarget()
 {
-    delete m_batch;
+    if (m_batch)
+        rollbackImport();
 }
 
 bool TAhnenImportTarget::hasData()
@@ -24,19 +27,47 @@ void TAhnenImportTarget::beginImport()
     m_logWasSuspended = theChangeLog().suspended();
     theChangeLog().setSuspended(true);
     m_db.setKeywordsDeferred(true);
-    m_batch = new TEngineBatch;
+    m_batch = std::make_unique<TEngineBatch>();
 }
 
-void TAhnenImportTarget::endImport()
+bool TAhnenImportTarget::commitImport()
 {
-    delete m_batch;   // commits what was written
-    m_batch = nullptr;
+    Q_ASSERT(m_batch);
     m_db.setKeywordsDeferred(false);
-    m_db.reindexDeferred();
+    if (!m_db.reindexDeferred())
+        return false;
+    m_batch->commit();
+    m_batch.reset();
+    theChangeLog().setSuspended(m_logWasSuspended);
+    return true;
+}
+
+void TAhnenImportTarget::rollbackImport() noexcept
+{
+    m_batch.reset();   // rolls back whatever was not committed
+    m_db.setKeywordsDeferred(false);
+    m_db.discardAfterRollback();
     theChangeLog().setSuspended(m_logWasSuspended);
 }
 
 void TAhnenImportTarget::touchChangeDate(TPersonDetail &person)
 {
     m_db.touchChangeDate(person);
+}
+
+bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOptions &options, TGedImportRun &run,
+                      const std::function<void(const QString &)> &onMessage)
+{
+    TAhnenImportTarget target(db);
+    TGedImporter importer(fileName, target);
+    importer.options = options;
+    importer.onMessage = onMessage;
+    try {
+        run.summary = importer.run();
+    } catch (...) {
+        run.messages = importer.messages();
+        throw;
+    }
+    run.messages = importer.messages();
+    return !run.summary.cancelled;
 }

@@ -4,7 +4,6 @@
 #include "store/TableDefinitions.h"
 #include "base/TextFile.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
@@ -185,11 +184,8 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
         return false;
     }
 
-    {
-        TWaitCursor wait;
-        copyOrCreateHelpLists(databaseDir);
-        createTables(databaseDir);
-    }
+    copyOrCreateHelpLists(databaseDir);
+    createTables(databaseDir);
 
     const QString configFile = databaseDir + u"Kinlore.kl"_s;
     if (!writeTextLines(configFile, newConfigurationLines(name, mediaDirIn))) {
