@@ -14,13 +14,7 @@ TCommandRegistry &TCommandRegistry::instance()
     Q_ASSERT(qobject_cast<QGuiApplication *>(QCoreApplication::instance()));
     static TCommandRegistry registry = [] {
         TCommandRegistry r;
-        registerShellCommands(r);
-        registerWindowCommands(r);
-        registerGedcomCommands(r);
-        registerPersonCommands(r);
-        registerSearchCommands(r);
-        registerRelationshipCommands(r);
-        registerPlannedCommands(r);
+        registerCommandSets(r);
         return r;
     }();
     return registry;

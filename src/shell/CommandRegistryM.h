@@ -70,9 +70,9 @@ struct TCommand
 //         registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60,
 //                              .caption = u"&Statistik..."_s, .handler = showStatistics});
 //     }
-// declares that function at the end of this header, calls it from
-// instance(), and takes the command's pending entry out of
-// PlannedCommandsM.cpp. tests/shell/data/main_window_menus.txt shows every
+// (and adds it to its CMakeLists.txt). The build finds the file by its name
+// and calls the function (registerCommandSets). A command that was pending
+// leaves PlannedCommandsM.cpp at the same time. tests/shell/data/main_window_menus.txt shows every
 // menu with its entries as the user sees them.
 //
 // Invariants kept by add…(): an id names one menu or one command, never two.
@@ -123,13 +123,6 @@ enum class TToolColour { Person, Search, Window, Edit };
 // the tool bar looks the same on every system.
 QIcon toolGlyph(const QString &label, TToolColour colour);
 
-// The command sets, one per subsystem file. A static library drops object
-// files nothing refers to, so sets cannot register themselves from static
-// initialisers: instance() calls each of these by name.
-void registerShellCommands(TCommandRegistry &registry);      // shell/ShellCommandsM.cpp
-void registerWindowCommands(TCommandRegistry &registry);     // shell/WindowCommandsM.cpp
-void registerPlannedCommands(TCommandRegistry &registry);    // shell/PlannedCommandsM.cpp
-void registerGedcomCommands(TCommandRegistry &registry);     // gedcom/GedcomCommandsM.cpp
-void registerPersonCommands(TCommandRegistry &registry);     // person/PersonCommandsM.cpp
-void registerRelationshipCommands(TCommandRegistry &registry);  // relationship/RelationshipCommandsM.cpp
-void registerSearchCommands(TCommandRegistry &registry);     // search/SearchCommandsM.cpp
+// Calls register<Name>Commands(registry) of every <Name>CommandsM.cpp file of
+// the windows library; the build generates it (cmake/CommandSets.cmake).
+void registerCommandSets(TCommandRegistry &registry);
