@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -116,18 +117,42 @@ protected:
     int m_handlerLine = 0;   // line number of the line the current handler started on
 };
 
-class TGedHead : public TGedObject
+// One tag of the header or submitter record and how "Datei-Info" shows it:
+// the label, then the value (or, for a text, the value with its
+// continuation lines).
+struct TGedInfoTag
+{
+    const char16_t *tag;
+    const char16_t *label;
+    bool text = false;
+};
+
+// The records whose lines become "Datei-Info" lines (header, submitter).
+class TGedInfoRecord : public TGedObject
 {
 public:
     using TGedObject::TGedObject;
+
+protected:
+    // Reads every line below the record's first line: a tag of `tags` adds
+    // its label and value, `own` may take a line itself (true: taken, and it
+    // has advanced), any other tag adds "   Feld TAG: value".
+    void readInfoLines(const TGedInfoTag *tags, size_t count, TGedLineSource &source,
+                       const std::function<bool(TGedLineSource &)> &own);
+};
+
+class TGedHead : public TGedInfoRecord
+{
+public:
+    using TGedInfoRecord::TGedInfoRecord;
     void readRecord(TGedLineSource &source) override;
     bool charsetFlag = false;   // CHAR declares "ANSI" or "ANSEL"
 };
 
-class TGedSubmitter : public TGedObject
+class TGedSubmitter : public TGedInfoRecord
 {
 public:
-    using TGedObject::TGedObject;
+    using TGedInfoRecord::TGedInfoRecord;
     void readRecord(TGedLineSource &source) override;
 };
 
