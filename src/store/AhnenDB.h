@@ -1,4 +1,8 @@
 #pragma once
+// src/store, the data layer above src/base: the access layer TAhnenDB (one
+// open family database), its records, the keyword index, the table schema
+// and database creation. Reaches the tables only through src/store/engine;
+// never includes windows, controls or tools.
 #include "store/ChangeLog.h"
 #include "store/Person.h"
 
