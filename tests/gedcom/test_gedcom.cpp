@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -810,6 +812,51 @@ TEST(GedImport, InlineAndLinkedSources)
     ASSERT_EQ(store.persons.size(), 1u);
     // Three SOUR lines: the last one wins; it points to a record with a title.
     EXPECT_EQ(store.persons[0]->Quelle, u"Example birth and christening source"_s);
+}
+
+// Input that is no GEDCOM file or only part of one ends with a message and
+// never runs without end: a file cut off before its trailer, a line without
+// a break a few megabytes long, a directory and a pipe.
+TEST(GedImport, TruncatedOverlongAndNonRegularInput)
+{
+    {
+        SCOPED_TRACE("cut off before TRLR");
+        QByteArray bytes = kFamilyFile;
+        bytes.truncate(bytes.indexOf("0 TRLR"));
+        Import imp(bytes);
+        EXPECT_TRUE(imp.run().started);
+        EXPECT_TRUE(imp.hasMessage(u"Die GEDCOM-Datei endet ohne TRLR-Zeile; sie ist vermutlich unvollständig."_s));
+    }
+    {
+        SCOPED_TRACE("complete file");
+        Import imp(kFamilyFile);
+        imp.run();
+        EXPECT_FALSE(imp.hasMessageContaining(u"TRLR"_s));
+    }
+    {
+        SCOPED_TRACE("a line of 3 MB");
+        QByteArray bytes = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NOTE ";
+        bytes += QByteArray(3 * 1024 * 1024, 'x');
+        bytes += "\n1 NAME Anna /Muster/\n0 TRLR\n";
+        Import imp(bytes);
+        EXPECT_TRUE(imp.run().started);
+        EXPECT_TRUE(imp.hasMessage(u"1 Zeile(n) länger als 1 MB wurden gekürzt gelesen."_s));
+        ASSERT_EQ(imp.store.persons.size(), 1u);
+        EXPECT_EQ(imp.store.persons[0]->Nachname, u"Muster"_s);   // the line after it is read as usual
+    }
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe.ged"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {dir.path(), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        TScriptedUserInterface ui;
+        TMemoryStore store;
+        TGedImporter importer(path, store);
+        EXPECT_FALSE(importer.run().started);
+        ASSERT_EQ(importer.messages().size(), 1);
+        EXPECT_TRUE(importer.messages().first().endsWith(u"ist keine gewöhnliche Datei und kann nicht eingelesen werden."_s))
+            << importer.messages().first().toStdString();
+    }
 }
 
 TEST(GedImport, ProgressByBytesAndCancel)
