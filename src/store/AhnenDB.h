@@ -150,9 +150,10 @@ private:
     QString fillPersonRow(TPerson &person);
     void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
-    QStringList readComment(const TTable &t, const QString &tableWord);
     int appendAutoIncRow(TTable &t, const QString &logText);
     bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
+
+    struct TReaders;
 
     QString m_directory;
     std::unique_ptr<TTable> m_person;
@@ -163,6 +164,7 @@ private:
     std::unique_ptr<TTable> m_key;
     std::unique_ptr<TTable> m_source;
     std::unique_ptr<TTable> m_fact;
+    std::unique_ptr<TReaders> m_readers;   // while the tables are open
     bool m_keyTableCreated = false;
     int m_widthGeburtQuelle = -1;
     int m_widthOrt = -1;
