@@ -67,6 +67,57 @@ private:
     QString m_out;
 };
 
+// A field the keyword index takes words from, or with a qualifier a date
+// whose key is written unless the qualifier is 5.
+template <class Record>
+struct TKeywordField
+{
+    int group;   // the switch in storeSettings().keywordGroups
+    TKeyType type;
+    QString Record::*text;
+    DateQualifier Record::*qualifier = nullptr;
+};
+
+constexpr int kDiversesGroup = 4;
+constexpr int kMarriageGroup = 7;
+
+// In the order the keywords of a person are written; after them come those
+// of the marriages, then those of the further facts.
+const TKeywordField<TPersonDetail> kPersonKeywords[] = {
+    {0, ktVorname, &TPersonDetail::Vorname},
+    {0, ktNachname, &TPersonDetail::Nachname},
+    {0, ktFamname, &TPersonDetail::Famname},
+    {1, ktBeruf, &TPersonDetail::Beruf},
+    {1, ktAusbildung, &TPersonDetail::Ausbildung},
+    {1, ktTodesursache, &TPersonDetail::Todesursache},
+    {2, ktOrt, &TPersonDetail::Ort},
+    {2, ktBuergerOrt, &TPersonDetail::BuergerOrt},
+    {2, ktAdressOrt, &TPersonDetail::AdressOrt},
+    {2, ktLand, &TPersonDetail::Land},
+    {2, ktQuelle, &TPersonDetail::Quelle},
+    {3, ktGeburt, &TPersonDetail::Geburt, &TPersonDetail::GeburtZusatz},
+    {3, ktTaufe, &TPersonDetail::Taufe, &TPersonDetail::TaufeZusatz},
+    {3, ktTod, &TPersonDetail::Tod, &TPersonDetail::TodZusatz},
+    {3, ktBestattung, &TPersonDetail::Bestattung, &TPersonDetail::BestattungZusatz},
+    {5, ktGeburtOrt, &TPersonDetail::GeburtOrt},
+    {5, ktTaufeOrt, &TPersonDetail::TaufeOrt},
+    {5, ktTodOrt, &TPersonDetail::TodOrt},
+    {5, ktBestattungOrt, &TPersonDetail::BestattungOrt},
+    {6, ktGeburtQuelle, &TPersonDetail::GeburtQuelle},
+    {6, ktTaufeQuelle, &TPersonDetail::TaufeQuelle},
+    {6, ktTodQuelle, &TPersonDetail::TodQuelle},
+    {6, ktBestattungQuelle, &TPersonDetail::BestattungQuelle},
+};
+
+const TKeywordField<TPartner> kMarriageKeywords[] = {
+    {kMarriageGroup, ktHeiratOrt, &TPartner::HeiratOrt},
+    {kMarriageGroup, ktScheidungOrt, &TPartner::ScheidungOrt},
+    {kMarriageGroup, ktHeiratQuelle, &TPartner::HeiratQuelle},
+    {kMarriageGroup, ktScheidungQuelle, &TPartner::ScheidungQuelle},
+    {kMarriageGroup, ktScheidung, &TPartner::Scheidung, &TPartner::ScheidungZusatz},
+    {kMarriageGroup, ktHeirat, &TPartner::Heirat, &TPartner::HeiratZusatz},
+};
+
 bool isPictureFile(const QString &file)
 {
     static const char *const extensions[] = {".BMP", ".JPG", ".JIF", ".DIB", ".RLE", ".TGA", ".PCX", ".GIF"};
@@ -720,7 +771,7 @@ void TAhnenDB::updateMarriage(TPartner &partner)
         t.post();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[7]) {
+    if (storeSettings().keywordGroups[kMarriageGroup]) {
         reindexPersonById(partner.Mann);
         reindexPersonById(partner.Frau);
     }
@@ -738,7 +789,7 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
         t.deleteRecord();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[7]) {
+    if (storeSettings().keywordGroups[kMarriageGroup]) {
         reindexPersonById(partner.Mann);
         reindexPersonById(partner.Frau);
     }
@@ -818,7 +869,7 @@ void TAhnenDB::updateDiverses(TDiverses &d)
         t.post();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[4])
+    if (storeSettings().keywordGroups[kDiversesGroup])
         reindexPersonById(d.Id);
 }
 
@@ -830,7 +881,7 @@ void TAhnenDB::deleteDiverses(TDiverses &d)
         t.deleteRecord();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[4])
+    if (storeSettings().keywordGroups[kDiversesGroup])
         reindexPersonById(d.Id);
 }
 
@@ -943,57 +994,29 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
         if (qualifier != 5)
             key(type, keywordDate(value));
     };
+    const auto fields = [&](const auto &table, const auto &record) {
+        for (const auto &f : table) {
+            if (!groups[f.group])
+                continue;
+            if (f.qualifier)
+                date(f.type, record.*f.text, record.*f.qualifier);
+            else
+                words(f.type, record.*f.text);
+        }
+    };
     if (groups[0]) {
         key(ktId, QString::number(d.Id));
         if (!d.KarteiNr.isEmpty())
             key(ktKarteiNr, d.KarteiNr);
-        words(ktVorname, d.Vorname);
-        words(ktNachname, d.Nachname);
-        words(ktFamname, d.Famname);
     }
-    if (groups[1]) {
-        words(ktBeruf, d.Beruf);
-        words(ktAusbildung, d.Ausbildung);
-        words(ktTodesursache, d.Todesursache);
-    }
-    if (groups[2]) {
-        words(ktOrt, d.Ort);
-        words(ktBuergerOrt, d.BuergerOrt);
-        words(ktAdressOrt, d.AdressOrt);
-        words(ktLand, d.Land);
-        words(ktQuelle, d.Quelle);
-    }
-    if (groups[3]) {
-        date(ktGeburt, d.Geburt, d.GeburtZusatz);
-        date(ktTaufe, d.Taufe, d.TaufeZusatz);
-        date(ktTod, d.Tod, d.TodZusatz);
-        date(ktBestattung, d.Bestattung, d.BestattungZusatz);
-    }
-    if (groups[5]) {
-        words(ktGeburtOrt, d.GeburtOrt);
-        words(ktTaufeOrt, d.TaufeOrt);
-        words(ktTodOrt, d.TodOrt);
-        words(ktBestattungOrt, d.BestattungOrt);
-    }
-    if (groups[6]) {
-        words(ktGeburtQuelle, d.GeburtQuelle);
-        words(ktTaufeQuelle, d.TaufeQuelle);
-        words(ktTodQuelle, d.TodQuelle);
-        words(ktBestattungQuelle, d.BestattungQuelle);
-    }
-    if (groups[7]) {
+    fields(kPersonKeywords, d);
+    if (groups[kMarriageGroup]) {
         // Read fresh: a cached list may predate the marriage just stored.
         std::unique_ptr<TPartners> partners = getPartners(d);
-        for (const auto &m : *partners) {
-            words(ktHeiratOrt, m->HeiratOrt);
-            words(ktScheidungOrt, m->ScheidungOrt);
-            words(ktHeiratQuelle, m->HeiratQuelle);
-            words(ktScheidungQuelle, m->ScheidungQuelle);
-            date(ktScheidung, m->Scheidung, m->ScheidungZusatz);
-            date(ktHeirat, m->Heirat, m->HeiratZusatz);
-        }
+        for (const auto &m : *partners)
+            fields(kMarriageKeywords, *m);
     }
-    if (groups[4]) {
+    if (groups[kDiversesGroup]) {
         std::unique_ptr<TDiverse> diverse = getDiverses(d);
         for (const auto &f : *diverse)
             words(ktDiverses, f->Text);

@@ -30,22 +30,6 @@ void createTable(TTable &table, const TTableSchema &schema)
     table.setExclusive(wasExclusive);
 }
 
-QStringList databaseTableNames()
-{
-    QStringList names;
-    for (const TTableSchema *table : kDatabaseTables)
-        names << table->name();
-    return names;
-}
-
-void createTableByName(TTable &table, const QString &fileName)
-{
-    const TTableSchema *schema = tableSchema(fileName);
-    if (!schema)
-        throw EDBEngineError(u"Unbekannte Tabelle %1."_s.arg(fileName));
-    createTable(table, *schema);
-}
-
 void createMissingTables(const QString &directory)
 {
     for (const TTableSchema *schema : kDatabaseTables) {

@@ -1,5 +1,5 @@
 #pragma once
-#include <QStringList>
+#include <QString>
 
 class TTable;
 struct TTableSchema;
@@ -12,11 +12,6 @@ struct TTableSchema;
 // engine's default.
 void createTable(TTable &table, const TTableSchema &schema);
 
-// The file names in the order a new database creates them.
-QStringList databaseTableNames();
-// Creates the table named `fileName` (one of databaseTableNames()).
-void createTableByName(TTable &table, const QString &fileName);
-
-// Creates every table of databaseTableNames() that is missing in `directory`;
+// Creates every table of kDatabaseTables that is missing in `directory`;
 // existing tables are left as they are.
 void createMissingTables(const QString &directory);

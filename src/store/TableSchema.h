@@ -375,6 +375,14 @@ template <class Record, class Value> constexpr const TColumnSchema &columnOf(Val
     throw std::logic_error("no column fills this record member");
 }
 
+// `value` cut to the width of the column `member` fills, as the table would
+// keep it.
+template <class Owner>
+QString cutToColumn(QString Owner::*member, const QString &value)
+{
+    return value.left(columnOf(member).size);
+}
+
 // The lines of a memo as stored ("\r\n" or "\n" between lines); no lines for
 // an empty memo.
 QStringList memoTextLines(QString text);
