@@ -819,6 +819,28 @@ bool TAhnenDB::seekAutoInc(TTable &t, int autoInc, const QString &missing)
     return false;
 }
 
+template <class Record>
+void TAhnenDB::rewriteAutoIncRow(TTable &t, const Record &record, const QString &missing,
+                                 const std::function<QString(const TTable &)> &logLine)
+{
+    if (seekAutoInc(t, record.AutoInc, missing)) {
+        writeLog(logLine(t));
+        t.edit();
+        writeRow(t, record);
+        t.post();
+    }
+    t.flushBuffers();
+}
+
+void TAhnenDB::deleteAutoIncRow(TTable &t, int autoInc, const QString &missing, const QString &logLine)
+{
+    if (seekAutoInc(t, autoInc, missing)) {
+        writeLog(logLine);
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+}
+
 void TAhnenDB::insertMedia(TMedia &media)
 {
     media.AutoInc = appendAutoIncRow(*m_media, u"Media eingefügt: [%1"_s);
@@ -827,30 +849,21 @@ void TAhnenDB::insertMedia(TMedia &media)
 
 void TAhnenDB::updateMedia(TMedia &media)
 {
-    TTable &t = *m_media;
-    if (seekAutoInc(t, media.AutoInc, u"TAhnenDB.updateMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc))) {
-        writeLog(u"Media geändert: [%1] id=%2 title=%3 file=%4"_s
-                     .arg(media.AutoInc)
-                     .arg(t.asInteger(u"Id"_s))
-                     .arg(t.asString(u"Title"_s), t.asString(u"File"_s)));
-        t.edit();
-        writeRow(t, media);
-        t.post();
-    }
-    t.flushBuffers();
+    rewriteAutoIncRow(*m_media, media, u"TAhnenDB.updateMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc),
+                      [&media](const TTable &t) {
+                          return u"Media geändert: [%1] id=%2 title=%3 file=%4"_s.arg(media.AutoInc)
+                              .arg(t.asInteger(u"Id"_s))
+                              .arg(t.asString(u"Title"_s), t.asString(u"File"_s));
+                      });
 }
 
 void TAhnenDB::deleteMedia(TMedia &media)
 {
-    TTable &t = *m_media;
-    if (seekAutoInc(t, media.AutoInc, u"TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc))) {
-        writeLog(u"Media gelöscht: [%1] id=%2 title=%3 file=%4"_s
-                     .arg(media.AutoInc)
-                     .arg(media.Id)
-                     .arg(media.Title, media.File));
-        t.deleteRecord();
-    }
-    t.flushBuffers();
+    deleteAutoIncRow(*m_media, media.AutoInc,
+                     u"TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc),
+                     u"Media gelöscht: [%1] id=%2 title=%3 file=%4"_s.arg(media.AutoInc)
+                         .arg(media.Id)
+                         .arg(media.Title, media.File));
 }
 
 void TAhnenDB::insertDiverses(TDiverses &d)
@@ -861,26 +874,20 @@ void TAhnenDB::insertDiverses(TDiverses &d)
 
 void TAhnenDB::updateDiverses(TDiverses &d)
 {
-    TTable &t = *m_divers;
-    if (seekAutoInc(t, d.AutoInc, u"TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc))) {
-        writeLog(u"Diverses geändert: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
-        t.edit();
-        writeRow(t, d);
-        t.post();
-    }
-    t.flushBuffers();
+    rewriteAutoIncRow(*m_divers, d, u"TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc),
+                      [&d](const TTable &) {
+                          return u"Diverses geändert: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc)
+                              .arg(d.Id)
+                              .arg(d.Title, d.Text);
+                      });
     if (storeSettings().keywordGroups[kDiversesGroup])
         reindexPersonById(d.Id);
 }
 
 void TAhnenDB::deleteDiverses(TDiverses &d)
 {
-    TTable &t = *m_divers;
-    if (seekAutoInc(t, d.AutoInc, u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc))) {
-        writeLog(u"Diverses gelöscht: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
-        t.deleteRecord();
-    }
-    t.flushBuffers();
+    deleteAutoIncRow(*m_divers, d.AutoInc, u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc),
+                     u"Diverses gelöscht: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
     if (storeSettings().keywordGroups[kDiversesGroup])
         reindexPersonById(d.Id);
 }
@@ -897,28 +904,22 @@ void TAhnenDB::updateLink(TLink &link)
         deleteLink(link);
         return;
     }
-    TTable &t = *m_link;
-    if (seekAutoInc(t, link.AutoInc, u"TAhnenDB.updateLink: LDB.EOF! autoinc=%1"_s.arg(link.AutoInc))) {
-        writeLog(u"Link geändert: [%1] id1=%2 id2=%3 text=%4"_s
-                     .arg(link.AutoInc)
-                     .arg(t.asInteger(u"Id1"_s))
-                     .arg(t.asInteger(u"Id2"_s))
-                     .arg(t.asString(u"Text"_s)));
-        t.edit();
-        writeRow(t, link);
-        t.post();
-    }
-    t.flushBuffers();
+    rewriteAutoIncRow(*m_link, link, u"TAhnenDB.updateLink: LDB.EOF! autoinc=%1"_s.arg(link.AutoInc),
+                      [&link](const TTable &t) {
+                          return u"Link geändert: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc)
+                              .arg(t.asInteger(u"Id1"_s))
+                              .arg(t.asInteger(u"Id2"_s))
+                              .arg(t.asString(u"Text"_s));
+                      });
 }
 
 void TAhnenDB::deleteLink(TLink &link)
 {
-    TTable &t = *m_link;
-    if (seekAutoInc(t, link.AutoInc, u"TAhnenDB.deleteLink: LDB.EOF! id=%1"_s.arg(link.AutoInc))) {
-        writeLog(u"Link gelöscht: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
-        t.deleteRecord();
-    }
-    t.flushBuffers();
+    deleteAutoIncRow(*m_link, link.AutoInc, u"TAhnenDB.deleteLink: LDB.EOF! id=%1"_s.arg(link.AutoInc),
+                     u"Link gelöscht: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc)
+                         .arg(link.Id1)
+                         .arg(link.Id2)
+                         .arg(link.Text));
 }
 
 // ---------------------------------------------------------------- keywords

@@ -152,6 +152,15 @@ private:
     void missingRow(const QString &message);
     int appendAutoIncRow(TTable &t, const QString &logText);
     bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
+    // Writes `record` over the row of its AutoInc in `t`, after the change-log
+    // line `logLine` makes of the row as it was; without the row, shows
+    // `missing`. Either way the table is flushed.
+    template <class Record>
+    void rewriteAutoIncRow(TTable &t, const Record &record, const QString &missing,
+                           const std::function<QString(const TTable &)> &logLine);
+    // Deletes the row of `autoInc` after writing `logLine`; without the row,
+    // shows `missing`. Either way the table is flushed.
+    void deleteAutoIncRow(TTable &t, int autoInc, const QString &missing, const QString &logLine);
 
     struct TReaders;
 
