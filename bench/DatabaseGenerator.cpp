@@ -167,7 +167,9 @@ private:
 TGeneratorStats generateDatabase(TAhnenDB &db, int persons, quint32 seed, const std::function<void(int)> &progress)
 {
     TEngineBatch batch;
-    return TGenerator(db, persons, seed).run(progress);
+    const TGeneratorStats stats = TGenerator(db, persons, seed).run(progress);
+    batch.commit();
+    return stats;
 }
 
 void generateIfEmpty(TAhnenDB &db, int persons, const char *label)

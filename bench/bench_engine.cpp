@@ -83,6 +83,7 @@ int main(int argc, char **argv)
         TEngineBatch batch;
         for (int id = 1; id <= single; ++id)
             addPerson(t, id, rng);
+        batch.commit();
     }
     std::printf("insert, engine batch:        %8.0f rows/s (%d rows)\n", rate(single, timer.elapsed()), single);
 
@@ -90,6 +91,7 @@ int main(int argc, char **argv)
         TEngineBatch batch;
         for (int id = single + 1; id <= total; ++id)
             addPerson(t, id, rng);
+        batch.commit();
     }
     t.close();
     t.open();

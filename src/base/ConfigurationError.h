@@ -1,18 +1,16 @@
 #pragma once
-#include <QString>
+#include "base/KinloreError.h"
 
-#include <stdexcept>
+#include <QString>
 
 // Opening a database or reading its configuration failed. message() is the
 // finished German text the caller shows in an error box.
-class EConfiguration : public std::runtime_error
+class EConfiguration : public EKinloreError
 {
 public:
-    explicit EConfiguration(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit EConfiguration(const QString &message) : EKinloreError(message), m_message(message) {}
     QString message() const { return m_message; }
+    QString userText() const override { return m_message; }
 
 private:
     QString m_message;

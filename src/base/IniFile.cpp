@@ -1,8 +1,8 @@
 #include "base/IniFile.h"
+#include "base/SafeFile.h"
 #include "base/TextFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -217,10 +217,5 @@ bool TIniFile::updateFile()
         for (const TLine &l : s.lines)
             bytes += (l.key.isEmpty() ? l.value.toUtf8() : l.key.toUtf8() + '=' + l.value.toUtf8()) + '\n';
     }
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return bool(writeFileSafely(m_fileName, bytes));
 }

@@ -1,9 +1,9 @@
 #include "base/TextFile.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -63,17 +63,10 @@ QStringList readTextLines(const QString &path, bool *ok)
 
 bool writeTextLines(const QString &path, const QStringList &lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    for (const QString &line : lines) {
-        const QByteArray bytes = line.toUtf8() + '\n';
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-    }
-    return file.commit();
+    QByteArray bytes;
+    for (const QString &line : lines)
+        bytes += line.toUtf8() + '\n';
+    return bool(writeFileSafely(path, bytes));
 }
 
 QString findFileIgnoringCase(const QString &directory, const QString &fileName)

@@ -1,28 +1,37 @@
 #include "base/UserInterface.h"
 
+#include "base/JobRunner.h"
+
 TUserInterface::~TUserInterface() = default;
+
+TAnswer TUserInterface::ask(const QString &, int, TAnswer defaultAnswer)
+{
+    return defaultAnswer;
+}
+
+void TUserInterface::errorBox(const QString &) {}
+void TUserInterface::warningBox(const QString &) {}
+void TUserInterface::informationBox(const QString &) {}
+
+std::optional<QString> TUserInterface::askText(const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+void TUserInterface::logMessage(const QString &) {}
+void TUserInterface::showStatus(const QString &) {}
+void TUserInterface::beginProgress(const QString &, qint64) {}
+
+bool TUserInterface::stepProgress(qint64)
+{
+    return !jobRunner().stopRequested();
+}
+
+void TUserInterface::endProgress() {}
 
 namespace {
 
-class TQuietUserInterface final : public TUserInterface
-{
-public:
-    TAnswer ask(const QString &, int, TAnswer defaultAnswer) override { return defaultAnswer; }
-    void errorBox(const QString &) override {}
-    void warningBox(const QString &) override {}
-    void informationBox(const QString &) override {}
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    void logMessage(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void beginProgress(const QString &, qint64) override {}
-    bool stepProgress(qint64) override { return true; }
-    void endProgress() override {}
-};
-
-TQuietUserInterface g_quiet;
+TUserInterface g_quiet;
 TUserInterface *g_current = &g_quiet;
 
 } // namespace

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QString>
 
 #include <optional>
@@ -18,6 +19,10 @@ enum class TAnswer { Yes, No, Cancel, Ok };
 // long walks. Core never opens a window itself; the main window implements
 // this with message boxes, the CLI prints, and tests script the answers.
 //
+// Every function has a quiet default (questions take the default answer,
+// texts are dropped, progress never stops), so an implementation overrides
+// only what it shows.
+//
 // All texts are finished German sentences.
 class TUserInterface
 {
@@ -26,28 +31,28 @@ public:
 
     // A question box with the given buttons (TButton flags); returns the
     // button pressed. `defaultAnswer` is what Enter chooses.
-    virtual TAnswer ask(const QString &text, int buttons, TAnswer defaultAnswer) = 0;
-    virtual void errorBox(const QString &text) = 0;
-    virtual void warningBox(const QString &text) = 0;
-    virtual void informationBox(const QString &text) = 0;
+    virtual TAnswer ask(const QString &text, int buttons, TAnswer defaultAnswer);
+    virtual void errorBox(const QString &text);
+    virtual void warningBox(const QString &text);
+    virtual void informationBox(const QString &text);
     // A line input; nullopt when the user cancels.
-    virtual std::optional<QString> askText(const QString &caption, const QString &prompt,
-                                           const QString &initial) = 0;
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial);
 
     // The hidden log window (diagnostics) and the status line (transient).
-    virtual void logMessage(const QString &text) = 0;
-    virtual void showStatus(const QString &text) = 0;
+    virtual void logMessage(const QString &text);
+    virtual void showStatus(const QString &text);
 
     // Progress of a long walk. stepProgress returns false once the user asked
-    // to stop; the walk then ends at its next safe point. Implementations
-    // let pending events run at most every 50 ms.
-    virtual void beginProgress(const QString &caption, qint64 total) = 0;
-    virtual bool stepProgress(qint64 done) = 0;
-    virtual void endProgress() = 0;
+    // to stop (see TJobRunner::requestStop); the walk then ends at its next
+    // safe point. Implementations that show progress let pending events run
+    // only when a TProgressThrottle says so.
+    virtual void beginProgress(const QString &caption, qint64 total);
+    virtual bool stepProgress(qint64 done);
+    virtual void endProgress();
 };
 
-// The process-wide instance; a quiet default (answers with the default
-// button, discards messages) until the application or a test installs one.
+// The process-wide instance; a quiet default until the application or a
+// test installs one.
 TUserInterface &userInterface();
 // Installs `ui` (not owned); nullptr restores the quiet default.
 void setUserInterface(TUserInterface *ui);
@@ -61,4 +66,27 @@ public:
     TProgressGuard(const TProgressGuard &) = delete;
     TProgressGuard &operator=(const TProgressGuard &) = delete;
     bool step(qint64 done) { return userInterface().stepProgress(done); }
+};
+
+// The one rule for how often a long walk hands control to the window:
+// at most every 50 ms, never per row (a walk of a million rows would
+// otherwise spend its time repainting).
+class TProgressThrottle
+{
+public:
+    static constexpr int kIntervalMs = 50;
+    void restart() { m_clock.start(); }
+    // True at most once per interval; the first call after restart() is
+    // true only when the interval has passed.
+    bool due()
+    {
+        if (!m_clock.isValid() || m_clock.elapsed() >= kIntervalMs) {
+            m_clock.start();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QElapsedTimer m_clock;
 };

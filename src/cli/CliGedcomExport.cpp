@@ -5,7 +5,7 @@
 #include "gedcom/GedCharset.h"
 #include "gedcom/GedExporter.h"
 #include "store/AhnenDB.h"
-#include "store/engine/EngineError.h"
+#include "base/JobRunner.h"
 
 #include <QElapsedTimer>
 
@@ -46,21 +46,28 @@ int exportGedcomCommand(const QStringList &args)
     // The selection stored with the database ("selpers.lst").
     if (options.selectedOnly)
         loadPersonSelection(TheConfiguration->databaseDirectory());
-    TGedExporter exporter(parsed->positional[1], *TheDatabase, &PersonSelection());
-    exporter.options = options;
     QElapsedTimer timer;
     timer.start();
     TGedExportSummary summary;
-    try {
-        summary = exporter.run();
-    } catch (const EDBEngineError &e) {
-        for (const QString &line : exporter.messages())
-            out() << line << '\n';
-        out().flush();
-        return failure(e.fullText());
-    }
-    for (const QString &line : exporter.messages())
+    QStringList messages;
+    const TJobResult result = jobRunner().run(u"GEDCOM-Datei Export"_s, [&] {
+        TGedExporter exporter(parsed->positional[1], *TheDatabase, &PersonSelection());
+        exporter.options = options;
+        try {
+            summary = exporter.run();
+        } catch (...) {
+            messages = exporter.messages();
+            throw;
+        }
+        messages = exporter.messages();
+        return !summary.cancelled;
+    });
+    for (const QString &line : messages)
         out() << line << '\n';
+    if (!result) {
+        out().flush();
+        return exitFailure;   // the reason is already on stderr
+    }
     out() << u"Personen: %1, Ehen: %2, Elternpaare: %3, Meldungen: %4, Zeit: %5 ms"_s
                  .arg(summary.persons)
                  .arg(summary.families)

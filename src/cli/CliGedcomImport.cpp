@@ -4,7 +4,7 @@
 #include "gedcom/GedCharset.h"
 #include "gedcom/GedImporter.h"
 #include "store/AhnenDB.h"
-#include "store/engine/EngineError.h"
+#include "base/JobRunner.h"
 
 using namespace Qt::StringLiterals;
 
@@ -44,22 +44,31 @@ int importGedcomCommand(const QStringList &args)
     TCliDatabase database(parsed->positional[0]);
     if (!database.ok())
         return exitFailure;
-    TAhnenImportTarget target(*TheDatabase);
-    TGedImporter importer(parsed->positional[1], target);
-    importer.options = options;
     TGedImportSummary summary;
-    try {
-        summary = importer.run();
-    } catch (const EDBEngineError &e) {
-        for (const QString &line : importer.messages())
-            out() << line << '\n';
-        out().flush();
-        return failure(e.fullText());
-    }
-    for (const QString &line : importer.messages())
+    QStringList messages;
+    const TJobResult result = jobRunner().run(u"GEDCOM-Datei Import"_s, [&] {
+        TAhnenImportTarget target(*TheDatabase);
+        TGedImporter importer(parsed->positional[1], target);
+        importer.options = options;
+        try {
+            summary = importer.run();
+        } catch (...) {
+            messages = importer.messages();
+            throw;
+        }
+        messages = importer.messages();
+        return !summary.cancelled;
+    });
+    for (const QString &line : messages)
         out() << line << '\n';
+    if (!result) {
+        // The reason is already on stderr.
+        out() << u"Der Import ist fehlgeschlagen. Die Datenbank ist unverändert."_s << '\n';
+        out().flush();
+        return exitFailure;
+    }
     out() << u"Personen: %1, Ehen: %2, Meldungen: %3"_s.arg(summary.persons).arg(summary.marriages).arg(summary.messages)
           << '\n';
     out().flush();
-    return summary.started ? exitOk : exitFailure;
+    return summary.started && !summary.cancelled ? exitOk : exitFailure;
 }

@@ -44,15 +44,6 @@ public:
     void errorBox(const QString &text) override { err() << text << '\n'; }
     void warningBox(const QString &text) override { err() << text << '\n'; }
     void informationBox(const QString &text) override { err() << text << '\n'; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    void logMessage(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void beginProgress(const QString &, qint64) override {}
-    bool stepProgress(qint64) override { return true; }
-    void endProgress() override {}
 };
 
 // Opens the database of a ".kl" file as TheConfiguration and TheDatabase

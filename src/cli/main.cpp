@@ -2,6 +2,7 @@
 // Exit codes: 0 success, 1 wrong usage (usage text on stderr), 2 failure
 // (German message on stderr).
 #include "cli/CliSupport.h"
+#include "base/KinloreError.h"
 
 #include <QCoreApplication>
 
@@ -65,5 +66,11 @@ int main(int argc, char *argv[])
     const auto it = commands.find(command);
     if (it == commands.end())
         return usageError(u"Unbekannter Befehl \"%1\"."_s.arg(command));
-    return it.value()(args);
+    // The last resort for failures a command did not expect (a damaged
+    // table while dumping): the message and exit code 2, never an abort.
+    try {
+        return it.value()(args);
+    } catch (const std::exception &e) {
+        return failure(exceptionText(e));
+    }
 }

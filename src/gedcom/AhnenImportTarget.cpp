@@ -3,9 +3,12 @@
 #include "store/ChangeLog.h"
 #include "store/engine/Table.h"
 
+TAhnenImportTarget::TAhnenImportTarget(TAhnenDB &db) : m_db(db) {}
+
 TAhnenImportTarget::~TAhnenImportTarget()
 {
-    delete m_batch;
+    if (m_batch)
+        rollbackImport();
 }
 
 bool TAhnenImportTarget::hasData()
@@ -24,15 +27,26 @@ void TAhnenImportTarget::beginImport()
     m_logWasSuspended = theChangeLog().suspended();
     theChangeLog().setSuspended(true);
     m_db.setKeywordsDeferred(true);
-    m_batch = new TEngineBatch;
+    m_batch = std::make_unique<TEngineBatch>();
 }
 
-void TAhnenImportTarget::endImport()
+bool TAhnenImportTarget::commitImport()
 {
-    delete m_batch;   // commits what was written
-    m_batch = nullptr;
+    Q_ASSERT(m_batch);
     m_db.setKeywordsDeferred(false);
-    m_db.reindexDeferred();
+    if (!m_db.reindexDeferred())
+        return false;
+    m_batch->commit();
+    m_batch.reset();
+    theChangeLog().setSuspended(m_logWasSuspended);
+    return true;
+}
+
+void TAhnenImportTarget::rollbackImport() noexcept
+{
+    m_batch.reset();   // rolls back whatever was not committed
+    m_db.setKeywordsDeferred(false);
+    m_db.discardAfterRollback();
     theChangeLog().setSuspended(m_logWasSuspended);
 }
 

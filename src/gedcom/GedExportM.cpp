@@ -2,11 +2,11 @@
 
 #include "gedcom/GedExporter.h"
 #include "store/AhnenDB.h"
-#include "store/engine/EngineError.h"
+#include "shell/DeskViewM.h"
+#include "shell/JobRunnerM.h"
 
-#include <QApplication>
 #include <QButtonGroup>
-#include <QElapsedTimer>
+#include <QCloseEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,11 +118,19 @@ TGedExport::TGedExport(const QString &fileName, const TPersonSelectionView *sele
     m_start->setDefault(true);
     auto *close = new QPushButton(u"Sch&liessen"_s);
     close->setObjectName(u"RButton1"_s);
+    m_cancel = new QPushButton(u"&Abbrechen"_s);
+    m_cancel->setObjectName(u"AbbrechenBtn"_s);
+    m_cancel->setEnabled(false);
     buttons->addWidget(m_start);
+    buttons->addWidget(m_cancel);
     buttons->addWidget(close);
     top->addLayout(buttons);
 
     connect(m_start, &QPushButton::clicked, this, &TGedExport::StartBtnClick);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_running)
+            jobRunner().requestStop();
+    });
     connect(selectPersonBtn, &QPushButton::clicked, this, &TGedExport::selectPersonBtnClick);
     connect(close, &QPushButton::clicked, this, [this] {
         // Inside an MDI area the sub-window is what closes.
@@ -181,8 +188,7 @@ void TGedExport::StartBtnClick()
         addMessage(u"Die Personenauswahl ist nicht verfügbar."_s);
         return;
     }
-    TGedExporter exporter(m_filename->text(), *TheDatabase, m_selection);
-    TGedExportOptions &o = exporter.options;
+    TGedExportOptions o;
     o.selectedOnly = selectedOnly;
     o.userTagsAsFields = userTagsAsFields();
     o.charset = declareUtf8() ? TGedCharset::Utf8 : declareAnsel() ? TGedCharset::Ansel : TGedCharset::Ansi;
@@ -195,31 +201,42 @@ void TGedExport::StartBtnClick()
     o.submitterPhone = m_telefon->text();
     o.submitterComment = lines(m_kommentar);
 
-    // The window repaints during the run, but not for every record.
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    exporter.onMessage = [this](const QString &text) { addMessage(text); };
-    exporter.onStatus = [this, &sinceRepaint](const QString &text) {
-        if (sinceRepaint.elapsed() < 100 && !text.isEmpty())
-            return;
-        showStatus(text);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        sinceRepaint.restart();
-    };
-    exporter.onProgress = [this] { m_progress->setValue((m_progress->value() + 1) % 101); };
-
     m_start->setEnabled(false);   // one export per opening
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        exporter.run();
-    } catch (const EDBEngineError &e) {
-        QApplication::restoreOverrideCursor();
-        QMessageBox::critical(this, windowTitle(), e.fullText());
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cancel->setEnabled(true);
+    {
+        TProgressTarget display(m_progress, m_entry);
+        m_running = true;
+        // Everything that holds the database lives inside the job: a close
+        // asked for meanwhile runs only after the job has returned.
+        guiJobRunner().run(u"GEDCOM-Datei Export"_s, [&] {
+            TGedExporter exporter(m_filename->text(), *TheDatabase, m_selection);
+            exporter.options = o;
+            exporter.onMessage = [this](const QString &text) { addMessage(text); };
+            return !exporter.run().cancelled;
+        });
+        m_running = false;
     }
-    QApplication::restoreOverrideCursor();
+    m_cancel->setEnabled(false);
     showStatus(QString());
-    m_progress->setValue(0);
+}
+
+void TGedExport::reject()
+{
+    if (m_running) {
+        guiJobRunner().mayClose(this);
+        return;
+    }
+    QDialog::reject();
+}
+
+void TGedExport::closeEvent(QCloseEvent *event)
+{
+    // The export stops at its next record; the window closes after it.
+    if (m_running && !guiJobRunner().mayClose(this)) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 TGedExport *TGedExport::askAndCreate(QWidget *parent, const TPersonSelectionView *selection)

@@ -39,6 +39,12 @@ public slots:
     void StartBtnClick();
     void selectPersonBtnClick();
 
+protected:
+    // While the export runs, closing (also by Esc) asks it to stop and
+    // closes after it.
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
 private:
     void addMessage(const QString &text);
     void showStatus(const QString &text);
@@ -55,6 +61,8 @@ private:
     QButtonGroup *m_userDefTags = nullptr;
     QButtonGroup *m_zeichensatz = nullptr;
     QPushButton *m_start = nullptr;
+    QPushButton *m_cancel = nullptr;   // "&Abbrechen", enabled while the export runs
+    bool m_running = false;            // this window's export is the running job
     QProgressBar *m_progress = nullptr;
     QLabel *m_entry = nullptr;
 };

@@ -524,14 +524,13 @@ void TGedExporter::addMessage(const QString &text)
 
 void TGedExporter::showStatus(const QString &text)
 {
-    if (onStatus)
-        onStatus(text);
+    userInterface().showStatus(text);
 }
 
 void TGedExporter::step()
 {
-    if (onProgress)
-        onProgress();
+    if (m_progress && !m_progress->step(++m_done))
+        m_stopped = true;
 }
 
 bool TGedExporter::isSelected(int id) const
@@ -607,8 +606,8 @@ void TGedExporter::flushBuffer()
 {
     if (m_buffer.isEmpty() || !m_writeError.isEmpty())
         return;
-    if (m_file.write(m_buffer) != m_buffer.size())
-        m_writeError = m_file.errorString();
+    if (!m_file->write(m_buffer))
+        m_writeError = m_file->reason();
     m_buffer.truncate(0);   // keeps the capacity
 }
 
@@ -695,6 +694,52 @@ void TGedExporter::reportUnwritable(const QString &what)
     addMessage(u"Fehler beim Schreiben der Datei \"%1\": %2"_s.arg(m_fileName, what));
 }
 
+void TGedExporter::writeRecords()
+{
+    const bool selectedOnly = options.selectedOnly;
+    TGedExportObject plain(*this);
+    plain.writeHeader();
+    openCursors();
+
+    TGedExportIndividual individual(*this);
+    TTable &persons = m_db.personTable();
+    persons.cancelRange();
+    persons.setIndexFieldNames(QString());
+    const int idColumn = persons.fieldIndex(u"Id"_s);
+    for (persons.first(); !persons.eof() && m_writeError.isEmpty() && !m_stopped; persons.next()) {
+        if (selectedOnly && !isSelected(persons.fieldValueAt(idColumn).toInt()))
+            continue;
+        TPersonDetail person;
+        m_db.readPersonDetailFields(person);
+        individual.writeIndividual(person, selectedOnly);
+        ++m_summary.persons;
+        step();
+    }
+
+    TGedExportFamily family(*this);
+    TTable &marriages = m_db.eheTable();
+    marriages.cancelRange();
+    marriages.setIndexFieldNames(QString());
+    for (marriages.first(); !marriages.eof() && m_writeError.isEmpty() && !m_stopped; marriages.next()) {
+        TPartner marriage;
+        m_db.readMarriageFields(marriage);
+        if (marriage.Mann == 0 && marriage.Frau == 0)
+            continue;
+        if (selectedOnly && !(partnerPasses(marriage.Mann) && partnerPasses(marriage.Frau)))
+            continue;
+        family.writeFamily(marriage, selectedOnly);
+        ++m_summary.families;
+        step();
+    }
+    if (m_stopped)
+        return;
+
+    m_pairs.writeFamilies(*this);
+    m_summary.pairFamilies = m_pairs.count();
+    plain.writeTrailer();
+    flushBuffer();
+}
+
 TGedExportSummary TGedExporter::run()
 {
     m_summary = TGedExportSummary();
@@ -704,69 +749,46 @@ TGedExportSummary TGedExporter::run()
     m_lastMarriage = {};
     m_writeError.clear();
     m_unencodable = 0;
-    m_file.setFileName(m_fileName);
-    // The target may be held for a moment by another program (a virus
+    m_done = 0;
+    m_stopped = false;
+    m_file = std::make_unique<TSafeFile>(m_fileName);
+    // The directory may be held for a moment by another program (a virus
     // scanner, an editor saving): three attempts.
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        opened = m_file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        opened = m_file->open();
         if (!opened && attempt < 2)
             QThread::msleep(100);
     }
     if (!opened) {
-        addMessage(u"Die Datei \"%1\" konnte nicht geöffnet werden: %2"_s.arg(m_fileName, m_file.errorString()));
+        addMessage(u"Die Datei \"%1\" konnte nicht geöffnet werden: %2"_s.arg(m_fileName, m_file->reason()));
+        m_file.reset();
         return m_summary;
     }
-    const bool selectedOnly = options.selectedOnly;
     try {
-        TGedExportObject plain(*this);
-        plain.writeHeader();
-        openCursors();
-
-        TGedExportIndividual individual(*this);
-        TTable &persons = m_db.personTable();
-        persons.cancelRange();
-        persons.setIndexFieldNames(QString());
-        const int idColumn = persons.fieldIndex(u"Id"_s);
-        for (persons.first(); !persons.eof() && m_writeError.isEmpty(); persons.next()) {
-            if (selectedOnly && !isSelected(persons.fieldValueAt(idColumn).toInt()))
-                continue;
-            TPersonDetail person;
-            m_db.readPersonDetailFields(person);
-            individual.writeIndividual(person, selectedOnly);
-            ++m_summary.persons;
-            step();
-        }
-
-        TGedExportFamily family(*this);
-        TTable &marriages = m_db.eheTable();
-        marriages.cancelRange();
-        marriages.setIndexFieldNames(QString());
-        for (marriages.first(); !marriages.eof() && m_writeError.isEmpty(); marriages.next()) {
-            TPartner marriage;
-            m_db.readMarriageFields(marriage);
-            if (marriage.Mann == 0 && marriage.Frau == 0)
-                continue;
-            if (selectedOnly && !(partnerPasses(marriage.Mann) && partnerPasses(marriage.Frau)))
-                continue;
-            family.writeFamily(marriage, selectedOnly);
-            ++m_summary.families;
-            step();
-        }
-
-        m_pairs.writeFamilies(*this);
-        m_summary.pairFamilies = m_pairs.count();
-        plain.writeTrailer();
-        flushBuffer();
+        m_progress = std::make_unique<TProgressGuard>(
+            u"GEDCOM-Datei Export"_s, m_db.personTable().recordCount() + m_db.eheTable().recordCount());
+        writeRecords();
     } catch (...) {
+        m_progress.reset();
         m_buffer.clear();
-        m_file.close();
+        m_file.reset();   // the old file stays
         throw;
     }
-    if (m_writeError.isEmpty() && !m_file.flush())
-        m_writeError = m_file.errorString();
-    m_file.close();
+    m_progress.reset();
     showStatus(QString());
+    if (m_stopped) {
+        m_buffer.clear();
+        m_file.reset();
+        m_summary.cancelled = true;
+        addMessage(u"Der Export wurde abgebrochen. Die Datei \"%1\" wurde nicht geschrieben."_s.arg(m_fileName));
+        return m_summary;
+    }
+    if (m_writeError.isEmpty()) {
+        if (!m_file->commit())
+            m_writeError = m_file->reason();
+    }
+    m_file.reset();
     if (!m_writeError.isEmpty()) {
         reportUnwritable(m_writeError);
         return m_summary;

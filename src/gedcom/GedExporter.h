@@ -1,4 +1,6 @@
 #pragma once
+#include "base/SafeFile.h"
+#include "base/UserInterface.h"
 #include "gedcom/GedCharset.h"
 #include "base/GenDate.h"
 
@@ -40,6 +42,7 @@ struct TGedExportSummary
     int pairFamilies = 0;     // parent-pair families written
     int messages = 0;         // lines added to the message list
     bool written = false;     // false when the file could not be opened or written
+    bool cancelled = false;   // stopped by the user; an existing file is unchanged
 };
 
 // A GEDCOM date value: qualifier word ("BEF ", "AFT ", "ABT ", "EST ",
@@ -151,11 +154,12 @@ public:
 
     TGedExportOptions options;
     std::function<void(const QString &)> onMessage;   // each line added to the message list
-    std::function<void(const QString &)> onStatus;    // the status field
-    std::function<void()> onProgress;                 // once per written individual or family
 
-    // Runs the export. Engine errors propagate after the file was closed;
-    // file errors end the run with a message and written false.
+    // Runs the export; progress, the status line and the stop request go
+    // through userInterface(). The file is written all or nothing (TSafeFile):
+    // an existing file is replaced only when every line was written. Engine
+    // errors propagate and leave the old file; file errors end the run with a
+    // message and written false; a stopped run ends with cancelled true.
     TGedExportSummary run();
     const QStringList &messages() const { return m_messages; }
 
@@ -204,13 +208,17 @@ private:
     void openCursors();
     void flushBuffer();
     void reportUnwritable(const QString &what);
+    void writeRecords();
 
     QString m_fileName;
     TAhnenDB &m_db;
     const TPersonSelectionView *m_selection;
-    QFile m_file;
+    std::unique_ptr<TSafeFile> m_file;   // set while run() writes
     QByteArray m_buffer;
     QString m_writeError;
+    std::unique_ptr<TProgressGuard> m_progress;   // set while run() writes
+    qint64 m_done = 0;                            // records written, for the progress
+    bool m_stopped = false;                       // the user asked to stop
     QStringList m_messages;
     TGedExportSummary m_summary;
     TVaterMutterList m_pairs;

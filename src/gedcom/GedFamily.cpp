@@ -2,6 +2,7 @@
 #include "gedcom/GedImporter.h"
 #include "gedcom/GedLineSource.h"
 #include "gedcom/GedRecords.h"
+#include "base/KinloreError.h"
 #include "base/DateText.h"
 #include "store/Person.h"
 
@@ -23,8 +24,11 @@ void TGedFamily::readRecord(TGedLineSource &source)
     advance(source);
     try {
         readRecordLines(source, u"FAM"_s);
-    } catch (...) {
-        finish();   // the children are linked also when the record ends early
+    } catch (const std::exception &e) {
+        // The children are linked also when the record ends early on bad
+        // input; after a failure of the system nothing more is written.
+        if (!isSystemFailure(e))
+            finish();
         throw;
     }
     finish();

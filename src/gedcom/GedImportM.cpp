@@ -2,85 +2,33 @@
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedCharset.h"
 #include "store/AhnenDB.h"
+#include "base/SafeFile.h"
 #include "base/UserInterface.h"
-#include "store/engine/EngineError.h"
+#include "shell/DeskViewM.h"
+#include "shell/JobRunnerM.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Sends the progress and the status of the import to the window's own bar
-// and status field; everything else (questions, boxes, the log window) goes
-// on to the user interface that was installed before.
-class TImportWindowInterface final : public TUserInterface
-{
-public:
-    TImportWindowInterface(QProgressBar *bar, QLineEdit *entry)
-        : m_previous(&userInterface()), m_bar(bar), m_entry(entry)
-    {
-        setUserInterface(this);
-    }
-    ~TImportWindowInterface() override { setUserInterface(m_previous == this ? nullptr : m_previous); }
-
-    TAnswer ask(const QString &text, int buttons, TAnswer defaultAnswer) override
-    {
-        return m_previous->ask(text, buttons, defaultAnswer);
-    }
-    void errorBox(const QString &text) override { m_previous->errorBox(text); }
-    void warningBox(const QString &text) override { m_previous->warningBox(text); }
-    void informationBox(const QString &text) override { m_previous->informationBox(text); }
-    std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override
-    {
-        return m_previous->askText(caption, prompt, initial);
-    }
-    void logMessage(const QString &text) override { m_previous->logMessage(text); }
-    void showStatus(const QString &text) override { m_entry->setText(text); }
-    void beginProgress(const QString &, qint64 total) override
-    {
-        m_total = qMax<qint64>(total, 1);
-        m_bar->setValue(0);
-        m_clock.start();
-    }
-    bool stepProgress(qint64 done) override
-    {
-        // Pending events (the stop request among them) at most every 50 ms.
-        if (m_clock.elapsed() >= 50) {
-            m_bar->setValue(int(qBound<qint64>(0, done * 100 / m_total, qint64(100))));
-            QApplication::processEvents();
-            m_clock.restart();
-        }
-        return true;
-    }
-    void endProgress() override { m_bar->setValue(0); }
-
-private:
-    TUserInterface *m_previous;
-    QProgressBar *m_bar;
-    QLineEdit *m_entry;
-    qint64 m_total = 1;
-    QElapsedTimer m_clock;
-};
 
 const struct
 {
@@ -103,87 +51,98 @@ TGedImport::TGedImport(const QString &fileName, QWidget *parent) : QWidget(paren
     auto *layout = new QVBoxLayout(this);
     auto *fileRow = new QHBoxLayout;
     fileRow->addWidget(new QLabel(u"Datei:"_s, this));
-    Filename = new QLineEdit(QDir::toNativeSeparators(fileName), this);
-    Filename->setReadOnly(true);
-    fileRow->addWidget(Filename);
+    m_filename = new QLineEdit(QDir::toNativeSeparators(fileName), this);
+    m_filename->setReadOnly(true);
+    fileRow->addWidget(m_filename);
     layout->addLayout(fileRow);
 
     auto *pages = new QTabWidget(this);
-    DateiInfo = new QPlainTextEdit(this);
-    DateiInfo->setReadOnly(true);
-    DateiInfo->setFont(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
-    pages->addTab(DateiInfo, u"Datei-Info"_s);
+    m_dateiInfo = new QPlainTextEdit(this);
+    m_dateiInfo->setReadOnly(true);
+    m_dateiInfo->setFont(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont));
+    pages->addTab(m_dateiInfo, u"Datei-Info"_s);
 
     auto *optionsPage = new QWidget(this);
     auto *optionsLayout = new QVBoxLayout(optionsPage);
     auto *tagsBox = new QGroupBox(u"User Defined Tags"_s, optionsPage);
     auto *tagsLayout = new QVBoxLayout(tagsBox);
-    UserDefTags = new QButtonGroup(this);
+    m_userDefTags = new QButtonGroup(this);
     const QString tagItems[] = {u"in benutzerdefinierte Felder"_s, u"in Kommentarfeld einlesen"_s,
                                 u"ignorieren"_s};
     for (int i = 0; i < 3; ++i) {
         auto *button = new QRadioButton(tagItems[i], tagsBox);
-        UserDefTags->addButton(button, i);
+        m_userDefTags->addButton(button, i);
         tagsLayout->addWidget(button);
     }
-    UserDefTags->button(0)->setChecked(true);
+    m_userDefTags->button(0)->setChecked(true);
     optionsLayout->addWidget(tagsBox);
-    TranslateUserTagsChbx = new QCheckBox(u"Benutzer nach Uebersetzung fragen"_s, optionsPage);
-    TranslateUserTagsChbx->setChecked(true);
-    REFNtags = new QCheckBox(u"Personen-/Karteinr. (REFN) einlesen"_s, optionsPage);
-    REFNtags->setChecked(true);
-    ahnenWin = new QCheckBox(u"Programm 'Dadav f. Windows'-"_s, optionsPage);
-    DosAnsi = new QCheckBox(u"DOS nach ANSI konvertieren"_s, optionsPage);
-    Nationality = new QCheckBox(u"'Nationality' in Bürgerort konvertieren"_s, optionsPage);
-    Nationality->setChecked(true);
-    for (QCheckBox *box : {TranslateUserTagsChbx, REFNtags, ahnenWin})
+    m_translateUserTags = new QCheckBox(u"Benutzer nach Uebersetzung fragen"_s, optionsPage);
+    m_translateUserTags->setChecked(true);
+    m_refnTags = new QCheckBox(u"Personen-/Karteinr. (REFN) einlesen"_s, optionsPage);
+    m_refnTags->setChecked(true);
+    m_ahnenWin = new QCheckBox(u"Programm 'Dadav f. Windows'-"_s, optionsPage);
+    m_dosAnsi = new QCheckBox(u"DOS nach ANSI konvertieren"_s, optionsPage);
+    m_nationality = new QCheckBox(u"'Nationality' in Bürgerort konvertieren"_s, optionsPage);
+    m_nationality->setChecked(true);
+    for (QCheckBox *box : {m_translateUserTags, m_refnTags, m_ahnenWin})
         optionsLayout->addWidget(box);
     optionsLayout->addWidget(new QLabel(u"Felder speziell berücksichtigen"_s, optionsPage));
-    optionsLayout->addWidget(DosAnsi);
-    optionsLayout->addWidget(Nationality);
+    optionsLayout->addWidget(m_dosAnsi);
+    optionsLayout->addWidget(m_nationality);
     auto *charsetRow = new QHBoxLayout;
     charsetRow->addWidget(new QLabel(u"Zeichensatz:"_s, optionsPage));
-    Zeichensatz = new QComboBox(optionsPage);
+    m_zeichensatz = new QComboBox(optionsPage);
     for (const auto &c : kCharsets)
-        Zeichensatz->addItem(QString::fromUtf16(c.caption));
-    charsetRow->addWidget(Zeichensatz);
+        m_zeichensatz->addItem(QString::fromUtf16(c.caption));
+    charsetRow->addWidget(m_zeichensatz);
     optionsLayout->addLayout(charsetRow);
     optionsLayout->addStretch();
     pages->addTab(optionsPage, u"Optionen"_s);
     layout->addWidget(pages);
 
-    Memo = new QPlainTextEdit(this);
-    Memo->setReadOnly(true);
-    Memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(Memo);
+    m_memo = new QPlainTextEdit(this);
+    m_memo->setReadOnly(true);
+    m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(m_memo);
 
-    Progress = new QProgressBar(this);
-    Progress->setRange(0, 100);
-    layout->addWidget(Progress);
-    Entry = new QLineEdit(this);
-    Entry->setReadOnly(true);
-    layout->addWidget(Entry);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    layout->addWidget(m_progress);
+    m_entry = new QLineEdit(this);
+    m_entry->setReadOnly(true);
+    layout->addWidget(m_entry);
 
     auto *buttons = new QHBoxLayout;
-    StartBtn = new QPushButton(u"&Start"_s, this);
-    StartBtn->setDefault(true);
-    SaveListBtn = new QPushButton(u"&Meldungsliste speichern"_s, this);
-    SaveListBtn->setEnabled(false);
-    RButton1 = new QPushButton(u"&Schliessen"_s, this);
-    buttons->addWidget(StartBtn);
-    buttons->addWidget(SaveListBtn);
+    m_startBtn = new QPushButton(u"&Start"_s, this);
+    m_startBtn->setDefault(true);
+    m_saveListBtn = new QPushButton(u"&Meldungsliste speichern"_s, this);
+    m_saveListBtn->setEnabled(false);
+    m_closeBtn = new QPushButton(u"&Schliessen"_s, this);
+    m_cancelBtn = new QPushButton(u"&Abbrechen"_s, this);
+    m_cancelBtn->setObjectName(u"AbbrechenBtn"_s);
+    m_cancelBtn->setEnabled(false);
+    buttons->addWidget(m_startBtn);
+    buttons->addWidget(m_cancelBtn);
+    buttons->addWidget(m_saveListBtn);
     buttons->addStretch();
-    buttons->addWidget(RButton1);
+    buttons->addWidget(m_closeBtn);
     layout->addLayout(buttons);
-    StartBtn->setObjectName(u"StartBtn"_s);
-    SaveListBtn->setObjectName(u"SaveListBtn"_s);
-    RButton1->setObjectName(u"RButton1"_s);
-    Memo->setObjectName(u"Memo"_s);
-    DateiInfo->setObjectName(u"DateiInfo"_s);
+    m_startBtn->setObjectName(u"StartBtn"_s);
+    m_saveListBtn->setObjectName(u"SaveListBtn"_s);
+    m_closeBtn->setObjectName(u"RButton1"_s);
+    m_memo->setObjectName(u"Memo"_s);
+    m_dateiInfo->setObjectName(u"DateiInfo"_s);
 
-    connect(StartBtn, &QPushButton::clicked, this, &TGedImport::StartBtnClick);
-    connect(SaveListBtn, &QPushButton::clicked, this, &TGedImport::SaveListBtnClick);
-    connect(RButton1, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_startBtn, &QPushButton::clicked, this, &TGedImport::StartBtnClick);
+    connect(m_saveListBtn, &QPushButton::clicked, this, &TGedImport::SaveListBtnClick);
+    connect(m_cancelBtn, &QPushButton::clicked, this, &TGedImport::cancelImport);
+    connect(m_closeBtn, &QPushButton::clicked, this, [this] {
+        // With its frame, when the window is a child of the main window.
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
     resize(560, 520);
     showPreview();
 }
@@ -194,76 +153,101 @@ void TGedImport::showPreview()
 {
     TAhnenDB *db = TheDatabase;
     if (!db) {
-        DateiInfo->setPlainText(u"Keine Datenbank geöffnet."_s);
-        StartBtn->setEnabled(false);
+        m_dateiInfo->setPlainText(u"Keine Datenbank geöffnet."_s);
+        m_startBtn->setEnabled(false);
         return;
     }
     TAhnenImportTarget target(*db);
     TGedImporter importer(m_fileName, target);
     const TGedHeaderPreview preview = importer.previewHeader();
     if (!preview.error.isEmpty()) {
-        DateiInfo->setPlainText(preview.error);
-        StartBtn->setEnabled(false);
+        m_dateiInfo->setPlainText(preview.error);
+        m_startBtn->setEnabled(false);
         return;
     }
-    DateiInfo->setPlainText(preview.dateiInfo.join(u'\n'));
-    DosAnsi->setChecked(preview.dosAnsi);
+    m_dateiInfo->setPlainText(preview.dateiInfo.join(u'\n'));
+    m_dosAnsi->setChecked(preview.dosAnsi);
     m_detected = preview.charset;
 }
 
 TGedImportOptions TGedImport::options() const
 {
     TGedImportOptions o;
-    o.userTags = UserDefTags->checkedId() == 1   ? TGedUserTags::Comment
-                 : UserDefTags->checkedId() == 2 ? TGedUserTags::Ignore
+    o.userTags = m_userDefTags->checkedId() == 1   ? TGedUserTags::Comment
+                 : m_userDefTags->checkedId() == 2 ? TGedUserTags::Ignore
                                                  : TGedUserTags::Fields;
-    o.askForTagTitles = TranslateUserTagsChbx->isChecked();
-    o.readRefn = REFNtags->isChecked();
-    o.ahnenWinNotes = ahnenWin->isChecked();
-    o.nationalityToBuergerort = Nationality->isChecked();
-    o.charset = kCharsets[qMax(0, Zeichensatz->currentIndex())].charset;
+    o.askForTagTitles = m_translateUserTags->isChecked();
+    o.readRefn = m_refnTags->isChecked();
+    o.ahnenWinNotes = m_ahnenWin->isChecked();
+    o.nationalityToBuergerort = m_nationality->isChecked();
+    o.charset = kCharsets[qMax(0, m_zeichensatz->currentIndex())].charset;
     // The DOS box decides only for files whose charset the header leaves open.
-    if (o.charset == TGedCharset::Auto && (DosAnsi->isChecked() != (m_detected == TGedCharset::DosAnsi)))
-        o.charset = DosAnsi->isChecked() ? TGedCharset::DosAnsi : TGedCharset::Ansi;
+    if (o.charset == TGedCharset::Auto && (m_dosAnsi->isChecked() != (m_detected == TGedCharset::DosAnsi)))
+        o.charset = m_dosAnsi->isChecked() ? TGedCharset::DosAnsi : TGedCharset::Ansi;
     return o;
 }
 
 QStringList TGedImport::messages() const
 {
-    return Memo->toPlainText().split(u'\n', Qt::SkipEmptyParts);
+    return m_memo->toPlainText().split(u'\n', Qt::SkipEmptyParts);
 }
 
 void TGedImport::StartBtnClick()
 {
     if (!TheDatabase)
         return;
-    StartBtn->setEnabled(false);
-    RButton1->setEnabled(false);
-    Memo->clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_startBtn->setEnabled(false);
+    m_closeBtn->setEnabled(false);
+    m_cancelBtn->setEnabled(true);
+    m_memo->clear();
+    TGedImportSummary summary;
+    QStringList messages;
+    TJobResult result = TJobEnd::Done;
     {
-        TImportWindowInterface ui(Progress, Entry);
-        TAhnenImportTarget target(*TheDatabase);
-        TGedImporter importer(m_fileName, target);
-        importer.options = options();
-        importer.onMessage = [this](const QString &line) { Memo->appendPlainText(line); };
-        try {
-            importer.run();
-        } catch (const EDBEngineError &e) {
-            QApplication::restoreOverrideCursor();
-            QMessageBox box(QMessageBox::Critical, windowTitle(), e.fullText(), QMessageBox::Ok, this);
-            box.setTextFormat(Qt::PlainText);
-            box.exec();
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        }
-        // The list shows what the importer kept (the last 1000 lines).
-        Memo->setPlainText(importer.messages().join(u'\n'));
+        TProgressTarget display(m_progress, m_entry);
+        m_running = true;
+        // Everything that holds the database lives inside the job: a close
+        // asked for meanwhile runs only after the job has returned.
+        result = guiJobRunner().run(u"GEDCOM-Datei Import"_s, [&] {
+            TAhnenImportTarget target(*TheDatabase);
+            TGedImporter importer(m_fileName, target);
+            importer.options = options();
+            importer.onMessage = [this](const QString &line) { m_memo->appendPlainText(line); };
+            try {
+                summary = importer.run();
+            } catch (...) {
+                messages = importer.messages();
+                throw;
+            }
+            messages = importer.messages();
+            return !summary.cancelled;
+        });
+        m_running = false;
     }
-    QApplication::restoreOverrideCursor();
-    Entry->clear();
-    Progress->setValue(0);
-    SaveListBtn->setEnabled(true);
-    RButton1->setEnabled(true);
+    // The list shows what the importer kept (the last 1000 lines).
+    m_memo->setPlainText(messages.join(u'\n'));
+    if (!result)
+        m_memo->appendPlainText(u"Der Import ist fehlgeschlagen. Die Datenbank ist unverändert."_s);
+    m_entry->clear();
+    m_cancelBtn->setEnabled(false);
+    m_saveListBtn->setEnabled(true);
+    m_closeBtn->setEnabled(true);
+}
+
+void TGedImport::cancelImport()
+{
+    if (m_running)
+        jobRunner().requestStop();
+}
+
+void TGedImport::closeEvent(QCloseEvent *event)
+{
+    // The import stops at its next record; the window closes after it.
+    if (m_running && !guiJobRunner().mayClose(this)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void TGedImport::SaveListBtnClick()
@@ -273,15 +257,9 @@ void TGedImport::SaveListBtnClick()
                                                       u"Textdatei (*.TXT *.txt);;Alle Dateien (*)"_s);
     if (file.isEmpty())
         return;
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write((messages().join(u"\r\n"_s) + u"\r\n"_s).toUtf8()) < 0
-        || !out.commit()) {
-        QMessageBox box(QMessageBox::Critical, windowTitle(),
-                        u"Die Datei \"%1\" konnte nicht geschrieben werden."_s.arg(QDir::toNativeSeparators(file)),
-                        QMessageBox::Ok, this);
-        box.setTextFormat(Qt::PlainText);
-        box.exec();
-    }
+    const TResult<void> written = writeFileSafely(file, (messages().join(u"\r\n"_s) + u"\r\n"_s).toUtf8());
+    if (!written)
+        userInterface().errorBox(written.error());
 }
 
 TGedImport *TGedImport::askAndCreate(QWidget *parent)

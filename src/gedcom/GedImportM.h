@@ -34,24 +34,31 @@ public slots:
     void StartBtnClick();
     void SaveListBtnClick();
 
+protected:
+    // While the import runs, closing asks it to stop and closes after it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void cancelImport();
     void showPreview();
 
     QString m_fileName;
-    QLineEdit *Filename = nullptr;
-    QPlainTextEdit *Memo = nullptr;
-    QPlainTextEdit *DateiInfo = nullptr;
-    QButtonGroup *UserDefTags = nullptr;
-    QCheckBox *TranslateUserTagsChbx = nullptr;
-    QCheckBox *REFNtags = nullptr;
-    QCheckBox *ahnenWin = nullptr;
-    QCheckBox *DosAnsi = nullptr;
-    QCheckBox *Nationality = nullptr;
-    QComboBox *Zeichensatz = nullptr;
-    QPushButton *StartBtn = nullptr;
-    QPushButton *SaveListBtn = nullptr;
-    QPushButton *RButton1 = nullptr;
-    QProgressBar *Progress = nullptr;
-    QLineEdit *Entry = nullptr;
+    QLineEdit *m_filename = nullptr;
+    QPlainTextEdit *m_memo = nullptr;
+    QPlainTextEdit *m_dateiInfo = nullptr;
+    QButtonGroup *m_userDefTags = nullptr;
+    QCheckBox *m_translateUserTags = nullptr;
+    QCheckBox *m_refnTags = nullptr;
+    QCheckBox *m_ahnenWin = nullptr;
+    QCheckBox *m_dosAnsi = nullptr;
+    QCheckBox *m_nationality = nullptr;
+    QComboBox *m_zeichensatz = nullptr;
+    QPushButton *m_startBtn = nullptr;
+    QPushButton *m_saveListBtn = nullptr;
+    QPushButton *m_closeBtn = nullptr;
+    QPushButton *m_cancelBtn = nullptr;   // "&Abbrechen", enabled while the import runs
+    QProgressBar *m_progress = nullptr;
+    QLineEdit *m_entry = nullptr;
     TGedCharset m_detected = TGedCharset::Auto;
+    bool m_running = false;   // this window's import is the running job
 };

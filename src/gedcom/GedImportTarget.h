@@ -16,11 +16,16 @@ public:
     // remembers the change-log switch LogDBAktionen and turns it off (imported
     // data writes no change-log entries) and opens its engine batch.
     virtual void beginImport() = 0;
-    // Called once after the last record, on every path (errors and
-    // cancelling included) when beginImport was called: commits the batch,
-    // brings the keyword index up to date for what was written, and restores
-    // LogDBAktionen.
-    virtual void endImport() = 0;
+    // Called once after the last record of a run that was neither cancelled
+    // nor failed: brings the keyword index up to date for what was written,
+    // commits the batch and restores LogDBAktionen. Returns false when the
+    // user stopped it; the run then calls rollbackImport. Engine errors
+    // propagate (the run then calls rollbackImport too).
+    virtual bool commitImport() = 0;
+    // Called instead of a successful commitImport when the run was cancelled
+    // or failed: drops everything written since beginImport, so the database
+    // is as before the import, and restores LogDBAktionen. Never throws.
+    virtual void rollbackImport() noexcept = 0;
     // Writes the Geaendert column of `person` alone, so that the change date
     // of a CHAN structure survives the person's own write.
     virtual void touchChangeDate(TPersonDetail &person) = 0;

@@ -4,6 +4,7 @@
 #include "gedcom/GedLineSource.h"
 #include "gedcom/GedRecords.h"
 #include "store/Person.h"
+#include "base/KinloreError.h"
 #include "base/UserInterface.h"
 
 using namespace Qt::StringLiterals;
@@ -11,19 +12,6 @@ using namespace Qt::StringLiterals;
 TGedImportTarget::~TGedImportTarget() = default;
 
 namespace {
-
-// Calls endImport on every path out of the run once beginImport was called.
-class TImportScope
-{
-public:
-    explicit TImportScope(TGedImportTarget &target) : m_target(target) { m_target.beginImport(); }
-    ~TImportScope() { m_target.endImport(); }
-    TImportScope(const TImportScope &) = delete;
-    TImportScope &operator=(const TImportScope &) = delete;
-
-private:
-    TGedImportTarget &m_target;
-};
 
 QString pointerId(const QString &value)
 {
@@ -253,15 +241,29 @@ TGedImportSummary TGedImporter::run()
         return m_summary;
     }
     m_summary.started = true;
-    {
-        TImportScope scope(m_target);
+    m_target.beginImport();
+    bool complete = false;
+    try {
         collectSharedRecords(source);
         source.close();
         source.open(m_fileName, charset, m_bomLength);
-        readAllRecords(source);
-        appendPendingComments();
-        showStatus(u"Datenbank-Einträge sind erstellt."_s);
+        complete = readAllRecords(source);
+        if (complete) {
+            appendPendingComments();
+            complete = m_target.commitImport();
+        }
+    } catch (...) {
+        m_target.rollbackImport();
+        throw;
     }
+    if (!complete) {
+        m_target.rollbackImport();
+        m_summary.cancelled = true;
+        addMessage(u"Der Import wurde abgebrochen. Die Datenbank ist unverändert."_s);
+        showStatus(QString());
+        return m_summary;
+    }
+    showStatus(u"Datenbank-Einträge sind erstellt."_s);
     const int problems = m_summary.messages;
     addMessage(u"GEDCOM-Datei ist eingelesen!"_s);
     addMessage(u"Falls ungültige oder unbekannte Informationen gefunden "_s);
@@ -272,7 +274,7 @@ TGedImportSummary TGedImporter::run()
     return m_summary;
 }
 
-void TGedImporter::readAllRecords(TGedLineSource &source)
+bool TGedImporter::readAllRecords(TGedLineSource &source)
 {
     TProgressGuard progress(u"GEDCOM-Datei Import"_s, source.size());
     lineCounter = 0;
@@ -284,14 +286,15 @@ void TGedImporter::readAllRecords(TGedLineSource &source)
         std::unique_ptr<TGedObject> record = TGedObject::create(*this, std::move(entry));
         try {
             record->readRecord(source);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
+            if (isSystemFailure(e))
+                throw;
             addMessage(u"Fehler in Eintrag beginnend auf Zeile "_s + QString::number(firstLine) + u": "_s
                        + firstRaw);
         }
         entry = record->takeLookAhead();
-        if (!progress.step(source.position())) {
-            addMessage(u"Der Import wurde abgebrochen."_s);
-            break;
-        }
+        if (!progress.step(source.position()))
+            return false;
     }
+    return true;
 }

@@ -48,6 +48,7 @@ struct TGedImportSummary
     int marriages = 0;            // Ehe.DB rows inserted
     int messages = 0;             // lines added to the message list (also those that scrolled out)
     bool started = false;         // false when the user cancelled the question or the file failed
+    bool cancelled = false;       // stopped by the user; nothing was kept
 };
 
 // One GEDCOM import into the open database: the header preview, the run
@@ -70,6 +71,11 @@ public:
     // Reads the header and submitter records for the "Datei-Info" page.
     TGedHeaderPreview previewHeader();
     // Runs the import. On a file error, the error text is the last message.
+    //
+    // All or nothing: a run the user stops keeps nothing (the summary says
+    // cancelled), and a failure of the system (EDBEngineError, lack of
+    // memory) rolls the database back and propagates. Bad input never ends
+    // the run; it becomes message lines.
     TGedImportSummary run();
 
     const QStringList &messages() const { return m_messages; }
@@ -115,7 +121,8 @@ public:
 private:
     void collectSharedRecords(TGedLineSource &source);
     void appendPendingComments();
-    void readAllRecords(TGedLineSource &source);
+    // False when the user stopped the run.
+    bool readAllRecords(TGedLineSource &source);
     bool openSource(TGedLineSource &source, TGedCharset &found);
 
     QString m_fileName;

@@ -1,4 +1,5 @@
 #include "gedcom/GedRecords.h"
+#include "base/KinloreError.h"
 
 #include "gedcom/GedDate.h"
 #include "gedcom/GedImporter.h"
@@ -397,6 +398,10 @@ void TGedObject::readRecordLines(TGedLineSource &source, const QString &recordTa
         try {
             handleLine(source);
         } catch (const std::exception &e) {
+            // Bad input becomes a message and the record goes on; a failure
+            // of the system ends the run.
+            if (isSystemFailure(e))
+                throw;
             const QString text = gedErrorText(e);
             m_owner.addMessage(text + u" in "_s + recordTag + u": "_s);
             cur().report();

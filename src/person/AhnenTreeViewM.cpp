@@ -7,7 +7,7 @@
 #include "store/AhnenDB.h"
 #include "base/DateText.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
+#include "shell/JobRunnerM.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,13 +1,13 @@
 #include "relationship/RelationNames.h"
+#include "base/SafeFile.h"
 
-#include "relationship/RelationshipProgress.h"
+#include "base/UserInterface.h"
 #include "base/UserInterface.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTextStream>
@@ -180,15 +180,10 @@ QStringList defaultRelationRuleLines()
 bool writeRulesFile(const QString &fileName, const QStringList &lines)
 {
     QDir().mkpath(QFileInfo(fileName).absolutePath());
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&file);
-    out.setEncoding(QStringConverter::Utf8);
+    QByteArray bytes;
     for (const QString &line : lines)
-        out << line << '\n';
-    out.flush();
-    return out.status() == QTextStream::Ok && file.commit();
+        bytes += line.toUtf8() + '\n';
+    return bool(writeFileSafely(fileName, bytes));
 }
 
 bool writeDefaultRules(const QString &fileName)
@@ -243,7 +238,7 @@ bool TRelationNames::loadRules(const QString &fileName)
     return true;
 }
 
-QString TRelationNames::translate(const QString &input, TRelationshipProgress *progress, TEnd *end) const
+QString TRelationNames::translate(const QString &input, TUserInterface *progress, TEnd *end) const
 {
     if (end)
         *end = TEnd::Complete;
@@ -294,13 +289,13 @@ QString TRelationNames::translate(const QString &input, TRelationshipProgress *p
         std::fill(absent.begin() + hit, absent.end(), 0);
         ++count;
         if (progress)
-            progress->showMessage(QString::number(count) + u" Bezeichnung(en) ersetzt."_s);
+            progress->showStatus(QString::number(count) + u" Bezeichnung(en) ersetzt."_s);
         if (count >= kMaxReplacements) {
             if (end)
                 *end = TEnd::LimitReached;
             break;
         }
-        if (progress && progress->stopRequested()) {
+        if (progress && !progress->stepProgress(count)) {
             if (end)
                 *end = TEnd::Stopped;
             break;

@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-class TRelationshipProgress;
+class TUserInterface;
 
 // One rule of the relationship names: every occurrence test and replacement
 // works on whole terms, because both texts begin and end with a blank.
@@ -70,7 +70,7 @@ public:
     // made; *end tells which. After each replacement `progress` shows the
     // count + " Bezeichnung(en) ersetzt.".
     enum class TEnd { Complete, Stopped, LimitReached };
-    QString translate(const QString &text, TRelationshipProgress *progress = nullptr, TEnd *end = nullptr) const;
+    QString translate(const QString &text, TUserInterface *progress = nullptr, TEnd *end = nullptr) const;
 
 private:
     QList<TRelationTranslation> m_rules;

@@ -2,7 +2,7 @@
 
 #include "relationship/FamilyGraph.h"
 #include "relationship/RelationNames.h"
-#include "relationship/RelationshipProgress.h"
+#include "base/UserInterface.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +18,7 @@ QString TRelationshipCalculator::limitMessage()
            + u" Ersetzungen abgebrochen: Eine Regel erzeugt ihr eigenes Muster immer wieder."_s;
 }
 
-TRelationshipOutput TRelationshipCalculator::calculate(int person1, int person2, TRelationshipProgress *progress) const
+TRelationshipOutput TRelationshipCalculator::calculate(int person1, int person2, TUserInterface *progress) const
 {
     TRelationshipOutput out;
     if (person1 == person2) {
@@ -43,13 +43,13 @@ TRelationshipOutput TRelationshipCalculator::calculate(int person1, int person2,
 }
 
 QString TRelationshipCalculator::translated(const QList<QString> &terms, TRelationshipOutput &out,
-                                            TRelationshipProgress *progress) const
+                                            TUserInterface *progress) const
 {
     TRelationNames::TEnd end = TRelationNames::TEnd::Complete;
     const QString text = m_names.translate(u' ' + terms.join(u" von "_s) + u' ', progress, &end);
     if (end == TRelationNames::TEnd::LimitReached) {
         if (progress)
-            progress->showMessage(limitMessage());
+            progress->showStatus(limitMessage());
         if (!out.warnings.contains(limitMessage()))
             out.warnings << limitMessage();
     } else if (end == TRelationNames::TEnd::Stopped) {
@@ -59,7 +59,7 @@ QString TRelationshipCalculator::translated(const QList<QString> &terms, TRelati
 }
 
 void TRelationshipCalculator::writeFound(TRelationshipOutput &out, const QString &text1, const QString &text2,
-                                         TRelationshipProgress *progress) const
+                                         TUserInterface *progress) const
 {
     const QList<TPath> &chain = out.chain;
     const qsizetype k = chain.size() - 1;

@@ -9,7 +9,7 @@
 
 class TFamilyGraph;
 class TRelationNames;
-class TRelationshipProgress;
+class TUserInterface;
 
 // What the relationship calculator shows for two persons: the lines of its
 // memos `result` and `detailInfo`, exactly as the window shows them and
@@ -40,15 +40,15 @@ public:
     // The hidden option "Nur Blutsverwandtschaften": partner steps are not followed.
     void setBloodRelativesOnly(bool on) { m_bloodRelativesOnly = on; }
 
-    TRelationshipOutput calculate(int person1, int person2, TRelationshipProgress *progress = nullptr) const;
+    TRelationshipOutput calculate(int person1, int person2, TUserInterface *progress = nullptr) const;
 
     // The message of a translation that hit TRelationNames::kMaxReplacements.
     static QString limitMessage();
 
 private:
     void writeFound(TRelationshipOutput &out, const QString &text1, const QString &text2,
-                    TRelationshipProgress *progress) const;
-    QString translated(const QList<QString> &terms, TRelationshipOutput &out, TRelationshipProgress *progress) const;
+                    TUserInterface *progress) const;
+    QString translated(const QList<QString> &terms, TRelationshipOutput &out, TUserInterface *progress) const;
 
     const TFamilyGraph &m_graph;
     const TRelationNames &m_names;

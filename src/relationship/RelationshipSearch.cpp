@@ -1,16 +1,12 @@
 #include "relationship/RelationshipSearch.h"
 
 #include "relationship/FamilyGraph.h"
-#include "relationship/RelationshipProgress.h"
+#include "base/UserInterface.h"
 
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
-TRelationshipProgress::~TRelationshipProgress() = default;
-void TRelationshipProgress::showMessage(const QString &) {}
-void TRelationshipProgress::showProgress(qint64) {}
-bool TRelationshipProgress::stopRequested() { return false; }
 
 QString stepKindText(quint8 kind)
 {
@@ -38,18 +34,17 @@ struct TSearchNode
 
 } // namespace
 
-bool TRelationshipSearch::levelDone(TRelationshipProgress *progress)
+bool TRelationshipSearch::levelDone(TUserInterface *progress)
 {
     ++m_levels;
     if (!progress)
         return true;
-    progress->showProgress(m_examined);
-    progress->showMessage(u"Suche über "_s + QString::number(m_levels) + u" Verbindungen..."_s);
-    return !progress->stopRequested();
+    progress->showStatus(u"Suche über "_s + QString::number(m_levels) + u" Verbindungen..."_s);
+    return progress->stepProgress(m_examined);
 }
 
 TRelationshipSearch::TOutcome TRelationshipSearch::search(int from, int to, QList<TPath> &chain,
-                                                          TRelationshipProgress *progress)
+                                                          TUserInterface *progress)
 {
     Q_ASSERT(from != to);
     chain.clear();

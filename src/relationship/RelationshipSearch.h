@@ -3,7 +3,7 @@
 #include <QString>
 
 class TFamilyGraph;
-class TRelationshipProgress;
+class TUserInterface;
 
 // The kind of one step of a relationship chain, seen from the previous
 // person X towards the next person Y.
@@ -51,16 +51,17 @@ public:
 
     // Searches from `from` to `to` (different Ids). On Found, `chain` holds
     // the nodes from `from` (index 0) to `to`. After each level `progress`
-    // shows "Suche über " + level + " Verbindungen..." and may stop the
-    // search (Stopped, `chain` empty).
-    TOutcome search(int from, int to, QList<TPath> &chain, TRelationshipProgress *progress = nullptr);
+    // (the window's user interface, or none) shows "Suche über " + level +
+    // " Verbindungen..." as status and steps its progress with the persons
+    // examined; a stop request there ends the search (Stopped, `chain` empty).
+    TOutcome search(int from, int to, QList<TPath> &chain, TUserInterface *progress = nullptr);
 
     // Of the last search: persons examined and levels counted.
     qint64 examined() const { return m_examined; }
     int levels() const { return m_levels; }
 
 private:
-    bool levelDone(TRelationshipProgress *progress);
+    bool levelDone(TUserInterface *progress);
 
     const TFamilyGraph &m_graph;
     bool m_bloodRelativesOnly = false;

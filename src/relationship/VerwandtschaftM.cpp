@@ -2,11 +2,11 @@
 #include "shell/PersonMime.h"
 #include "relationship/AhnenGraphSource.h"
 #include "relationship/RelationshipCalculator.h"
-#include "relationship/RelationshipProgress.h"
+#include "shell/DeskViewM.h"
+#include "shell/JobRunnerM.h"
 #include "relationship/VerwandtschaftBezeichnungDlgM.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
-#include "store/engine/EngineError.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,7 +14,6 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,45 +73,11 @@ int personIdAt(const QString &text, int position)
     return ok && id > 0 ? id : 0;
 }
 
-// Shows the search's messages and progress in the window and hands it the
-// stop request. Pending events (the "Stopp" click among them) run at most
-// every 50 ms, the first time at once.
-class TVerwandtschaft::TWindowProgress final : public TRelationshipProgress
-{
-public:
-    explicit TWindowProgress(TVerwandtschaft &window) : m_window(window) {}
-
-    void showMessage(const QString &text) override
-    {
-        m_window.message->setText(text);
-        if (!m_clock.isValid() || m_clock.elapsed() >= 50) {
-            QApplication::processEvents();
-            m_clock.start();
-        }
-    }
-    void showProgress(qint64 examined) override { m_window.Progress->setValue(int(examined % 100)); }
-    bool stopRequested() override { return m_window.m_stopRequested; }
-
-private:
-    TVerwandtschaft &m_window;
-    QElapsedTimer m_clock;
-};
-
 namespace {
 
 const QString kPersonPlaceholder = u"(Person durch Ziehen&Ablegen bestimmen)"_s;
 const QString kGeometryGroup = u"Forms"_s;
 const QString kClassName = u"TVerwandtschaft"_s;
-
-// The hourglass for as long as the guard lives, errors included.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 QPlainTextEdit *createMemo(const QString &name, QWidget *parent)
 {
@@ -337,50 +302,43 @@ void TVerwandtschaft::calculateBtnClick()
     if (m_searching || m_person1 <= 0 || m_person2 <= 0 || !TheDatabase)
         return;
     m_searching = true;
-    m_stopRequested = false;
     updateButtons();
-    QApplication::processEvents();
-    try {
-        runCalculation();
-    } catch (const EDBEngineError &e) {
-        Progress->setValue(0);
-        message->clear();
-        userInterface().errorBox(e.message());
-    }
-    m_searching = false;
-    updateButtons();
-    if (m_closeAfterSearch) {
-        m_closeAfterSearch = false;
-        // Inside the workspace the frame closes, and with it this window.
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    }
-}
-
-void TVerwandtschaft::runCalculation()
-{
     result->clear();
     detailInfo->clear();
-    TWaitCursor wait;
-    TAhnenDB &db = *TheDatabase;
-    TRelationshipCalculator calculator(familyGraph(db), m_names, [&db](int id) { return db.getPersonText(id); });
-    calculator.setBloodRelativesOnly(nurBlutverwandteCheckbox->isChecked());
-    TWindowProgress progress(*this);
-    const TRelationshipOutput output = calculator.calculate(m_person1, m_person2, &progress);
-    showLines(result, output.result);
-    showLines(detailInfo, output.detailInfo);
+    TRelationshipOutput output;
+    TJobResult done = TJobEnd::Done;
+    {
+        TProgressTarget display(Progress, message);
+        // The graph and the database are used inside the job only: a close
+        // asked for meanwhile runs after it.
+        done = guiJobRunner().run(u"Verwandtschaftsrechner"_s, [this, &output] {
+            TAhnenDB &db = *TheDatabase;
+            TRelationshipCalculator calculator(familyGraph(db), m_names,
+                                               [&db](int id) { return db.getPersonText(id); });
+            calculator.setBloodRelativesOnly(nurBlutverwandteCheckbox->isChecked());
+            TProgressGuard progress(u"Verwandtschaftsrechner"_s, 0);
+            output = calculator.calculate(m_person1, m_person2, &userInterface());
+            return !output.stopped;
+        });
+    }
+    m_searching = false;
+    if (done) {
+        showLines(result, output.result);
+        showLines(detailInfo, output.detailInfo);
+        // A translation cut off by the replacement limit says so here; the
+        // progress texts are gone.
+        message->setText(output.warnings.join(u' '));
+    } else {
+        message->clear();
+    }
     Progress->setValue(0);
-    // A translation cut off by the replacement limit says so here; the
-    // progress texts are gone.
-    message->setText(output.warnings.join(u' '));
+    updateButtons();
 }
 
 void TVerwandtschaft::stopButtonClick()
 {
     if (m_searching)
-        m_stopRequested = true;
+        jobRunner().requestStop();
 }
 
 void TVerwandtschaft::editNamesButtonClick()
@@ -395,9 +353,7 @@ void TVerwandtschaft::closeEvent(QCloseEvent *event)
 {
     // The calculation runs on this window's stack: it is stopped first and
     // the window closes when it has ended.
-    if (m_searching) {
-        m_stopRequested = true;
-        m_closeAfterSearch = true;
+    if (m_searching && !guiJobRunner().mayClose(this)) {
         event->ignore();
         return;
     }

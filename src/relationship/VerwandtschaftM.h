@@ -76,13 +76,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    class TWindowProgress;
 
     QLineEdit *createPersonField(const QString &name);
     void requestView(QLineEdit *field, int kind);
     int personOf(const QObject *field) const;
     void updateButtons();
-    void runCalculation();
     void restoreWindowGeometry();
     void saveWindowGeometry() const;
 
@@ -91,8 +89,6 @@ private:
     int m_person1 = 0;
     int m_person2 = 0;
     bool m_searching = false;
-    bool m_stopRequested = false;
-    bool m_closeAfterSearch = false;
 
     QLineEdit *selPerson1 = nullptr;
     QLineEdit *selPerson2 = nullptr;

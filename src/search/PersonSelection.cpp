@@ -1,11 +1,10 @@
 #include "search/PersonSelection.h"
+#include "base/SafeFile.h"
 #include "base/TextFile.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <climits>
 
@@ -53,7 +52,6 @@ void TPersonSelection::ClearSelection()
 
 bool TPersonSelection::readSelectionFile(const QString &path, std::vector<int> &ids, QString *error)
 {
-    TWaitCursor wait;
     ids.clear();
     bool ok = false;
     const QStringList lines = readTextLines(path, &ok);
@@ -87,24 +85,19 @@ bool TPersonSelection::readSelectionFile(const QString &path, std::vector<int> &
 
 bool TPersonSelection::WriteSelectionFile(const QString &path, QString *error) const
 {
-    TWaitCursor wait;
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
+    TSafeFile file(path);
+    bool ok = file.open();
     if (ok) {
         QByteArray chunk;
         m_ids.forEach([&](int id) {
             chunk += QByteArray::number(id);
             chunk += "\r\n";
             if (chunk.size() >= 65536 && ok) {
-                ok = file.write(chunk) == chunk.size();
+                ok = file.write(chunk);
                 chunk.clear();
             }
         });
-        ok = ok && file.write(chunk) == chunk.size();
-        if (ok)
-            ok = file.commit();
-        else
-            file.cancelWriting();
+        ok = ok && file.write(chunk) && file.commit();
     }
     if (!ok)
         setError(error, u"Die Personenauswahl konnte nicht in die Datei \"%1\" geschrieben werden."_s.arg(

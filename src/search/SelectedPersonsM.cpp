@@ -1,4 +1,5 @@
 #include "search/SelectedPersonsM.h"
+#include "shell/JobRunnerM.h"
 #include "search/PersonSelection.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
@@ -233,6 +234,7 @@ void TSelectedPersons::fillList()
 {
     PersonListBox->clear();
     if (TheDatabase) {
+        TWaitCursor wait;
         const std::vector<TSelectionLine> lines =
             selectedPersonLines(*TheDatabase, PersonSelection(), probandenSortierung->currentIndex());
         for (const TSelectionLine &line : lines)
@@ -343,23 +345,24 @@ void TSelectedPersons::applyStrategy(bool excluding)
     add->setEnabled(false);
     exclude->setEnabled(false);
     m_running = true;
-    try {
-        applySelectionRequest(*TheDatabase, PersonSelection(), r);
-    } catch (...) {
-        m_running = false;
-        updateButtons();
-        throw;
-    }
+    guiJobRunner().run(u"Personenauswahl"_s,
+                    [&r] { return applySelectionRequest(*TheDatabase, PersonSelection(), r); });
     m_running = false;
-    fillList();
+    if (TheDatabase)
+        fillList();
+    else
+        updateButtons();
 }
 
 void TSelectedPersons::closeEvent(QCloseEvent *event)
 {
-    if (m_running)
+    // A strategy of this window still running ends first; the window closes
+    // after it.
+    if (m_running && !guiJobRunner().mayClose(this)) {
         event->ignore();
-    else
-        TSuchenDlg::closeEvent(event);
+        return;
+    }
+    TSuchenDlg::closeEvent(event);
 }
 
 void TSelectedPersons::excludeMarkedLines()

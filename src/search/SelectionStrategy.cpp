@@ -3,7 +3,6 @@
 #include "store/AhnenDB.h"
 #include "store/SexCode.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
 #include "store/engine/Collation.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -643,7 +642,6 @@ bool applySelectionRequest(TAhnenDB &db, TPersonSelection &selection, const TSel
     using R = TSelectionRequest;
     if (request.strategy == R::None)
         return true;
-    TWaitCursor wait;
     const TSelectionFilter &filter = request.filter;
     if (request.strategy == R::AllPersons && request.exclude && !filter.hasDateFilter() && !filter.hasTextFilter()
         && !filter.hasChildrenFilter())
@@ -691,7 +689,6 @@ QString selectionSortFields(int sortIndex)
 
 std::vector<TSelectionLine> selectedPersonLines(TAhnenDB &db, const TPersonSelection &selection, int sortIndex)
 {
-    TWaitCursor wait;
     std::vector<TSelectionLine> lines;
     const qint64 selected = selection.SelectedPersonCount();
     if (selected == 0)

@@ -4,7 +4,7 @@
 #include "store/AhnenDB.h"
 #include "base/IniFile.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
+#include "shell/JobRunnerM.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,4 +1,5 @@
 #include "shell/Configuration.h"
+#include "base/JobRunner.h"
 #include "shell/ConfigurationHost.h"
 #include "base/ConfigurationError.h"
 #include "base/IniFile.h"
@@ -537,6 +538,14 @@ bool closeConfiguration()
 {
     if (!TheConfiguration)
         return true;
+    // Never under a running job: it still holds the tables. The job is asked
+    // to stop; whoever wanted the close tries again after it.
+    if (jobRunner().isRunning()) {
+        jobRunner().requestStop();
+        userInterface().showStatus(u"„%1“ wird beendet. Danach kann die Datenbank geschlossen werden."_s
+                                       .arg(jobRunner().runningCaption()));
+        return false;
+    }
     if (!TheConfiguration->closeDatabase())
         return false;
     delete TheConfiguration;   // resets TheConfiguration

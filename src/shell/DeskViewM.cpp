@@ -18,6 +18,7 @@
 #include "shell/AccessLayerHooks.h"
 #include "shell/HelpContext.h"
 #include "shell/HelpWindowM.h"
+#include "shell/JobRunnerM.h"
 #include "shell/KeywordDlgM.h"
 #include "shell/NewDatabaseDlgM.h"
 #include "shell/TipDlgM.h"
@@ -62,7 +63,6 @@ namespace {
 
 constexpr int kStatusClearMs = 10000;
 constexpr int kLogLines = 200;
-constexpr int kProgressEventsMs = 50;
 
 // A message box whose text is shown as written (database texts are never
 // markup) and whose buttons speak German whether or not Qt's translation
@@ -152,7 +152,7 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
     m_cancelButton = new QToolButton(this);
     m_cancelButton->setText(u"Abbrechen"_s);
     m_cancelButton->hide();
-    connect(m_cancelButton, &QToolButton::clicked, this, &TDeskView::requestCancelProgress);
+    connect(m_cancelButton, &QToolButton::clicked, this, [] { jobRunner().requestStop(); });
     statusBar()->addPermanentWidget(m_cancelButton);
     m_statusTimer = new QTimer(this);
     m_statusTimer->setSingleShot(true);
@@ -165,6 +165,7 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
     setDatabaseMenusEnabled(false);
 
     setUserInterface(this);
+    guiJobRunner();   // installs the program's job runner
     setConfigurationHost(this);
     qApp->installEventFilter(this);
     resize(1024, 700);
@@ -316,6 +317,11 @@ bool TDeskView::askCloseDatabase(const QString &message)
 
 bool TDeskView::closeDatabaseByUser()
 {
+    // A running job ends first; the database closes once it has returned.
+    if (jobRunner().isRunning()) {
+        guiJobRunner().whenIdle(this, [this] { closeDatabaseByUser(); });
+        return false;
+    }
     try {
         return closeConfiguration();
     } catch (const std::exception &) {
@@ -327,6 +333,10 @@ bool TDeskView::closeDatabaseByUser()
 
 void TDeskView::quit()
 {
+    if (jobRunner().isRunning()) {
+        guiJobRunner().whenIdle(this, [this] { quit(); });
+        return;
+    }
     closeDatabaseByUser();
     if (!TheConfiguration)
         close();
@@ -334,6 +344,10 @@ void TDeskView::quit()
 
 void TDeskView::closeEvent(QCloseEvent *event)
 {
+    if (!guiJobRunner().mayClose(this)) {
+        event->ignore();
+        return;
+    }
     if (TheConfiguration)
         closeDatabaseByUser();
     if (TheConfiguration) {
@@ -784,6 +798,10 @@ void TDeskView::logMessage(const QString &text)
 
 void TDeskView::showStatus(const QString &text)
 {
+    if (m_statusTarget) {
+        m_statusTarget->setProperty("text", text);
+        return;
+    }
     m_statusLabel->setText(text);
     m_statusTimer->start();
 }
@@ -804,15 +822,16 @@ void TDeskView::setStatusClearInterval(int milliseconds)
     m_statusTimer->setInterval(milliseconds);
 }
 
-void TDeskView::setProgressTarget(QProgressBar *bar)
+void TDeskView::setProgressTarget(QProgressBar *bar, QWidget *statusField)
 {
     m_progressTarget = bar;
+    m_statusTarget = statusField;
 }
 
 void TDeskView::beginProgress(const QString &caption, qint64 total)
 {
     m_progressTotal = total;
-    m_progressCancelled = false;
+    m_progressDone = 0;
     m_activeProgress = m_progressTarget ? m_progressTarget.data() : m_statusProgress;
     m_activeProgress->setRange(0, 1000);
     m_activeProgress->setValue(0);
@@ -821,21 +840,18 @@ void TDeskView::beginProgress(const QString &caption, qint64 total)
         m_statusProgress->show();
         m_cancelButton->show();
     }
-    m_progressClock.start();
-    QApplication::processEvents();
+    m_progressThrottle.restart();
 }
 
 bool TDeskView::stepProgress(qint64 done)
 {
-    // Events run at most every 50 ms, not per step: a walk of a million
-    // rows would otherwise spend its time repainting.
-    if (m_progressClock.elapsed() >= kProgressEventsMs) {
+    m_progressDone = done;
+    if (m_progressThrottle.due()) {
         if (m_activeProgress && m_progressTotal > 0)
             m_activeProgress->setValue(int(qBound(qint64(0), done * 1000 / m_progressTotal, qint64(1000))));
         QApplication::processEvents();
-        m_progressClock.restart();
     }
-    return !m_progressCancelled;
+    return !jobRunner().stopRequested();
 }
 
 void TDeskView::endProgress()
@@ -849,6 +865,18 @@ void TDeskView::endProgress()
         }
     }
     m_activeProgress = nullptr;
+}
+
+TProgressTarget::TProgressTarget(QProgressBar *bar, QWidget *statusField)
+{
+    if (TheDeskView)
+        TheDeskView->setProgressTarget(bar, statusField);
+}
+
+TProgressTarget::~TProgressTarget()
+{
+    if (TheDeskView)
+        TheDeskView->setProgressTarget(nullptr);
 }
 
 // ---------------------------------------------------------------- TConfigurationHost
@@ -879,7 +907,6 @@ void TDeskView::setCaption(const QString &caption)
 
 bool TDeskView::closeChildWindows()
 {
-    QApplication::processEvents();
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     bool allClosed = true;
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {

@@ -4,7 +4,6 @@
 #include "shell/RecentFiles.h"
 #include "base/UserInterface.h"
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
@@ -76,11 +75,10 @@ public:
     void setStatusClearInterval(int milliseconds);
     QPlainTextEdit *logView() const { return m_logView; }
     QWidget *logWindow() const { return m_logWindow; }
-    // A dialog with its own progress bar shows the progress of the walks it
-    // starts there while it is set; nullptr returns to the status line.
-    void setProgressTarget(QProgressBar *bar);
-    // Asks the running walk to stop at its next step.
-    void requestCancelProgress() { m_progressCancelled = true; }
+    // A dialog with its own progress bar (and status field) shows the
+    // progress of the walks it starts there while it is set; nullptr returns
+    // to the status line. See TProgressTarget.
+    void setProgressTarget(QProgressBar *bar, QWidget *statusField = nullptr);
 
     // --- the four view buttons of the tool bar, mirrored by the view manager
     void setViewButtons(bool visible, int pressedKind);
@@ -197,10 +195,23 @@ private:
     QProgressBar *m_statusProgress = nullptr;
     QToolButton *m_cancelButton = nullptr;
     QPointer<QProgressBar> m_progressTarget;
+    QPointer<QWidget> m_statusTarget;   // a QLabel or QLineEdit
     QProgressBar *m_activeProgress = nullptr;
-    QElapsedTimer m_progressClock;
+    TProgressThrottle m_progressThrottle;
     qint64 m_progressTotal = 0;
-    bool m_progressCancelled = false;
+    qint64 m_progressDone = 0;
+};
+
+// Shows the progress of the walks started in its scope in a window's own bar
+// and status field (a QLabel or QLineEdit) instead of the main window's
+// status line.
+class TProgressTarget
+{
+public:
+    TProgressTarget(QProgressBar *bar, QWidget *statusField = nullptr);
+    ~TProgressTarget();
+    TProgressTarget(const TProgressTarget &) = delete;
+    TProgressTarget &operator=(const TProgressTarget &) = delete;
 };
 
 // The main window; null before it is created and after it is gone.

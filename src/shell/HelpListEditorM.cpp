@@ -3,7 +3,7 @@
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
+#include "shell/JobRunnerM.h"
 
 #include <QHBoxLayout>
 #include <QMdiArea>

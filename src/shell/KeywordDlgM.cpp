@@ -5,7 +5,7 @@
 #include "shell/KeywordOptions.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
-#include "store/engine/EngineError.h"
+#include "shell/JobRunnerM.h"
 #include "store/engine/Table.h"
 
 #include <QCheckBox>
@@ -83,21 +83,18 @@ void TKeywordDlg::runRebuild()
     storeKeywordSwitches(m_config, on);
     m_note->hide();
 
-    m_running = true;
     m_ok->setEnabled(false);
     for (QCheckBox *box : m_boxes)
         box->setEnabled(false);
-    if (TheDeskView)
-        TheDeskView->setProgressTarget(m_progress);
     bool complete = false;
-    try {
-        complete = rebuildAllKeywords(m_database);
-    } catch (const EDBEngineError &e) {
-        userInterface().errorBox(e.fullText());
+    {
+        TProgressTarget display(m_progress);
+        m_running = true;
+        const TJobResult result =
+            guiJobRunner().run(u"Schlüsselwort-Erstellung"_s, [this] { return rebuildAllKeywords(m_database); });
+        m_running = false;
+        complete = result && *result == TJobEnd::Done;
     }
-    if (TheDeskView)
-        TheDeskView->setProgressTarget(nullptr);
-    m_running = false;
     m_ok->setEnabled(true);
     for (QCheckBox *box : m_boxes)
         box->setEnabled(true);
@@ -110,8 +107,7 @@ void TKeywordDlg::runRebuild()
 void TKeywordDlg::reject()
 {
     if (m_running) {
-        if (TheDeskView)
-            TheDeskView->requestCancelProgress();
+        jobRunner().requestStop();
         return;
     }
     QDialog::reject();
@@ -120,8 +116,7 @@ void TKeywordDlg::reject()
 void TKeywordDlg::closeEvent(QCloseEvent *event)
 {
     if (m_running) {
-        if (TheDeskView)
-            TheDeskView->requestCancelProgress();
+        jobRunner().requestStop();
         event->ignore();
         return;
     }

@@ -1,4 +1,5 @@
 #include "shell/KeywordOptions.h"
+#include "store/engine/Table.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
 
@@ -41,6 +42,11 @@ bool storeKeywordSwitches(TConfiguration &config, const TKeywordSwitches &switch
 
 bool rebuildAllKeywords(TAhnenDB &database)
 {
+    // One batch: a cancelled or failed rebuild leaves the old keywords.
+    TEngineBatch batch;
     database.clearKeywordTable();
-    return database.rebuildKeywordIndex(true);
+    if (!database.rebuildKeywordIndex(true))
+        return false;
+    batch.commit();
+    return true;
 }

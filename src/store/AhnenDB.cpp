@@ -1024,17 +1024,32 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
     }
 }
 
-void TAhnenDB::reindexDeferred()
+bool TAhnenDB::reindexDeferred()
 {
     const bool deferred = m_keywordsDeferred;
     m_keywordsDeferred = false;
     TEngineBatch batch;
     std::sort(m_keywordsPending.begin(), m_keywordsPending.end());
     m_keywordsPending.erase(std::unique(m_keywordsPending.begin(), m_keywordsPending.end()), m_keywordsPending.end());
-    for (const int id : m_keywordsPending)
+    TProgressGuard progress(u"Schlüsselwort-Erstellung"_s, qint64(m_keywordsPending.size()));
+    qint64 done = 0;
+    for (const int id : m_keywordsPending) {
         reindexPersonById(id);
+        if (!progress.step(++done)) {
+            m_keywordsDeferred = deferred;
+            return false;
+        }
+    }
+    batch.commit();
     m_keywordsPending.clear();
     m_keywordsDeferred = deferred;
+    return true;
+}
+
+void TAhnenDB::discardAfterRollback()
+{
+    m_keywordsPending.clear();
+    ++m_familyChanges;
 }
 
 bool TAhnenDB::rebuildKeywordIndex(bool withProgress)
@@ -1056,5 +1071,6 @@ bool TAhnenDB::rebuildKeywordIndex(bool withProgress)
         if (progress && !progress->step(++done))
             return false;
     }
+    batch.commit();
     return true;
 }

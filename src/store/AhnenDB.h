@@ -130,9 +130,14 @@ public:
     // Empties "key.DB" (closing and reopening it).
     void clearKeywordTable();
     // While deferred (bulk imports), writes only note which persons need new
-    // keywords; reindexDeferred() then rebuilds them once each.
+    // keywords; reindexDeferred() then rebuilds them once each, stepping a
+    // progress display ("Schlüsselwort-Erstellung"). Returns false when the
+    // user stopped it (the caller's batch then rolls back).
     void setKeywordsDeferred(bool deferred) { m_keywordsDeferred = deferred; }
-    void reindexDeferred();
+    bool reindexDeferred();
+    // After the caller rolled back its engine batch: forgets the persons
+    // noted for new keywords and tells the caches that families changed.
+    void discardAfterRollback();
     void reindexPerson(TPersonDetail &detail);
     void reindexPersonById(int id);
     void deleteKeywords(int id);

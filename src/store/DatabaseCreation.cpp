@@ -5,7 +5,6 @@
 #include "store/TableSchema.h"
 #include "base/TextFile.h"
 #include "base/UserInterface.h"
-#include "store/WaitCursor.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
@@ -192,11 +191,8 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
         return false;
     }
 
-    {
-        TWaitCursor wait;
-        copyOrCreateHelpLists(databaseDir);
-        createTables(databaseDir);
-    }
+    copyOrCreateHelpLists(databaseDir);
+    createTables(databaseDir);
 
     const QString configFile = databaseDir + u"Kinlore.kl"_s;
     if (!writeTextLines(configFile, newConfigurationLines(name, mediaDirIn))) {

@@ -30,7 +30,7 @@ public:
     std::vector<TRow> media;       // a = Title, b = File
     std::vector<TRow> diverses;    // a = Title, b = Text
     bool preexisting = false;
-    int begins = 0, ends = 0, touches = 0;
+    int begins = 0, commits = 0, rollbacks = 0, touches = 0;
 
     const TPersonDetail *person(int id) const;
     // The first person with this Vorname and Nachname, or nullptr.
@@ -40,7 +40,8 @@ public:
     // TGedImportTarget
     bool hasData() override { return preexisting; }
     void beginImport() override { ++begins; }
-    void endImport() override { ++ends; }
+    bool commitImport() override { ++commits; return true; }
+    void rollbackImport() noexcept override { ++rollbacks; }
     void touchChangeDate(TPersonDetail &p) override;
 
     // TRecordStore

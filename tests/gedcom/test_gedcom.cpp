@@ -440,7 +440,8 @@ TEST(GedImport, PersonsFamiliesAndSharedRecords)
     EXPECT_EQ(summary.marriages, 1);
     ASSERT_EQ(imp.store.persons.size(), 3u);
     EXPECT_EQ(imp.store.begins, 1);
-    EXPECT_EQ(imp.store.ends, 1);
+    EXPECT_EQ(imp.store.commits, 1);
+    EXPECT_EQ(imp.store.rollbacks, 0);
 
     const TPersonDetail *johann = imp.store.find(u"Johann sen."_s, u"Müller"_s);
     const TPersonDetail *anna = imp.store.find(u"Anna"_s, u"Schmitz"_s);
@@ -848,15 +849,15 @@ TEST(GedImport, ProgressByBytesAndCancel)
 {
     Import imp(kFamilyFile);
     imp.ui.cancelAfterSteps = 2;
-    imp.run();
+    const TGedImportSummary summary = imp.run();
     EXPECT_EQ(imp.ui.progressCaptions, (QStringList{u"GEDCOM-Datei Import"_s}));
-    EXPECT_TRUE(imp.hasMessage(u"Der Import wurde abgebrochen."_s));
+    EXPECT_TRUE(imp.hasMessage(u"Der Import wurde abgebrochen. Die Datenbank ist unverändert."_s));
+    EXPECT_FALSE(imp.hasMessage(u"GEDCOM-Datei ist eingelesen!"_s));
+    EXPECT_TRUE(summary.cancelled);
+    // What was written is handed back, never committed.
     EXPECT_EQ(imp.store.begins, 1);
-    EXPECT_EQ(imp.store.ends, 1);        // the batch is closed on the way out
-    // HEAD, SUBM and the family were read: the family's persons exist, unnamed.
-    ASSERT_EQ(imp.store.persons.size(), 3u);
-    EXPECT_TRUE(imp.store.persons[0]->Vorname.isEmpty());
-    EXPECT_TRUE(imp.store.marriages.size() == 1u);
+    EXPECT_EQ(imp.store.commits, 0);
+    EXPECT_EQ(imp.store.rollbacks, 1);
 }
 
 TEST(GedImport, IgnoreChoiceKeepsExtraFieldsInComment)

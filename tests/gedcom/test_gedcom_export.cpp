@@ -11,6 +11,8 @@
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
 #include "store/engine/Table.h"
+#include "store/engine/EngineError.h"
+#include "base/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -517,6 +519,64 @@ TEST_F(GedExportTest, UnwritableTargetEndsWithAMessage)
     EXPECT_FALSE(summary.written);
     ASSERT_FALSE(exporter.messages().isEmpty());
     EXPECT_TRUE(exporter.messages().last().startsWith(u"Die Datei"_s));
+}
+
+// An export over a file that already exists replaces it only when every
+// line was written: a write that fails midway, a stop request and a
+// failure of the engine each leave the old file byte for byte.
+TEST_F(GedExportTest, AFailedOrStoppedExportLeavesTheOldFile)
+{
+    for (int i = 0; i < 40; ++i)
+        addPerson(u"Vorname%1"_s.arg(i), u"Müller"_s, i % 2);
+    const QByteArray old = "0 HEAD\r\n1 NOTE die gute alte Datei\r\n0 TRLR\r\n";
+    const QString target = m_dir.filePath(u"alt.ged"_s);
+    const struct
+    {
+        const char *name;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+        bool cancelled;
+        bool throws;
+        const char16_t *message;   // beginning of the last message
+    } cases[] = {
+        {"write fails midway", [] { TSafeFile::injectWriteFailure(1000); }, [] { TSafeFile::injectWriteFailure(-1); },
+         false, false, u"Fehler beim Schreiben der Datei"},
+        {"stopped by the user", [this] { m_ui.cancelAfterSteps = 5; }, [this] { m_ui.cancelAfterSteps = -1; }, true,
+         false, u"Der Export wurde abgebrochen."},
+        {"engine fails", [] {}, [] {}, false, true, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        c.arrange();
+        TGedExporter exporter(target, *m_db);
+        TGedExportSummary summary;
+        if (c.throws) {
+            // A table closed under the export stands for any engine failure.
+            m_db->eheTable().close();
+            EXPECT_THROW(exporter.run(), EDBEngineError);
+            m_db->eheTable().open();
+        } else {
+            summary = exporter.run();
+        }
+        c.restore();
+        EXPECT_FALSE(summary.written);
+        EXPECT_EQ(summary.cancelled, c.cancelled);
+        if (c.message) {
+            ASSERT_FALSE(exporter.messages().isEmpty());
+            EXPECT_TRUE(exporter.messages().last().startsWith(QString::fromUtf16(c.message)))
+                << exporter.messages().last().toStdString();
+        }
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        // No temporary file is left beside it.
+        EXPECT_EQ(QDir(m_dir.path()).entryList({u"alt.ged*"_s}, QDir::Files), QStringList{u"alt.ged"_s});
+    }
 }
 
 // ---------------------------------------------------------------- round trip

@@ -1,7 +1,7 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 #include "relationship/RelationNames.h"
-#include "relationship/RelationshipProgress.h"
+#include "base/UserInterface.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,12 +18,12 @@ namespace {
 
 // Records what the translation shows and stops it after a number of
 // replacements (-1: never).
-class TRecordingProgress : public TRelationshipProgress
+class TRecordingProgress : public TUserInterface
 {
 public:
     explicit TRecordingProgress(int stopAfter = -1) : m_stopAfter(stopAfter) {}
-    void showMessage(const QString &text) override { messages << text; }
-    bool stopRequested() override { return m_stopAfter >= 0 && ++m_asked >= m_stopAfter; }
+    void showStatus(const QString &text) override { messages << text; }
+    bool stepProgress(qint64) override { return !(m_stopAfter >= 0 && ++m_asked >= m_stopAfter); }
     QStringList messages;
 
 private:

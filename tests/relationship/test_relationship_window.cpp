@@ -8,6 +8,8 @@
 #include "store/Person.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
+#include "base/JobRunner.h"
+#include "base/UserInterface.h"
 
 #include <QAction>
 #include <QDropEvent>
@@ -28,6 +30,21 @@
 
 using namespace Qt::StringLiterals;
 
+// Stands in for the main window during a job: pending events run at every
+// step (the main window lets them run every 50 ms), and the stop request of
+// the job runner ends the walk.
+class TEventsUserInterface : public TUserInterface
+{
+public:
+    TEventsUserInterface() { setUserInterface(this); }
+    ~TEventsUserInterface() override { setUserInterface(nullptr); }
+    bool stepProgress(qint64) override
+    {
+        QCoreApplication::processEvents();
+        return !jobRunner().stopRequested();
+    }
+};
+
 // A small family:
 //   Hans (m) ∞ Anna (f)
 //   ├── Peter (m) ── Max (m)
@@ -38,6 +55,7 @@ class TestRelationshipWindow : public QObject
     Q_OBJECT
 
 private:
+    TEventsUserInterface m_ui;
     QTemporaryDir m_dir;
     std::unique_ptr<TAhnenDB> m_db;
     QString m_rulesFile;

@@ -2,7 +2,7 @@
 #include "relationship/FamilyGraph.h"
 #include "relationship/RelationNames.h"
 #include "relationship/RelationshipCalculator.h"
-#include "relationship/RelationshipProgress.h"
+#include "base/UserInterface.h"
 #include "relationship/RelationshipSearch.h"
 
 #include <QHash>
@@ -56,12 +56,12 @@ std::vector<int> chainIds(const QList<TPath> &chain)
 }
 
 // Records the search's messages and stops it at the n-th question (0: never).
-class TStoppingProgress : public TRelationshipProgress
+class TStoppingProgress : public TUserInterface
 {
 public:
     explicit TStoppingProgress(int stopAt = 0) : m_stopAt(stopAt) {}
-    void showMessage(const QString &text) override { messages << text; }
-    bool stopRequested() override { return m_stopAt > 0 && ++m_asked >= m_stopAt; }
+    void showStatus(const QString &text) override { messages << text; }
+    bool stepProgress(qint64) override { return !(m_stopAt > 0 && ++m_asked >= m_stopAt); }
     QStringList messages;
 
 private:
@@ -108,7 +108,7 @@ protected:
 
     static QString text(int id) { return u"P"_s + QString::number(id) + u" ["_s + QString::number(id) + u']'; }
 
-    TRelationshipOutput calculate(int p1, int p2, TRelationshipProgress *progress = nullptr, bool bloodOnly = false)
+    TRelationshipOutput calculate(int p1, int p2, TUserInterface *progress = nullptr, bool bloodOnly = false)
     {
         TRelationshipCalculator calculator(m_graph, m_names, &RelationshipFamily::text);
         calculator.setBloodRelativesOnly(bloodOnly);

@@ -243,6 +243,7 @@ void addPersons(TAhnenDB &db, int count)
         t.post();
     }
     t.flushBuffers();
+    batch.commit();
 }
 
 TEST_F(QuickSearchTest, LimitStopsAtThousandOrAtCapacity)

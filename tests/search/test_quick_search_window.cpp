@@ -102,6 +102,7 @@ private slots:
                 p.Nachname = u"Langer"_s;
                 p.insert();
             }
+            batch.commit();
         }
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         QCOMPARE(window.windowTitle(), u"Person suchen (Schnelle Suche)"_s);
@@ -142,6 +143,7 @@ private slots:
                 p.Nachname = u"Langer"_s;
                 p.insert();
             }
+            batch.commit();
         }
         TSuchenSimpleDlg window(nullptr, Qt::Widget);
         window.SuchAttr->setCurrentIndex(qsNachname);

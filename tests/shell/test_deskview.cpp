@@ -6,6 +6,7 @@
 #include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
 #include "shell/HelpWindowM.h"
+#include "shell/JobRunnerM.h"
 #include "shell/KeywordDlgM.h"
 #include "shell/NewDatabaseDlgM.h"
 #include "shell/PendingFunctions.h"
@@ -316,28 +317,43 @@ private slots:
     {
         TDeskView desk;
         desk.show();
-        desk.beginProgress(u"Suche"_s, 100);
         QToolButton *cancel = nullptr;
         for (QToolButton *b : desk.findChildren<QToolButton *>())
             if (b->text() == u"Abbrechen"_s)
                 cancel = b;
-        QVERIFY(cancel && cancel->isVisible());
+        QVERIFY(cancel);
 
-        bool ran = false;
-        QTimer::singleShot(0, &desk, [&ran] { ran = true; });
-        QVERIFY(desk.stepProgress(1));
-        QVERIFY(!ran);   // less than 50 ms since the last time
-        QThread::msleep(60);
-        QVERIFY(desk.stepProgress(2));
+        bool visible = false, first = false, ran = false, ranEarly = true, second = false, third = true;
+        const TJobResult stopped = guiJobRunner().run(u"Suche"_s, [&] {
+            desk.beginProgress(u"Suche"_s, 100);
+            visible = cancel->isVisible();
+            QTimer::singleShot(0, &desk, [&ran] { ran = true; });
+            first = desk.stepProgress(1);
+            ranEarly = ran;   // less than 50 ms since the walk began
+            QThread::msleep(60);
+            second = desk.stepProgress(2);
+            cancel->click();
+            third = desk.stepProgress(3);
+            desk.endProgress();
+            return third;
+        });
+        QVERIFY(visible);
+        QVERIFY(first);
+        QVERIFY(!ranEarly);
+        QVERIFY(second);
         QVERIFY(ran);
-
-        cancel->click();
-        QVERIFY(!desk.stepProgress(3));
-        desk.endProgress();
+        QVERIFY(!third);
+        QVERIFY(stopped && *stopped == TJobEnd::Cancelled);
         QVERIFY(cancel->isHidden());
-        desk.beginProgress(u"Neu"_s, 10);   // a new walk starts uncancelled
-        QVERIFY(desk.stepProgress(1));
-        desk.endProgress();
+
+        bool fresh = false;   // a new job starts uncancelled
+        guiJobRunner().run(u"Neu"_s, [&] {
+            desk.beginProgress(u"Neu"_s, 10);
+            fresh = desk.stepProgress(1);
+            desk.endProgress();
+            return true;
+        });
+        QVERIFY(fresh);
     }
 
     void pendingFunctionSaysSoInTheStatusLine()

@@ -309,6 +309,8 @@ TEST_F(EngineTest, RowsSurviveBatchAndReopen)
         open(t);
         for (int i = 1; i <= 12000; ++i)
             add(t, i, u"B"_s);
+        t.close();   // the rows wait for the batch all the same
+        batch.commit();
     }
     EXPECT_FALSE(TEngineBatch::active());
     TTable t;
@@ -317,6 +319,88 @@ TEST_F(EngineTest, RowsSurviveBatchAndReopen)
     t.emptyTable();
     EXPECT_EQ(t.recordCount(), 0);
     EXPECT_TRUE(t.eof());
+}
+
+// A batch is all or nothing across table files: without commit() (a job
+// stopped or failed) every file is as before, also rows posted through a
+// table closed meanwhile; an inner batch leaves the decision to the
+// outermost one. A write that fails leaves its table usable.
+TEST_F(EngineTest, BatchWithoutCommitRollsBackEveryFile)
+{
+    {
+        TTable t;
+        open(t);
+        add(t, 1, u"Alt"_s);
+        TTable second;
+        second.setDatabaseName(m_dir.path());
+        second.setTableName(u"Zweit.DB"_s);
+        second.fieldDefs() = t.fieldDefs();
+        second.indexDefs() = t.indexDefs();
+        second.createTable();
+    }
+    const struct
+    {
+        const char *name;
+        bool commit;
+        int rowsAfter;   // in each of the two files
+    } cases[] = {{"committed", true, 4}, {"not committed", false, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            TEngineBatch batch;
+            TTable t;
+            open(t);
+            TTable second;
+            second.setDatabaseName(m_dir.path());
+            second.setTableName(u"Zweit.DB"_s);
+            second.open();
+            if (second.recordCount() == 0)
+                add(second, 1, u"Alt"_s);
+            for (int i = 2; i <= 4; ++i) {
+                add(t, i, u"Neu"_s);
+                add(second, i, u"Neu"_s);
+            }
+            {
+                TEngineBatch inner;
+                inner.commit();   // decides nothing
+            }
+            second.close();
+            if (c.commit)
+                batch.commit();
+        }
+        for (const QString name : {u"Test.DB"_s, u"Zweit.DB"_s}) {
+            TTable t;
+            t.setDatabaseName(m_dir.path());
+            t.setTableName(name);
+            t.open();
+            EXPECT_EQ(t.recordCount(), c.rowsAfter) << name.toStdString();
+        }
+        if (c.commit) {
+            // Back to one row each for the next case.
+            for (const QString name : {u"Test.DB"_s, u"Zweit.DB"_s}) {
+                TTable t;
+                t.setDatabaseName(m_dir.path());
+                t.setTableName(name);
+                t.open();
+                t.setIndexFieldNames(u"Id"_s);
+                for (t.first(); !t.eof();)
+                    t.asInteger(u"Id"_s) > 1 ? t.deleteRecord() : t.next();
+            }
+        }
+    }
+
+    TTable t;
+    open(t);
+    engineInjectWriteFailure(0);
+    try {
+        add(t, 9, u"Voll"_s);
+        ADD_FAILURE() << "the injected failure did not come";
+    } catch (const EDBEngineError &e) {
+        EXPECT_EQ(e.message(), u"Der Datenträger ist voll."_s);
+    }
+    engineInjectWriteFailure(-1);
+    add(t, 9, u"Danach"_s);   // the table is not stuck in its edit state
+    EXPECT_EQ(names(t).last(), u"Danach"_s);
 }
 
 TEST_F(EngineTest, CreateReplacesAndColumnDescriptorsComeFromTheFile)

@@ -23,8 +23,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Commit the batch transaction after this many writes.
-constexpr int kBatchCommitEvery = 5000;
+// engineInjectWriteFailure: writes left before the injected failure.
+int g_writesBeforeFailure = -1;
 
 QHash<QString, std::weak_ptr<TConnection>> &sharedConnections()
 {
@@ -35,6 +35,15 @@ QHash<QString, std::weak_ptr<TConnection>> &sharedConnections()
 std::vector<TConnection *> &liveConnections()
 {
     static std::vector<TConnection *> list;
+    return list;
+}
+
+// The connections with an open batch transaction, kept alive until the
+// batch ends: a table closed inside the batch must not take its
+// uncommitted rows with it.
+std::vector<std::shared_ptr<TConnection>> &batchConnections()
+{
+    static std::vector<std::shared_ptr<TConnection>> list;
     return list;
 }
 
@@ -155,8 +164,9 @@ TConnection::TConnection(const QString &path) : m_path(path)
 
 TConnection::~TConnection()
 {
+    // A batch still open when its table closes was never committed.
     if (m_inBatchTransaction)
-        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
     auto &live = liveConnections();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -274,33 +284,51 @@ int TConnection::changes() const
 
 void TConnection::beforeWrite()
 {
+    if (g_writesBeforeFailure >= 0 && g_writesBeforeFailure-- == 0)
+        throw EDBEngineError(u"Der Datenträger ist voll."_s, u"database or disk is full"_s);
     if (TEngineBatch::active() && !m_inBatchTransaction) {
         exec(u"BEGIN IMMEDIATE"_s);
         m_inBatchTransaction = true;
-        m_batchWrites = 0;
+        if (std::shared_ptr<TConnection> self = weak_from_this().lock())
+            batchConnections().push_back(std::move(self));
     }
 }
 
 void TConnection::afterWrite()
 {
     ++m_generation;
-    if (m_inBatchTransaction && ++m_batchWrites >= kBatchCommitEvery)
-        commitBatch();
-}
-
-void TConnection::commitBatch()
-{
-    if (!m_inBatchTransaction)
-        return;
-    m_inBatchTransaction = false;
-    m_batchWrites = 0;
-    exec(u"COMMIT"_s);
 }
 
 void TConnection::commitAllBatches()
 {
-    for (TConnection *c : liveConnections())
-        c->commitBatch();
+    for (TConnection *c : liveConnections()) {
+        if (!c->m_inBatchTransaction)
+            continue;
+        c->exec(u"COMMIT"_s);   // throws, and the transaction stays open
+        c->m_inBatchTransaction = false;
+    }
+    batchConnections().clear();
+}
+
+void TConnection::rollbackAllBatches()
+{
+    // Moved out first: releasing the last holder of a connection closes it.
+    std::vector<std::shared_ptr<TConnection>> held;
+    held.swap(batchConnections());
+    for (TConnection *c : liveConnections()) {
+        if (!c->m_inBatchTransaction)
+            continue;
+        // A failed ROLLBACK (the file vanished) leaves nothing to undo:
+        // SQLite rolls the journal back when the file is opened next.
+        sqlite3_exec(c->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        c->m_inBatchTransaction = false;
+        ++c->m_generation;   // cursors re-read: their rows may be gone
+    }
+}
+
+void TConnection::injectWriteFailure(int afterWrites)
+{
+    g_writesBeforeFailure = afterWrites;
 }
 
 // --- TTableLock

@@ -40,7 +40,7 @@ private:
 // One SQLite connection per table file and process, shared by all cursors
 // on that file so that they see each other's writes and share one
 // transaction inside an engine batch.
-class TConnection
+class TConnection : public std::enable_shared_from_this<TConnection>
 {
 public:
     // Opens (or shares) the connection of an existing engine table file.
@@ -61,13 +61,17 @@ public:
     int changes() const;   // rows changed by the last statement
 
     // Called around each write: begins the batch transaction when a batch is
-    // open, and counts the write.
+    // open, and counts the write for the cursors (generation()).
     void beforeWrite();
     void afterWrite();
-    void commitBatch();
     quint64 generation() const { return m_generation; }
 
+    // The end of an engine batch. commitAllBatches throws on the first file
+    // that cannot be committed (the others stay open for the rollback);
+    // rollbackAllBatches never throws.
     static void commitAllBatches();
+    static void rollbackAllBatches();
+    static void injectWriteFailure(int afterWrites);
     [[noreturn]] void fail(const QString &message) const;
 
 private:
@@ -77,7 +81,6 @@ private:
     QString m_path;
     sqlite3 *m_db = nullptr;
     bool m_inBatchTransaction = false;
-    int m_batchWrites = 0;
     quint64 m_generation = 0;
 };
 

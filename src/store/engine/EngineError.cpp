@@ -1,12 +1,14 @@
 #include "store/engine/EngineError.h"
 
-static std::string composeWhat(const QString &message, const QString &engineText)
+using namespace Qt::StringLiterals;
+
+static QString composeWhat(const QString &message, const QString &engineText)
 {
-    return (engineText.isEmpty() ? message : message + u'\n' + engineText).toStdString();
+    return engineText.isEmpty() ? message : message + u'\n' + engineText;
 }
 
 EDBEngineError::EDBEngineError(const QString &message, const QString &engineText)
-    : std::runtime_error(composeWhat(message, engineText)), m_message(message),
+    : EKinloreError(composeWhat(message, engineText)), m_message(message),
       m_engineText(engineText)
 {
 }
@@ -14,4 +16,9 @@ EDBEngineError::EDBEngineError(const QString &message, const QString &engineText
 QString EDBEngineError::fullText() const
 {
     return QString::fromStdString(what());
+}
+
+QString EDBEngineError::userText() const
+{
+    return u"Fehler: "_s + fullText();
 }

@@ -1,11 +1,12 @@
 #pragma once
+#include "base/KinloreError.h"
+
 #include <QString>
-#include <stdexcept>
 
 // The one exception the table engine raises. message() is a finished German
 // sentence for the user; engineText() carries what the storage layer said
 // underneath (SQLite's text), empty when the engine itself refused.
-class EDBEngineError : public std::runtime_error
+class EDBEngineError : public EKinloreError
 {
 public:
     explicit EDBEngineError(const QString &message, const QString &engineText = QString());
@@ -13,6 +14,8 @@ public:
     QString engineText() const { return m_engineText; }
     // message and, when present, the engine text on a second line
     QString fullText() const;
+    // "Fehler: " and fullText()
+    QString userText() const override;
 
 private:
     QString m_message;

@@ -1034,8 +1034,17 @@ void TTable::post()
     }
     if (!inserting)
         st.bindInt64(int(columns.size()) + 1, m_buffer.rowid);
-    m_conn->beforeWrite();
-    st.step();
+    try {
+        m_conn->beforeWrite();
+        st.step();
+    } catch (...) {
+        // The edit is dropped, the table stays usable: a failed write must
+        // not leave it in a state where every later call fails.
+        st.reset();
+        m_state = TState::Browse;
+        invalidateChunk();
+        throw;
+    }
     st.reset();
     m_conn->afterWrite();
     // The buffer is now the stored row; only the row id may be new.
@@ -1189,16 +1198,25 @@ TEngineBatch::TEngineBatch()
 
 TEngineBatch::~TEngineBatch()
 {
-    if (--g_batchDepth == 0) {
-        try {
-            TConnection::commitAllBatches();
-        } catch (const EDBEngineError &e) {
-            qWarning("Engine batch commit failed: %s", e.what());
-        }
-    }
+    Q_ASSERT(g_batchDepth > 0);
+    if (--g_batchDepth == 0 && !m_committed)
+        TConnection::rollbackAllBatches();
+}
+
+void TEngineBatch::commit()
+{
+    if (g_batchDepth > 1)
+        return;
+    TConnection::commitAllBatches();
+    m_committed = true;
 }
 
 bool TEngineBatch::active()
 {
     return g_batchDepth > 0;
+}
+
+void engineInjectWriteFailure(int afterWrites)
+{
+    TConnection::injectWriteFailure(afterWrites);
 }

@@ -260,10 +260,15 @@ private:
     TRow m_buffer;                   // Edit/Insert buffer
 };
 
-// Groups bulk writes into few commits: while one exists, every connection of
-// the process keeps a transaction open and commits every few thousand writes
-// and when the outermost batch ends (also when it ends by an exception; what
-// was posted stays posted).
+// Makes a job's writes all-or-nothing: while a batch exists, every table
+// file written to keeps one transaction open (no intermediate commits). The
+// outermost batch writes them in commit(); a batch that ends without
+// commit() -- an exception, or a job that was cancelled -- rolls every one
+// of them back, so the tables are exactly as before the batch. Inner
+// batches neither commit nor roll back: the outermost one decides.
+//
+// Cursors of the process see the batch's rows while it lasts; after a
+// rollback they re-read from their current key.
 class TEngineBatch
 {
 public:
@@ -271,5 +276,17 @@ public:
     ~TEngineBatch();
     TEngineBatch(const TEngineBatch &) = delete;
     TEngineBatch &operator=(const TEngineBatch &) = delete;
+    // Commits every open transaction of the batch (outermost batch only).
+    // Throws EDBEngineError when a file cannot be written; the transactions
+    // not yet committed are then rolled back by the destructor.
+    void commit();
     static bool active();
+
+private:
+    bool m_committed = false;
 };
+
+// For tests of failure paths: the `afterWrites`+1-th row write from now on
+// fails with the engine error of a full disk, as if the medium had filled
+// up; -1 (the default) switches this off.
+void engineInjectWriteFailure(int afterWrites);
