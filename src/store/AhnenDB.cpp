@@ -118,6 +118,16 @@ const TKeywordField<TPartner> kMarriageKeywords[] = {
     {kMarriageGroup, ktHeirat, &TPartner::Heirat, &TPartner::HeiratZusatz},
 };
 
+// One more than the largest Id of `t`, 1 for an empty table. Leaves `t`
+// ordered by Id, without a range, on its last row.
+int nextId(TTable &t)
+{
+    t.setIndexFieldNames(u"id"_s);
+    t.cancelRange();
+    t.last();
+    return t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+}
+
 bool isPictureFile(const QString &file)
 {
     static const char *const extensions[] = {".BMP", ".JPG", ".JIF", ".DIB", ".RLE", ".TGA", ".PCX", ".GIF"};
@@ -516,10 +526,7 @@ void TAhnenDB::insert(TPerson &person)
 {
     ++m_familyChanges;
     TTable &t = *m_person;
-    t.setIndexFieldNames(u"id"_s);
-    t.cancelRange();
-    t.last();
-    person.Id = t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+    person.Id = nextId(t);
     writeLog(u"Person eingefügt: [%1"_s.arg(person.Id) + kPending);
     const QString today = todayGenDate();
     if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
@@ -721,10 +728,7 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 {
     ++m_familyChanges;
     TTable &t = *m_ehe;
-    t.setIndexFieldNames(u"id"_s);
-    t.cancelRange();
-    t.last();
-    partner.Id = t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+    partner.Id = nextId(t);
     partner.Neu = todayGenDate();
     writeLog(u"Ehe eingefügt: [%1"_s.arg(partner.Id) + kPending);
     t.append();

@@ -53,22 +53,26 @@ static_assert(columnOf(&TPerson::Nachname).size == 40);
 
 } // namespace
 
+namespace {
+template <class Def, class Row>
+QList<Def> definitions(std::span<const Row> rows, Def (Row::*definition)() const)
+{
+    QList<Def> defs;
+    defs.reserve(qsizetype(rows.size()));
+    for (const Row &row : rows)
+        defs.append((row.*definition)());
+    return defs;
+}
+} // namespace
+
 QList<TFieldDef> TTableSchema::fieldDefs() const
 {
-    QList<TFieldDef> defs;
-    defs.reserve(qsizetype(columns.size()));
-    for (const TColumnSchema &column : columns)
-        defs.append(column.fieldDef());
-    return defs;
+    return definitions(columns, &TColumnSchema::fieldDef);
 }
 
 QList<TIndexDef> TTableSchema::indexDefs() const
 {
-    QList<TIndexDef> defs;
-    defs.reserve(qsizetype(indexes.size()));
-    for (const TIndexSchema &index : indexes)
-        defs.append(index.indexDef());
-    return defs;
+    return definitions(indexes, &TIndexSchema::indexDef);
 }
 
 const TColumnSchema *TTableSchema::column(QStringView columnName) const
