@@ -587,6 +587,39 @@ TEST(GedImport, TruncatedValueIsKeptInComment)
     EXPECT_TRUE(imp.hasMessage(u"Zeile 4: Wert für Vorname auf 40 Zeichen gekürzt: \""_s + longName + u'"'));
 }
 
+// Each place a value is cut reports the column and the width it was cut to.
+TEST(GedImport, ValuesAreCutToTheWidthOfTheirColumn)
+{
+    struct Case { const char *lines; const char16_t *column; int width; };
+    const Case cases[] = {
+        {"1 BIRT\n2 PLAC %1", u"GeburtOrt", 30},
+        {"1 DEAT\n2 CAUS %1", u"Todesursache", 30},
+        {"1 BURI\n2 SOUR %1", u"BestattungQuelle", 30},
+        {"1 OCCU %1", u"Beruf", 70},
+        {"1 _BUERGERORT %1", u"Buergerort", 80},
+        {"1 _HEIRATNAME %1", u"Famname", 40},
+        {"1 PHON %1", u"Telefon", 20},
+        {"1 ADDR Weg 1\n2 POST %1", u"PLZ", 10},
+        {"1 ASSO @I2@\n2 RELA %1", u"Verknüpfung", 40},
+        {"1 NOTE Qu.Tod: %1", u"TodQuelle", 30},
+        {"1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 PLAC %1", u"HeiratOrt", 30},
+        {"1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 DIV\n2 SOUR %1", u"ScheidungQuelle", 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.column).toStdString());
+        for (const int over : {0, 1}) {
+            const QString value = QString(c.width - 1 + over, u'x') + u'Ü';
+            const QString lines = QString::fromLatin1(c.lines).arg(value);
+            Import imp("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n" + lines.toUtf8()
+                           + "\n0 @I2@ INDI\n0 TRLR\n",
+                       [](TGedImportOptions &o) { o.ahnenWinNotes = true; });
+            imp.run();
+            const QString cut = u"Wert für %1 auf %2 Zeichen gekürzt"_s.arg(QString::fromUtf16(c.column)).arg(c.width);
+            EXPECT_EQ(imp.hasMessageContaining(cut), over == 1) << over;
+        }
+    }
+}
+
 // A second import of our own export trims every value it reads, so what the
 // first import stores must already be free of trailing blanks.
 TEST(GedImport, CutValuesAndCommentLinesEndWithoutBlanks)
