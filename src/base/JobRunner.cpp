@@ -9,11 +9,8 @@ TJobRunner::~TJobRunner() = default;
 
 TJobResult TJobRunner::run(const QString &caption, const std::function<bool()> &work)
 {
-    if (m_running) {
-        const QString text = u"„%1“ läuft noch. Bitte warten Sie, bis diese Arbeit beendet ist."_s.arg(m_caption);
-        userInterface().errorBox(text);
-        return resultError(text);
-    }
+    if (refuseSecondJob())
+        return resultError(busyText());
     m_running = true;
     m_stopRequested = false;
     m_caption = caption;
@@ -34,6 +31,19 @@ TJobResult TJobRunner::run(const QString &caption, const std::function<bool()> &
     m_caption.clear();
     jobFinished();
     return result;
+}
+
+QString TJobRunner::busyText() const
+{
+    return u"„%1“ läuft noch. Bitte warten Sie, bis diese Arbeit beendet ist."_s.arg(m_caption);
+}
+
+bool TJobRunner::refuseSecondJob()
+{
+    if (!m_running)
+        return false;
+    userInterface().errorBox(busyText());
+    return true;
 }
 
 void TJobRunner::requestStop()

@@ -40,6 +40,9 @@ public:
     TJobResult run(const QString &caption, const std::function<bool()> &work);
 
     bool isRunning() const { return m_running; }
+    // True, after an error box naming the running job, while one runs: a
+    // window checks this before it changes its buttons for a new job.
+    bool refuseSecondJob();
     QString runningCaption() const { return m_caption; }
     bool stopRequested() const { return m_stopRequested; }
     // Asks the running job to end at its next safe point.
@@ -55,6 +58,8 @@ protected:
     virtual void jobFinished() {}
 
 private:
+    QString busyText() const;
+
     bool m_running = false;
     bool m_stopRequested = false;
     QString m_caption;

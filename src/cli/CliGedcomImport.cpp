@@ -44,22 +44,12 @@ int importGedcomCommand(const QStringList &args)
     TCliDatabase database(parsed->positional[0]);
     if (!database.ok())
         return exitFailure;
-    TGedImportSummary summary;
-    QStringList messages;
+    TGedImportRun run;
     const TJobResult result = jobRunner().run(u"GEDCOM-Datei Import"_s, [&] {
-        TAhnenImportTarget target(*TheDatabase);
-        TGedImporter importer(parsed->positional[1], target);
-        importer.options = options;
-        try {
-            summary = importer.run();
-        } catch (...) {
-            messages = importer.messages();
-            throw;
-        }
-        messages = importer.messages();
-        return !summary.cancelled;
+        return importGedcomInto(*TheDatabase, parsed->positional[1], options, run);
     });
-    for (const QString &line : messages)
+    const TGedImportSummary &summary = run.summary;
+    for (const QString &line : run.messages)
         out() << line << '\n';
     if (!result) {
         // The reason is already on stderr.

@@ -54,3 +54,20 @@ void TAhnenImportTarget::touchChangeDate(TPersonDetail &person)
 {
     m_db.touchChangeDate(person);
 }
+
+bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOptions &options, TGedImportRun &run,
+                      const std::function<void(const QString &)> &onMessage)
+{
+    TAhnenImportTarget target(db);
+    TGedImporter importer(fileName, target);
+    importer.options = options;
+    importer.onMessage = onMessage;
+    try {
+        run.summary = importer.run();
+    } catch (...) {
+        run.messages = importer.messages();
+        throw;
+    }
+    run.messages = importer.messages();
+    return !run.summary.cancelled;
+}

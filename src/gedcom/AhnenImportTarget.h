@@ -1,6 +1,8 @@
 #pragma once
 #include "gedcom/GedImportTarget.h"
+#include "gedcom/GedImporter.h"
 
+#include <functional>
 #include <memory>
 
 class TAhnenDB;
@@ -27,3 +29,17 @@ private:
     std::unique_ptr<TEngineBatch> m_batch;   // set from beginImport to the end
     bool m_logWasSuspended = false;
 };
+
+// What one import into the open database left for its caller.
+struct TGedImportRun
+{
+    TGedImportSummary summary;
+    QStringList messages;   // the importer's list, also after a failure
+};
+
+// The body of the import job of the window and of kinlore-cli: imports
+// `fileName` into `db` with `options`, all or nothing. Returns false when
+// the user stopped it; failures of the system propagate (with `run`
+// holding the messages so far).
+bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOptions &options, TGedImportRun &run,
+                      const std::function<void(const QString &)> &onMessage = {});

@@ -201,6 +201,8 @@ void TGedExport::StartBtnClick()
     o.submitterPhone = m_telefon->text();
     o.submitterComment = lines(m_kommentar);
 
+    if (guiJobRunner().refuseSecondJob())
+        return;
     m_start->setEnabled(false);   // one export per opening
     m_cancel->setEnabled(true);
     {
@@ -232,10 +234,8 @@ void TGedExport::reject()
 void TGedExport::closeEvent(QCloseEvent *event)
 {
     // The export stops at its next record; the window closes after it.
-    if (m_running && !guiJobRunner().mayClose(this)) {
-        event->ignore();
+    if (guiJobRunner().holdClose(this, event, m_running))
         return;
-    }
     QDialog::closeEvent(event);
 }
 

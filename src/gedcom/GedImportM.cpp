@@ -194,14 +194,13 @@ QStringList TGedImport::messages() const
 
 void TGedImport::StartBtnClick()
 {
-    if (!TheDatabase)
+    if (!TheDatabase || guiJobRunner().refuseSecondJob())
         return;
     m_startBtn->setEnabled(false);
     m_closeBtn->setEnabled(false);
     m_cancelBtn->setEnabled(true);
     m_memo->clear();
-    TGedImportSummary summary;
-    QStringList messages;
+    TGedImportRun run;
     TJobResult result = TJobEnd::Done;
     {
         TProgressTarget display(m_progress, m_entry);
@@ -209,23 +208,13 @@ void TGedImport::StartBtnClick()
         // Everything that holds the database lives inside the job: a close
         // asked for meanwhile runs only after the job has returned.
         result = guiJobRunner().run(u"GEDCOM-Datei Import"_s, [&] {
-            TAhnenImportTarget target(*TheDatabase);
-            TGedImporter importer(m_fileName, target);
-            importer.options = options();
-            importer.onMessage = [this](const QString &line) { m_memo->appendPlainText(line); };
-            try {
-                summary = importer.run();
-            } catch (...) {
-                messages = importer.messages();
-                throw;
-            }
-            messages = importer.messages();
-            return !summary.cancelled;
+            return importGedcomInto(*TheDatabase, m_fileName, options(), run,
+                                    [this](const QString &line) { m_memo->appendPlainText(line); });
         });
         m_running = false;
     }
     // The list shows what the importer kept (the last 1000 lines).
-    m_memo->setPlainText(messages.join(u'\n'));
+    m_memo->setPlainText(run.messages.join(u'\n'));
     if (!result)
         m_memo->appendPlainText(u"Der Import ist fehlgeschlagen. Die Datenbank ist unverändert."_s);
     m_entry->clear();
@@ -243,10 +232,8 @@ void TGedImport::cancelImport()
 void TGedImport::closeEvent(QCloseEvent *event)
 {
     // The import stops at its next record; the window closes after it.
-    if (m_running && !guiJobRunner().mayClose(this)) {
-        event->ignore();
+    if (guiJobRunner().holdClose(this, event, m_running))
         return;
-    }
     QWidget::closeEvent(event);
 }
 

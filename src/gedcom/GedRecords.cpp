@@ -6,6 +6,9 @@
 #include "gedcom/GedLineSource.h"
 #include "base/UserInterface.h"
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -286,100 +289,73 @@ QString TGedObject::readEventDetails(TGedLineSource &source, QStringList *typeNa
     return pieces.join(u", "_s);
 }
 
-// ---------------------------------------------------------------- TGedHead
+// ---------------------------------------------------------------- header and submitter
 
-void TGedHead::readRecord(TGedLineSource &source)
+void TGedInfoRecord::readInfoLines(const TGedInfoTag *tags, size_t count, TGedLineSource &source,
+                                   const std::function<bool(TGedLineSource &)> &own)
 {
     QStringList &info = m_owner.dateiInfoLines();
-    info.clear();
-    info << u"Datei: "_s;
     advance(source);
     while (cur().level > m_first->level) {
+        if (own && own(source))
+            continue;
         const QString tag = cur().tag;
-        const QString value = cur().value;
-        if (tag == u"COMM") {
-            info << u"   Kommentar:   "_s + readContinuedText(source);
+        const TGedInfoTag *known = std::find_if(tags, tags + count, [&tag](const TGedInfoTag &t) { return tag == t.tag; });
+        if (known == tags + count) {
+            info << u"   Feld "_s + tag + u": "_s + cur().value;
+        } else if (known->text) {
+            info << QString::fromUtf16(known->label) + readContinuedText(source);
             continue;
+        } else {
+            info << QString::fromUtf16(known->label) + cur().value;
         }
-        if (tag == u"NOTE") {
-            info << u"   Notiz:       "_s + readContinuedText(source);
-            continue;
-        }
-        if (tag == u"SCHEMA") {
-            const int level = cur().level;
-            advance(source);
-            skipBelow(level, source);
-            continue;
-        }
-        if (tag == u"SOUR")
-            info << u"   Quelle: "_s + value;
-        else if (tag == u"GEDC")
-            info << u"   GEDCOM: "_s + value;
-        else if (tag == u"FORM")
-            info << u"   Form: "_s + value;
-        else if (tag == u"VERS")
-            info << u"   Version: "_s + value;
-        else if (tag == u"NAME")
-            info << u"   Name: "_s + value;
-        else if (tag == u"CORP")
-            info << u"   Firma: "_s + value;
-        else if (tag == u"DATA")
-            info << u"   Daten: "_s + value;
-        else if (tag == u"DEST")
-            info << u"   Ziel: "_s + value;
-        else if (tag == u"CONT")
-            info << u"      "_s + value;
-        else if (tag == u"PHON")
-            info << u"   Telefon: "_s + value;
-        else if (tag == u"DATE")
-            info << u"   Datum: "_s + value;
-        else if (tag == u"FILE")
-            info << u"   Dateiname: "_s + value;
-        else if (tag == u"CHAR") {
-            info << u"   Zeichensatz: "_s + value;
-            charsetFlag = value == u"ANSI" || value == u"ANSEL";
-        } else if (tag != u"SUBM")
-            info << u"   Feld "_s + tag + u": "_s + value;
         advance(source);
     }
 }
 
-// ---------------------------------------------------------------- TGedSubmitter
+void TGedHead::readRecord(TGedLineSource &source)
+{
+    static const TGedInfoTag tags[] = {
+        {u"COMM", u"   Kommentar:   ", true}, {u"NOTE", u"   Notiz:       ", true},
+        {u"SOUR", u"   Quelle: "},           {u"GEDC", u"   GEDCOM: "},
+        {u"FORM", u"   Form: "},             {u"VERS", u"   Version: "},
+        {u"NAME", u"   Name: "},             {u"CORP", u"   Firma: "},
+        {u"DATA", u"   Daten: "},            {u"DEST", u"   Ziel: "},
+        {u"CONT", u"      "},                {u"PHON", u"   Telefon: "},
+        {u"DATE", u"   Datum: "},            {u"FILE", u"   Dateiname: "},
+        {u"CHAR", u"   Zeichensatz: "},
+    };
+    QStringList &info = m_owner.dateiInfoLines();
+    info.clear();
+    info << u"Datei: "_s;
+    readInfoLines(tags, std::size(tags), source, [this](TGedLineSource &src) {
+        if (cur().tag == u"CHAR")
+            charsetFlag = cur().value == u"ANSI" || cur().value == u"ANSEL";
+        if (cur().tag == u"SCHEMA") {
+            const int level = cur().level;
+            advance(src);
+            skipBelow(level, src);
+            return true;
+        }
+        if (cur().tag == u"SUBM") {   // the submitter record follows on its own
+            advance(src);
+            return true;
+        }
+        return false;
+    });
+}
 
 void TGedSubmitter::readRecord(TGedLineSource &source)
 {
-    QStringList &info = m_owner.dateiInfoLines();
-    info << QString() << u"Ersteller: "_s;
-    advance(source);
-    while (cur().level > m_first->level) {
-        const QString tag = cur().tag;
-        const QString value = cur().value;
-        if (tag == u"NOTE") {
-            info << u"   Notiz:     "_s + readContinuedText(source);
-            continue;
-        }
-        if (tag == u"COMM") {
-            info << u"   Kommentar: "_s + readContinuedText(source);
-            continue;
-        }
-        if (tag == u"LANG")
-            info << u"   Sprache: "_s + value;
-        else if (tag == u"DEST")
-            info << u"   Ziel: "_s + value;
-        else if (tag == u"NAME")
-            info << u"   Name:"_s + value;
-        else if (tag == u"ADDR")
-            info << u"   Adresse: "_s + value;
-        else if (tag == u"CONT")
-            info << u"      "_s + value;
-        else if (tag == u"PHON")
-            info << u"   Telefon: "_s + value;
-        else if (tag == u"DATE")
-            info << u"   Datum: "_s + value;
-        else
-            info << u"   Feld "_s + tag + u": "_s + value;
-        advance(source);
-    }
+    static const TGedInfoTag tags[] = {
+        {u"NOTE", u"   Notiz:     ", true}, {u"COMM", u"   Kommentar: ", true},
+        {u"LANG", u"   Sprache: "},        {u"DEST", u"   Ziel: "},
+        {u"NAME", u"   Name:"},            {u"ADDR", u"   Adresse: "},
+        {u"CONT", u"      "},              {u"PHON", u"   Telefon: "},
+        {u"DATE", u"   Datum: "},
+    };
+    m_owner.dateiInfoLines() << QString() << u"Ersteller: "_s;
+    readInfoLines(tags, std::size(tags), source, {});
 }
 
 void TGedObject::readRecordLines(TGedLineSource &source, const QString &recordTag)

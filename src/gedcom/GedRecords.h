@@ -1,4 +1,8 @@
 #pragma once
+#include "gedcom/GedDate.h"
+#include "store/TableSchema.h"
+
+#include <functional>
 #include <QString>
 #include <QStringList>
 
@@ -109,6 +113,14 @@ protected:
     // Sets `column` to `value` cut to `width` characters; a cut is reported
     // and the full value kept as a comment line of the record.
     void setColumn(QString &column, const QString &name, int width, const QString &value);
+    // setColumn for the member of `record` a column of its table fills: the
+    // width and the name in the report are that column's.
+    template <class Record, class Owner>
+    void setColumn(Record &record, QString Owner::*member, const QString &value)
+    {
+        const TColumnSchema &column = columnOf(member);
+        setColumn(record.*member, column.fieldName(), column.size, value);
+    }
 
     TGedImporter &m_owner;
     std::unique_ptr<TGedEntry> m_first;
@@ -116,18 +128,42 @@ protected:
     int m_handlerLine = 0;   // line number of the line the current handler started on
 };
 
-class TGedHead : public TGedObject
+// One tag of the header or submitter record and how "Datei-Info" shows it:
+// the label, then the value (or, for a text, the value with its
+// continuation lines).
+struct TGedInfoTag
+{
+    const char16_t *tag;
+    const char16_t *label;
+    bool text = false;
+};
+
+// The records whose lines become "Datei-Info" lines (header, submitter).
+class TGedInfoRecord : public TGedObject
 {
 public:
     using TGedObject::TGedObject;
+
+protected:
+    // Reads every line below the record's first line: a tag of `tags` adds
+    // its label and value, `own` may take a line itself (true: taken, and it
+    // has advanced), any other tag adds "   Feld TAG: value".
+    void readInfoLines(const TGedInfoTag *tags, size_t count, TGedLineSource &source,
+                       const std::function<bool(TGedLineSource &)> &own);
+};
+
+class TGedHead : public TGedInfoRecord
+{
+public:
+    using TGedInfoRecord::TGedInfoRecord;
     void readRecord(TGedLineSource &source) override;
     bool charsetFlag = false;   // CHAR declares "ANSI" or "ANSEL"
 };
 
-class TGedSubmitter : public TGedObject
+class TGedSubmitter : public TGedInfoRecord
 {
 public:
-    using TGedObject::TGedObject;
+    using TGedInfoRecord::TGedInfoRecord;
     void readRecord(TGedLineSource &source) override;
 };
 
@@ -156,8 +192,13 @@ private:
     QString prefixedNoteText(const QString &text);
     void extraField(const QString &name, const QString &text);
     void addComment(const QString &text);
-    // setColumn with `value` appended to what the column holds.
-    void appendColumn(QString &column, const QString &name, int width, const QString &value);
+    // setColumn for a member of the person with `value` appended to what
+    // it holds.
+    template <class Owner>
+    void appendColumn(QString Owner::*member, const QString &value)
+    {
+        setColumn(*m_person, member, appendedText((*m_person).*member, value));
+    }
     void store();
 
     std::unique_ptr<TPersonDetail> m_person;

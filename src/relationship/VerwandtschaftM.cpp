@@ -353,10 +353,8 @@ void TVerwandtschaft::closeEvent(QCloseEvent *event)
 {
     // The calculation runs on this window's stack: it is stopped first and
     // the window closes when it has ended.
-    if (m_searching && !guiJobRunner().mayClose(this)) {
-        event->ignore();
+    if (guiJobRunner().holdClose(this, event, m_searching))
         return;
-    }
     QWidget::closeEvent(event);
 }
 

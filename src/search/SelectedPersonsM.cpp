@@ -358,10 +358,8 @@ void TSelectedPersons::closeEvent(QCloseEvent *event)
 {
     // A strategy of this window still running ends first; the window closes
     // after it.
-    if (m_running && !guiJobRunner().mayClose(this)) {
-        event->ignore();
+    if (guiJobRunner().holdClose(this, event, m_running))
         return;
-    }
     TSuchenDlg::closeEvent(event);
 }
 

@@ -1,19 +1,11 @@
 #include "shell/DeskViewM.h"
 #include "gedcom/GedExportM.h"
 #include "gedcom/GedImportM.h"
-#include "relationship/VerwandtschaftM.h"
-#include "shell/ChangeLogViewM.h"
 #include "shell/Configuration.h"
 #include "search/PersonSelection.h"
 #include "search/SelectedPersonsM.h"
 #include "search/SuchenSimpleDlgM.h"
-#include "shell/DatabaseInfoDlgM.h"
-#include "shell/EinstellungenDlgM.h"
 #include "shell/FavoritenDlgM.h"
-#include "shell/HelpListEditor.h"
-#include "shell/HelpListEditorM.h"
-#include "shell/PendingFunctions.h"
-#include "store/HelpLists.h"
 #include "base/IniFile.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/HelpContext.h"
@@ -31,9 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -51,7 +41,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -161,7 +150,6 @@ TDeskView::TDeskView(QWidget *parent) : QMainWindow(parent)
 
     createMenus();
     createToolBar();
-    connectPendingFunctions();
     setDatabaseMenusEnabled(false);
 
     setUserInterface(this);
@@ -218,18 +206,6 @@ void TDeskView::createLongLivedWindows()
         w->hide();
         m_longLivedWindows << w;
     }
-    // "&Suchen" and its tool button show and hide the quick search.
-    for (const char16_t *name : {u"PersonSuchen1", u"ToolSchnelleSuche1"})
-        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {
-            if (m_quickSearch->isVisible()) {
-                m_quickSearch->hide();
-                return;
-            }
-            m_quickSearch->show();
-            m_quickSearch->raise();
-            m_quickSearch->activateWindow();
-            m_quickSearch->Suchtext->setFocus();
-        });
 }
 
 // ---------------------------------------------------------------- start and open
@@ -373,53 +349,12 @@ void TDeskView::newDatabase()
 
 // ---------------------------------------------------------------- windows and dialogs
 
-void TDeskView::showDatabaseInfo()
-{
-    if (!TheDatabase)
-        return;
-    TDatabaseInfoDlg dialog(this);
-    dialog.exec();
-}
-
-void TDeskView::showProgramInfo()
-{
-    const QString resources = u"% frei"_s;
-    const QString text = u"Kinlore 6.0.15\n\n"_s + u"Systemressourcen: 100"_s
-                         + resources + u"\nGrafikressourcen: 100"_s + resources
-                         + u"\nBenutzerressourcen: 100"_s + resources;
-    QMessageBox box(QMessageBox::Information, u"Info"_s, text, QMessageBox::Ok, this);
-    box.setObjectName(u"ProgramInfo"_s);
-    box.setIconPixmap(windowIcon().pixmap(64, 64));
-    box.setProperty("helpContext", int(hcProgramInfo));
-    box.exec();
-}
-
 void TDeskView::showTipOfDay()
 {
     if (!TheConfiguration)
         return;
     TTipDlg dialog(*TheConfiguration, this);
     dialog.exec();
-}
-
-void TDeskView::showChangeLog()
-{
-    if (!TheConfiguration)
-        return;
-    for (QMdiSubWindow *sub : m_mdi->subWindowList())
-        if (qobject_cast<TChangeLogView *>(sub->widget())) {
-            m_mdi->setActiveSubWindow(sub);
-            return;
-        }
-    auto *view = new TChangeLogView;
-    if (!view->load()) {
-        delete view;
-        return;
-    }
-    QMdiSubWindow *sub = m_mdi->addSubWindow(view);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(700, 420);
-    sub->show();
 }
 
 void TDeskView::importGedcom()
@@ -440,100 +375,23 @@ void TDeskView::connectViewManager(TViewManager &views)
     views.setMdiArea(m_mdi);
     setPersonWindowObserver(&views);
     registerViewWindows(views);
-    const struct { const char16_t *menu; const char16_t *tool; int kind; } kinds[] = {
-        {u"Nachkommenbaum1", u"ToolNachkommenbaum1", 0},
-        {u"Vorfahrenbaum1", u"ToolVorfahrenbaum1", 1},
-        {u"Personendaten1", u"ToolPersonendaten1", 2},
-        {u"Ahnengrafik1", u"ToolAhnengrafik1", 3},
-    };
-    for (const auto &k : kinds) {
-        for (const char16_t *name : {k.menu, k.tool}) {
-            const int kind = k.kind;
-            connect(action(QString::fromUtf16(name)), &QAction::triggered, this,
-                    [&views, kind] { views.switchActiveView(kind); });
-        }
-    }
     connect(&views, &TViewManager::activeViewChanged, this, [this](int kind) { setViewButtons(kind >= 0, kind); });
-
-    // "&Person": a new person opens in a person window; deleting works on
-    // the active person window, which carries the slots by name.
-    for (const char16_t *name : {u"PersonNeu1", u"ToolNeuePerson1"})
-        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this, &views] {
-            if (!TheDatabase || (TheConfiguration && TheConfiguration->datenbank().NurLesen))
-                return;
-            TPersonDetail person;
-            person.insert();
-            try {
-                views.openView(vkPersonStd, nullptr, person.Id);
-            } catch (const EViewError &e) {
-                errorBox(e.message());
-            }
-        });
-    const struct { const char16_t *action; const char *slot; } personCommands[] = {
-        {u"PersonLoeschen1", "DelBtnClick"}, {u"EheLoeschen1", "deleteSelectedMarriage"}};
-    for (const auto &c : personCommands) {
-        const char *slot = c.slot;
-        connect(action(QString::fromUtf16(c.action)), &QAction::triggered, this, [this, slot] {
-            QMdiSubWindow *sub = m_mdi->activeSubWindow();
-            QWidget *view = sub ? sub->widget() : nullptr;
-            if (view && view->inherits("TPersonStdView"))
-                QMetaObject::invokeMethod(view, slot);
-        });
-    }
-
     m_favourites = new TFavoritenDlg(this);
-    for (const char16_t *name : {u"FavoritenUndVerlauf1", u"ToolFavoriten1"})
-        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {
-            m_favourites->show();
-            m_favourites->raise();
-        });
+}
 
-    for (const char16_t *name : {u"AusgewaehltePersonen1", u"ToolPersonenauswahl1"})
-        connect(action(QString::fromUtf16(name)), &QAction::triggered, this, [this] {
-            if (!TheDatabase)
-                return;
-            if (!m_selection) {
-                m_selection = new TSelectedPersons(nullptr);
-                QMdiSubWindow *sub = m_mdi->addSubWindow(m_selection);
-                sub->setAttribute(Qt::WA_DeleteOnClose, false);
-            }
-            m_selection->fillList();
-            m_selection->parentWidget()->show();
-            m_selection->show();
-            m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_selection->parentWidget()));
-        });
-
-    connect(action(u"AllgemeineEinstellungen1"_s), &QAction::triggered, this, [this, &views] {
-        if (!TheConfiguration)
-            return;
-        TEinstellungenDlg dialog(*TheConfiguration, views, this);
-        dialog.exec();
-    });
-
-    const struct { const char16_t *name; THelpList kind; } lists[] = {
-        {u"HilfslisteNamen1", THelpList::Namen},       {u"HilfslisteVornamen1", THelpList::Vornamen},
-        {u"HilfslisteOrte1", THelpList::Orte},         {u"HilfslisteBerufe1", THelpList::Berufe},
-        {u"HilfslisteReligionen1", THelpList::Religionen}, {u"HilfslisteLaender1", THelpList::Laender},
-        {u"HilfslisteQuellen1", THelpList::Quellen},
-    };
-    for (const auto &l : lists) {
-        const THelpList kind = l.kind;
-        connect(action(QString::fromUtf16(l.name)), &QAction::triggered, this, [this, kind] {
-            if (!TheConfiguration)
-                return;
-            try {
-                THelpListEditor *editor =
-                    openHelpListEditor(helpListTitle(kind), helpListPath(TheConfiguration->databaseDirectory(), kind));
-                if (editor) {
-                    QMdiSubWindow *sub = m_mdi->addSubWindow(editor);
-                    sub->setAttribute(Qt::WA_DeleteOnClose);
-                    sub->show();
-                }
-            } catch (const EHelpListFile &e) {
-                errorBox(e.message());
-            }
-        });
+void TDeskView::showSelectedPersons()
+{
+    if (!TheDatabase)
+        return;
+    if (!m_selection) {
+        m_selection = new TSelectedPersons(nullptr);
+        QMdiSubWindow *sub = m_mdi->addSubWindow(m_selection);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
     }
+    m_selection->fillList();
+    m_selection->parentWidget()->show();
+    m_selection->show();
+    m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_selection->parentWidget()));
 }
 
 void TDeskView::loadPersonSelection()
@@ -592,19 +450,6 @@ void TDeskView::exportGedcom()
         runGedcomExportDialog(this, &PersonSelection());
 }
 
-void TDeskView::showRelationshipCalculator()
-{
-    if (!TheDatabase)
-        return;
-    TVerwandtschaft *window = openRelationshipCalculator(m_mdi);
-    if (window && m_views) {
-        TViewManager *views = m_views;
-        connect(window, &TVerwandtschaft::personRequested, this, [views](int id) { views->openView(2, nullptr, id); });
-        connect(window, &TVerwandtschaft::viewRequested, this,
-                [views](int id, int kind) { views->openView(kind, nullptr, id); });
-    }
-}
-
 void TDeskView::showKeywordDialog(bool firstOpening)
 {
     if (!TheConfiguration || !TheDatabase)
@@ -651,13 +496,6 @@ bool TDeskView::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void TDeskView::sendMail()
-{
-    // An empty message in the user's mail program.
-    if (!QDesktopServices::openUrl(QUrl(u"mailto:"_s)))
-        errorBox(u"Error sending mail"_s);
-}
-
 void TDeskView::toggleSetting(QAction *a)
 {
     if (!TheConfiguration)
@@ -676,64 +514,6 @@ void TDeskView::toggleSetting(QAction *a)
     }
     applyDisplaySettings(*TheConfiguration);
     TheConfiguration->saveDisplaySettings();
-}
-
-void TDeskView::copyActiveWindowToClipboard()
-{
-    if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
-        QApplication::clipboard()->setPixmap(sub->grab());
-}
-
-void TDeskView::closeAllWindows()
-{
-    const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget *view = (*it)->widget();
-        if (!view || !view->inherits("TAhnenView"))
-            continue;
-        m_mdi->setActiveSubWindow(*it);
-        (*it)->close();
-    }
-    const int kind = TheViewManager ? TheViewManager->activeViewKind() : -1;
-    setViewButtons(kind >= 0, kind);
-}
-
-void TDeskView::arrangeSubWindows(bool sideBySide)
-{
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *w : m_mdi->subWindowList())
-        if (!w->isMinimized() && !w->isHidden())
-            windows << w;
-    if (windows.isEmpty())
-        return;
-    const QRect area = m_mdi->viewport()->rect();
-    const int n = int(windows.size());
-    for (int i = 0; i < n; ++i) {
-        windows[i]->showNormal();
-        if (sideBySide) {
-            const int w = area.width() / n;
-            windows[i]->setGeometry(i * w, 0, w, area.height());
-        } else {
-            const int h = area.height() / n;
-            windows[i]->setGeometry(0, i * h, area.width(), h);
-        }
-    }
-}
-
-void TDeskView::arrangeIcons()
-{
-    int x = 0;
-    const int bottom = m_mdi->viewport()->height();
-    for (QMdiSubWindow *w : m_mdi->subWindowList())
-        if (w->isMinimized()) {
-            w->move(x, bottom - w->height());
-            x += w->width();
-        }
-}
-
-void TDeskView::toggleLogWindow()
-{
-    m_logWindow->setVisible(!m_logWindow->isVisible());
 }
 
 // ---------------------------------------------------------------- TUserInterface

@@ -1,4 +1,8 @@
 #pragma once
+// src/shell: the configuration (core) and the program's frame (…M files): the
+// main window, the command registry its menus are built from, the view
+// manager and the window side of the job runner (TGuiJobRunner).
+#include "shell/CommandRegistryM.h"
 #include "shell/ConfigurationHost.h"
 #include "shell/HelpWindowM.h"
 #include "shell/RecentFiles.h"
@@ -9,6 +13,7 @@
 #include <QPointer>
 
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 class QPlainTextEdit;
@@ -22,6 +27,11 @@ class QToolButton;
 // the area holding the child windows. It is the program's TUserInterface
 // (message boxes, log window, status line, progress) and the configuration's
 // TConfigurationHost (caption, menus, closing the child windows).
+//
+// Its menus and tool bar are built once, at construction, from what
+// TCommandRegistry lists; the window adds only the entries that change while
+// it runs (recent files, the window list) and the rules that enable entries
+// by more than the database (edit, view and person entries).
 //
 // States: without a database only "&Datenbank", "&Hilfe" and the window
 // frame work; while one is open (TheConfiguration set) every menu does. The
@@ -44,6 +54,13 @@ public:
     // The action of that object name ("Oeffnen1", "Beenden1", …); every menu
     // and tool-bar command has one.
     QAction *action(const QString &name) const;
+    // The menu of that id ("Datenbank1", "Hilfslisten1"); null for none.
+    QMenu *menu(const QString &id) const { return m_menus.value(id); }
+    // Null until connectViewManager.
+    TViewManager *viewManager() const { return m_views; }
+    TFavoritenDlg *favouritesWindow() const { return m_favourites; }
+    // Null until createLongLivedWindows.
+    class TSuchenSimpleDlg *quickSearchWindow() const { return m_quickSearch; }
 
     // The quick search, extended search, sources and favourites windows,
     // created hidden at start-up and kept for the program's lifetime.
@@ -67,6 +84,21 @@ public:
     // Help by context number (an unknown number shows the start page).
     void showHelp(int context);
     THelpWindow *helpWindow() const { return m_help; }
+
+    // --- commands the registered handlers run (CommandRegistryM.h)
+    void openByDialog();
+    void newDatabase();
+    void quit();
+    void importGedcom();
+    void exportGedcom();
+    void showKeywordDialog(bool firstOpening);
+    // Stores the display setting `action` stands for and applies it.
+    void toggleSetting(QAction *action);
+    // Undo, cut, copy, paste, delete or select all ("Kopieren1", …) in the
+    // focused text control of the active child window; nothing elsewhere.
+    void editCommand(const QString &command);
+    // Shows the selected persons in their child window, made on first use.
+    void showSelectedPersons();
 
     // --- status line and log window
     void showStatusPermanent(const QString &text);
@@ -123,53 +155,24 @@ protected:
     class TSuchenSimpleDlg *m_quickSearch = nullptr;
 
 private:
-    // DeskViewMenusM.cpp
+    // DeskViewMenusM.cpp: menus and tool bar as TCommandRegistry lists them
     void createMenus();
-    void createDatabaseMenu();
-    void createEditMenu();
-    void createViewMenu();
-    void createPersonMenu();
-    void createSettingsMenu();
-    void createWebMenu();
-    void createPrintMenu();
-    void createWindowMenu();
-    void createHelpMenu();
-    void createHiddenMenus();
+    void fillMenu(QMenu *menu, const QString &id);
     void createToolBar();
-    void connectPendingFunctions();
-    QAction *addCommand(QMenu *menu, const QString &name, const QString &text,
-                        const QKeySequence &key = QKeySequence());
-    QMenu *addSubMenu(QMenu *parent, const QString &name, const QString &text);
+    void connectMenuUpdates();
+    QAction *addCommandAction(const TCommand &command);
+    QAction *addPlainAction(QMenu *menu, const QString &name, const QString &text);
+    void followDatabase(QAction *action, TAvailability availability);
     void updateRecentFilesMenu();
     void updateEditMenu();
     void updateViewMenu();
     void updatePersonMenu();
     void updateWindowMenu();
-
-    // DeskViewM.cpp: the commands
-    void openByDialog();
-    void openRecentFile(const QString &path);
-    void newDatabase();
-    void quit();
-    void showDatabaseInfo();
-    void showProgramInfo();
-    void showTipOfDay();
-    void showChangeLog();
-    void importGedcom();
-    void exportGedcom();
-    void showRelationshipCalculator();
-    void showKeywordDialog(bool firstOpening);
-    void sendMail();
-    void toggleSetting(QAction *action);
-    void copyActiveWindowToClipboard();
-    void closeAllWindows();
-    // Side by side (columns) or one below the other (rows); minimized
-    // windows stay where they are.
-    void arrangeSubWindows(bool sideBySide);
-    void arrangeIcons();
-    void toggleLogWindow();
     QWidget *focusedControl() const;
-    void editCommand(const QString &command);
+
+    // DeskViewM.cpp
+    void openRecentFile(const QString &path);
+    void showTipOfDay();
 
     QMdiArea *m_mdi = nullptr;
     QToolBar *m_toolBar = nullptr;
@@ -179,8 +182,8 @@ private:
     QPlainTextEdit *m_logView = nullptr;
     QPointer<THelpWindow> m_help;
     QHash<QString, QAction *> m_actions;
-    QList<QMenu *> m_databaseMenus;        // enabled exactly while a database is open
-    QList<QAction *> m_databaseActions;    // entries of "&Datenbank" with the same rule
+    QHash<QString, QMenu *> m_menus;
+    QList<QAction *> m_databaseActions;    // enabled exactly while a database is open
     QMenu *m_datenbankMenu = nullptr;
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_recentActions;

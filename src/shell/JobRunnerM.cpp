@@ -1,6 +1,7 @@
 #include "shell/JobRunnerM.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
@@ -38,6 +39,14 @@ bool TGuiJobRunner::mayClose(QWidget *window)
     QWidget *target = frame ? frame : window;
     whenIdle(target, [target] { target->close(); });
     return false;
+}
+
+bool TGuiJobRunner::holdClose(QWidget *window, QCloseEvent *event, bool ownJobRuns)
+{
+    if (!ownJobRuns || mayClose(window))
+        return false;
+    event->ignore();
+    return true;
 }
 
 void TGuiJobRunner::jobStarted()

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPointer>
 
+class QCloseEvent;
 class QWidget;
 
 #include <functional>
@@ -40,6 +41,10 @@ public:
     // stop, closes `window` once the job ended, and returns false: the
     // caller ignores the close event.
     bool mayClose(QWidget *window);
+    // The closeEvent of a window that runs jobs: while its own job runs
+    // (`ownJobRuns`), ignores `event`, asks the job to stop and closes the
+    // window after it; returns true then, and the handler returns.
+    bool holdClose(QWidget *window, QCloseEvent *event, bool ownJobRuns);
 
 protected:
     void jobStarted() override;

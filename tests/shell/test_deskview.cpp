@@ -9,7 +9,7 @@
 #include "shell/JobRunnerM.h"
 #include "shell/KeywordDlgM.h"
 #include "shell/NewDatabaseDlgM.h"
-#include "shell/PendingFunctions.h"
+#include "shell/CommandRegistryM.h"
 #include "shell/RecentFiles.h"
 #include "shell/TipDlgM.h"
 #include "shell/TipOfDay.h"
@@ -199,7 +199,7 @@ private slots:
     void everyPendingFunctionHasAnAction()
     {
         TDeskView desk;
-        for (const QString &name : pendingFunctions())
+        for (const QString &name : TCommandRegistry::instance().pendingCommands())
             QVERIFY2(desk.action(name), qPrintable(name));
     }
 

@@ -13,6 +13,7 @@
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
+#include "shell/JobRunnerM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
 #include "store/TableDefinitions.h"
@@ -223,6 +224,26 @@ private slots:
             QVERIFY(insertTestPerson(u"Neue"_s, u"Person"_s, 1) > 0);
         }
         QCOMPARE(personCount(m_dbDir), 9);
+    }
+
+    // Jobs do not nest: a second one is refused with the first one's name,
+    // and the window that tried stays ready to start later.
+    void aSecondJobIsRefusedWhileOneRuns()
+    {
+        TScriptedUserInterface ui;
+        TAhnenDB db(m_dbDir);
+        TGedImport window(m_small);
+        auto *start = window.findChild<QPushButton *>(u"StartBtn"_s);
+        bool startStaysEnabled = false;
+        guiJobRunner().run(u"Erste Arbeit"_s, [&] {
+            start->click();
+            startStaysEnabled = start->isEnabled();
+            return true;
+        });
+        QVERIFY(startStaysEnabled);
+        QCOMPARE(ui.errors, QStringList{u"„Erste Arbeit“ läuft noch. Bitte warten Sie, bis diese Arbeit beendet ist."_s});
+        db.personTable().cancelRange();
+        QCOMPARE(db.personTable().recordCount(), 8);
     }
 
 private:

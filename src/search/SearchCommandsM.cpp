@@ -1,0 +1,59 @@
+// The searches of "&Person", the selected persons, the duplicate search and
+// the plausibility check, with their tool buttons.
+#include "search/SuchenSimpleDlgM.h"
+#include "shell/CommandRegistryM.h"
+#include "shell/DeskViewM.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Shows the quick search, or hides it when it is showing.
+void toggleQuickSearch(TDeskView &desk)
+{
+    TSuchenSimpleDlg *search = desk.quickSearchWindow();
+    if (!search)
+        return;
+    if (search->isVisible()) {
+        search->hide();
+        return;
+    }
+    search->show();
+    search->raise();
+    search->activateWindow();
+    search->Suchtext->setFocus();
+}
+
+} // namespace
+
+void registerSearchCommands(TCommandRegistry &registry)
+{
+    registry.addCommand({.id = u"PersonSuchen1"_s, .menu = u"Person1"_s, .position = 10, .caption = u"&Suchen"_s,
+                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .handler = toggleQuickSearch});
+    registry.addCommand({.id = u"ToolSchnelleSuche1"_s, .caption = u"Schnelle Personensuche (F3)"_s,
+                         .shortcut = QKeySequence(Qt::Key_F3), .toolBarPosition = 20,
+                         .icon = toolGlyph(u"S"_s, TToolColour::Search), .handler = toggleQuickSearch});
+
+    const auto showSelected = [](TDeskView &desk) { desk.showSelectedPersons(); };
+    registry.addCommand({.id = u"AusgewaehltePersonen1"_s, .menu = u"Ansicht1"_s, .position = 110,
+                         .caption = u"Ausge&wählte Personen"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_W),
+                         .handler = showSelected});
+    registry.addCommand({.id = u"ToolPersonenauswahl1"_s, .caption = u"Personenauswahl"_s, .toolBarPosition = 40,
+                         .icon = toolGlyph(u"PA"_s, TToolColour::Search), .handler = showSelected});
+
+    // Not built yet: the extended search, the duplicate search and the
+    // plausibility check.
+    registry.addCommand({.id = u"ErweiterteSuche1"_s, .menu = u"Person1"_s, .position = 20,
+                         .caption = u"&Erweiterte Suche"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_E)});
+    registry.addCommand({.id = u"ToolErweiterteSuche1"_s, .caption = u"Erweiterte Personensuche"_s,
+                         .toolBarPosition = 30, .icon = toolGlyph(u"ES"_s, TToolColour::Search)});
+    registry.addCommand({.id = u"Duplikatesuche1"_s, .menu = u"Ansicht1"_s, .position = 90,
+                         .caption = u"Duplikatesuche..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P)});
+    registry.addCommand({.id = u"ToolDuplikatesuche1"_s, .caption = u"Duplikatesuche"_s, .toolBarPosition = 80,
+                         .icon = toolGlyph(u"D"_s, TToolColour::Window)});
+    registry.addCommand({.id = u"Plausibilitaetspruefung1"_s, .menu = u"Ansicht1"_s, .position = 130,
+                         .caption = u"Plausibilitätsprüfung..."_s});
+}

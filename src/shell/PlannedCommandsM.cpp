@@ -1,0 +1,106 @@
+// The commands of subsystems that are not built yet. Each sits in its place
+// and follows its menu's rules, but has no handler: triggering it says
+// "Diese Funktion ist noch nicht verfügbar." A subsystem that comes moves its
+// block into its own …CommandsM.cpp and gives the commands their handlers.
+#include "shell/CommandRegistryM.h"
+
+#include <QKeySequence>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Printer set-up, the Kinlore archive, the exports and the repair
+// (positions 50 to 110 of "&Datenbank"; GEDCOM takes 70).
+void addExchangeCommands(TCommandRegistry &registry)
+{
+    const QString menu = u"Datenbank1"_s;
+    registry.addCommand({.id = u"Druckereinrichtung1"_s, .menu = menu, .position = 50, .separatorBefore = true,
+                         .caption = u"&Druckereinrichtung..."_s, .availability = TAvailability::Always});
+    registry.addMenu({.id = u"Archiv1"_s, .parent = menu, .position = 60, .separatorBefore = true,
+                      .caption = u"Kinlore-&Archiv"_s, .availability = TAvailability::Always});
+    registry.addCommand({.id = u"DatenSichern1"_s, .menu = u"Archiv1"_s, .position = 10,
+                         .caption = u"&Daten sichern..."_s, .availability = TAvailability::Always});
+    registry.addCommand({.id = u"DatenEinlesen1"_s, .menu = u"Archiv1"_s, .position = 20,
+                         .caption = u"&Daten einlesen..."_s, .availability = TAvailability::Always});
+    registry.addCommand({.id = u"FokoExport1"_s, .menu = menu, .position = 80, .caption = u"&FOKO Export..."_s});
+    registry.addCommand({.id = u"TinyTafelExport1"_s, .menu = menu, .position = 90,
+                         .caption = u"&Tiny Tafel Export..."_s});
+    registry.addCommand({.id = u"TextdateiExport1"_s, .menu = menu, .position = 100,
+                         .caption = u"Te&xtdatei Export..."_s});
+    registry.addCommand({.id = u"Reparatur1"_s, .menu = menu, .position = 110, .separatorBefore = true,
+                         .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
+}
+
+// Statistics and the graphic file in "&Ansicht"; the print and graphic
+// settings in "&Einstellungen".
+void addViewAndSettingsCommands(TCommandRegistry &registry)
+{
+    registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
+    registry.addCommand({.id = u"Ahnengrafikdatei1"_s, .menu = u"Ansicht1"_s, .position = 70,
+                         .caption = u"Ahnengrafik&datei..."_s});
+    registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
+                         .caption = u"&Druck Einstellungen ..."_s});
+    registry.addCommand({.id = u"GrafikEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 30,
+                         .caption = u"Dadav&grafik-Einstellungen ..."_s});
+}
+
+// HTML pages and lists.
+void addWebCommands(TCommandRegistry &registry)
+{
+    const QString menu = u"HtmlWebDrucken1"_s;
+    // Ctrl+H belongs to "Favoriten und &Verlauf" as well. Two actions with one
+    // key fire neither in Qt, so this entry only shows the key and the menu
+    // entry that comes first in the menu bar receives it.
+    registry.addCommand({.id = u"KarteiblaetterListen1"_s, .menu = menu, .position = 10,
+                         .caption = u"Karteiblätter && Listen erzeugen..."_s + QLatin1Char('\t')
+                                    + QKeySequence(Qt::CTRL | Qt::Key_H).toString(QKeySequence::NativeText)});
+    registry.addCommand({.id = u"Ortsfamilienbuch1"_s, .menu = menu, .position = 20,
+                         .caption = u"Ortsfamilienbuch erzeugen ..."_s});
+    registry.addCommand({.id = u"Vorfahrenlisten1"_s, .menu = menu, .position = 30,
+                         .caption = u"Vorfahrenlisten erzeugen ..."_s});
+    registry.addCommand({.id = u"Nachkommenlisten1"_s, .menu = menu, .position = 40,
+                         .caption = u"Nachkommenlisten erzeugen ..."_s, .visible = false});
+    registry.addCommand({.id = u"HtmlAnzeigen1"_s, .menu = menu, .position = 50, .separatorBefore = true,
+                         .caption = u"HTML-Dateien &anzeigen..."_s});
+}
+
+// The printed reports, and printing the active window.
+void addReportCommands(TCommandRegistry &registry)
+{
+    const QPair<QString, QString> entries[] = {
+        {u"DruckKarteiblatt1"_s, u"&Karteiblatt..."_s},
+        {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
+        {u"DruckPersonenliste1"_s, u"&Personenliste..."_s},
+        {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
+        {u"DruckVorfahrenliste1"_s, u"&Vorfahrenliste..."_s},
+        {u"DruckStammlinie1"_s, u"&Stammlinie (Vaterlinie)..."_s},
+        {u"DruckNachkommenliste1"_s, u"&Nachkommenliste..."_s},
+        {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
+        {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
+        {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
+        {u"DruckOrtsfamilienbuch1"_s, u"Ortsfamilien&buch..."_s},
+        {u"DruckFotoalbum1"_s, u"&Fotoalbum..."_s},
+        {u"DruckKalender1"_s, u"&Kalender..."_s},
+        {u"DruckGeburtenregister1"_s, u"Geburten-/Tauf&register..."_s},
+        {u"DruckEheregister1"_s, u"&Eheregister..."_s},
+        {u"DruckSterberegister1"_s, u"S&terbe-/Bestattungsregister..."_s},
+    };
+    int position = 0;
+    for (const auto &[id, caption] : entries)
+        registry.addCommand({.id = id, .menu = u"Drucken1"_s, .position = position += 10, .caption = caption});
+    registry.addCommand({.id = u"Dadavbuch1"_s, .menu = u"Drucken1"_s, .position = position += 10,
+                         .caption = u"Dadav&buch"_s, .visible = false});
+    registry.addCommand({.id = u"FensterDrucken1"_s, .menu = u"Fenster1"_s, .position = 80,
+                         .caption = u"Aktuelles &Fenster drucken..."_s});
+}
+
+} // namespace
+
+void registerPlannedCommands(TCommandRegistry &registry)
+{
+    addExchangeCommands(registry);
+    addViewAndSettingsCommands(registry);
+    addWebCommands(registry);
+    addReportCommands(registry);
+}
