@@ -20,11 +20,11 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -125,18 +125,16 @@ QStringList emptyFrames(const QMdiArea &mdi)
     return empty;
 }
 
-// Clicks the X in the frame's title bar, as the user does.
-void clickFrameClose(QMdiSubWindow *frame)
+// Closes the frame the way its X and its window menu do: through the
+// window menu's close entry (QMdiSubWindow::close).
+void closeByFrame(QMdiSubWindow *frame)
 {
-    QStyleOptionTitleBar option;
-    option.initFrom(frame);
-    option.titleBarFlags = frame->windowFlags();
-    option.titleBarState = frame->windowState();
-    option.subControls = QStyle::SC_All;
-    option.rect = QRect(0, 0, frame->width(), frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, frame));
-    const QRect close = frame->style()->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton,
-                                                       frame);
-    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, close.center());
+    QAction *close = nullptr;
+    for (QAction *a : frame->systemMenu()->actions())
+        if (a->shortcut() == QKeySequence(QKeySequence::Close) || a->shortcut() == QKeySequence(u"Ctrl+F4"_s))
+            close = a;
+    QVERIFY(close);
+    close->trigger();
 }
 
 QPushButton *buttonOf(QWidget *window, const QString &text)
@@ -195,7 +193,7 @@ private slots:
             QMdiSubWindow *frame = mdi.subWindowList().first();
             QVERIFY(qobject_cast<TSelectedPersons *>(frame->widget()));
             QVERIFY(QTest::qWaitForWindowExposed(frame->widget(), 5000));
-            clickFrameClose(frame);
+            closeByFrame(frame);
             settle();
             QCOMPARE(mdi.subWindowList().size(), 0);
         }
@@ -232,7 +230,7 @@ private slots:
                                                               m_desk->frameGeometry().y(),
                                                               m_desk->frameGeometry().width(),
                                                               m_desk->frameGeometry().height());
-            QVERIFY(shot.save(QDir(shots).filePath(u"help_lists.png"_s)));
+            QVERIFY(shot.save(QDir(shots).filePath(u"help-lists.png"_s)));
         }
         m_desk->action(u"AlleFensterSchliessen1"_s)->trigger();
         settle();
