@@ -251,6 +251,49 @@ private slots:
         QVERIFY(m_ui->errors.isEmpty());
     }
 
+    // The view buttons, their menu entries and the person commands belong
+    // to the current child window, also while another top-level window has
+    // the focus (then no child window is active) and after it returns.
+    void personCommandsFollowTheCurrentWindow()
+    {
+        TDeskView &desk = *m_desk;
+        QMdiArea &mdi = *desk.mdiArea();
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        const auto personCommandsEnabled = [&desk] {
+            emit desk.menu(u"Person1"_s)->aboutToShow();
+            emit desk.menu(u"Ansicht1"_s)->aboutToShow();
+            return desk.action(u"PersonLoeschen1"_s)->isEnabled() && desk.action(u"Personendaten1"_s)->isEnabled()
+                && desk.action(u"ToolPersonendaten1"_s)->isVisible();
+        };
+        desk.action(u"PersonNeu1"_s)->trigger();
+        settle();
+        QMdiSubWindow *person = mdi.currentSubWindow();
+        QVERIFY(person && person->widget()->inherits("TPersonStdView"));
+        QVERIFY(personCommandsEnabled());
+
+        // Another top-level window takes the focus: no child window is
+        // active now.
+        QWidget other;
+        other.resize(200, 100);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other, 5000));
+        QVERIFY(personCommandsEnabled());
+        other.close();
+        desk.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        QVERIFY(personCommandsEnabled());
+
+        desk.action(u"HilfslisteOrte1"_s)->trigger();
+        settle();
+        QVERIFY(!personCommandsEnabled());
+        mdi.setActiveSubWindow(person);
+        QVERIFY(personCommandsEnabled());
+        desk.action(u"AlleFensterSchliessen1"_s)->trigger();
+        settle();
+        QVERIFY(!personCommandsEnabled());
+    }
+
 private:
     std::optional<QTemporaryDir> m_dir;
     std::optional<TScriptedUserInterface> m_ui;
