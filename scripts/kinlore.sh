@@ -18,7 +18,7 @@ PACKAGES=(
     qt6-image-formats-plugins qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     libsqlite3-dev sqlite3 libzip-dev libexpected-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth fonts-dejavu-core fonts-liberation2 poppler-utils
+    xvfb xauth openbox fonts-dejavu-core fonts-liberation2 poppler-utils
     gstreamer1.0-plugins-base libxkbcommon-dev
 )
 

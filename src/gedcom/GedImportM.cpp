@@ -1,4 +1,5 @@
 #include "gedcom/GedImportM.h"
+#include "shell/ChildWindowM.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedCharset.h"
 #include "store/AhnenDB.h"
@@ -136,13 +137,7 @@ TGedImport::TGedImport(const QString &fileName, QWidget *parent) : QWidget(paren
     connect(m_startBtn, &QPushButton::clicked, this, &TGedImport::StartBtnClick);
     connect(m_saveListBtn, &QPushButton::clicked, this, &TGedImport::SaveListBtnClick);
     connect(m_cancelBtn, &QPushButton::clicked, this, &TGedImport::cancelImport);
-    connect(m_closeBtn, &QPushButton::clicked, this, [this] {
-        // With its frame, when the window is a child of the main window.
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
-    });
+    connect(m_closeBtn, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
     resize(560, 520);
     showPreview();
 }

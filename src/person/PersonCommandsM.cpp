@@ -36,7 +36,7 @@ void newPerson(TDeskView &desk)
 // are enabled (TDeskView::updatePersonMenu).
 void invokeOnPersonWindow(TDeskView &desk, const char *slot)
 {
-    QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow();
+    QMdiSubWindow *sub = desk.mdiArea()->currentSubWindow();   // see updatePersonMenu
     QWidget *view = sub ? sub->widget() : nullptr;
     if (view && view->inherits("TPersonStdView"))
         QMetaObject::invokeMethod(view, slot);

@@ -1,4 +1,5 @@
 #include "relationship/VerwandtschaftM.h"
+#include "shell/ChildWindowM.h"
 #include "shell/PersonMime.h"
 #include "relationship/AhnenGraphSource.h"
 #include "relationship/RelationshipCalculator.h"
@@ -158,7 +159,7 @@ TVerwandtschaft::TVerwandtschaft(QWidget *parent, const QString &rulesFile)
     connect(calculateBtn, &QPushButton::clicked, this, &TVerwandtschaft::calculateBtnClick);
     connect(stopButton, &QPushButton::clicked, this, &TVerwandtschaft::stopButtonClick);
     connect(editNamesButton, &QPushButton::clicked, this, &TVerwandtschaft::editNamesButtonClick);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 
     resize(560, 460);
     restoreWindowGeometry();
@@ -389,9 +390,7 @@ TVerwandtschaft *openRelationshipCalculator(QWidget *parent)
 {
     auto *window = new TVerwandtschaft;
     if (auto *mdi = qobject_cast<QMdiArea *>(parent)) {
-        QMdiSubWindow *sub = mdi->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
+        showChildWindow(mdi, window);
     } else {
         window->setParent(parent, Qt::Window);
         window->show();

@@ -1,6 +1,7 @@
 #include "shell/DeskViewM.h"
 #include "gedcom/GedExportM.h"
 #include "gedcom/GedImportM.h"
+#include "shell/ChildWindowM.h"
 #include "shell/Configuration.h"
 #include "search/PersonSelection.h"
 #include "search/SelectedPersonsM.h"
@@ -364,9 +365,7 @@ void TDeskView::importGedcom()
     TGedImport *window = TGedImport::askAndCreate(nullptr);
     if (!window)
         return;
-    QMdiSubWindow *sub = m_mdi->addSubWindow(window);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->show();
+    showChildWindow(m_mdi, window);
 }
 
 void TDeskView::connectViewManager(TViewManager &views)
@@ -383,15 +382,12 @@ void TDeskView::showSelectedPersons()
 {
     if (!TheDatabase)
         return;
-    if (!m_selection) {
+    // The window frees itself when closed (m_selection turns null then);
+    // the next call makes a new one.
+    if (!m_selection)
         m_selection = new TSelectedPersons(nullptr);
-        QMdiSubWindow *sub = m_mdi->addSubWindow(m_selection);
-        sub->setAttribute(Qt::WA_DeleteOnClose, false);
-    }
     m_selection->fillList();
-    m_selection->parentWidget()->show();
-    m_selection->show();
-    m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_selection->parentWidget()));
+    showChildWindow(m_mdi, m_selection);
 }
 
 void TDeskView::loadPersonSelection()
@@ -477,6 +473,9 @@ void TDeskView::showHelp(int context)
 
 bool TDeskView::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Show && watched->isWidgetType()
+        && (watched == m_quickSearch || watched == m_favourites))
+        placeToolWindow(static_cast<QWidget *>(watched), this);
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
         || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)
         return QMainWindow::eventFilter(watched, event);
@@ -687,6 +686,16 @@ void TDeskView::setCaption(const QString &caption)
 
 bool TDeskView::closeChildWindows()
 {
+    const bool allClosed = closeAllChildWindows();
+    // The database closes now: the quick search's cursor must not outlive
+    // its tables. (A refused close keeps the list.)
+    if (allClosed && m_quickSearch)
+        m_quickSearch->clearList();
+    return allClosed;
+}
+
+bool TDeskView::closeAllChildWindows()
+{
     const QList<QMdiSubWindow *> windows = m_mdi->subWindowList(QMdiArea::CreationOrder);
     bool allClosed = true;
     for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
@@ -698,9 +707,5 @@ bool TDeskView::closeChildWindows()
             allClosed = false;   // that window stays; the next one is tried
         }
     }
-    // The database closes now: the quick search's cursor must not outlive
-    // its tables. (A refused close keeps the list.)
-    if (allClosed && m_quickSearch)
-        m_quickSearch->clearList();
     return allClosed;
 }

@@ -97,8 +97,12 @@ public:
     // Undo, cut, copy, paste, delete or select all ("Kopieren1", …) in the
     // focused text control of the active child window; nothing elsewhere.
     void editCommand(const QString &command);
-    // Shows the selected persons in their child window, made on first use.
+    // Shows the selected persons in their child window, made when none is
+    // open.
     void showSelectedPersons();
+    // Closes every child window with its frame, newest first ("&Alle Fenster
+    // schliessen"). False when one refused; it stays open.
+    bool closeAllChildWindows();
 
     // --- status line and log window
     void showStatusPermanent(const QString &text);
@@ -151,7 +155,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     TFavoritenDlg *m_favourites = nullptr;
     TViewManager *m_views = nullptr;
-    class TSelectedPersons *m_selection = nullptr;
+    QPointer<class TSelectedPersons> m_selection;
     class TSuchenSimpleDlg *m_quickSearch = nullptr;
 
 private:

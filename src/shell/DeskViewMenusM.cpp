@@ -246,8 +246,10 @@ void TDeskView::updateViewMenu()
 void TDeskView::updatePersonMenu()
 {
     // Person windows identify themselves by class; the main window needs
-    // nothing else of them.
-    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    // nothing else of them. The current window, not the active one: while a
+    // dialog or a tool window has the focus no child window is active, yet
+    // the commands still belong to the one that was.
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
     QWidget *view = sub ? sub->widget() : nullptr;
     const bool personWindow = view && view->inherits("TPersonStdView");
     const bool writable = m_databaseOpen && TheConfiguration && !TheConfiguration->datenbank().NurLesen;
@@ -294,7 +296,7 @@ void TDeskView::setViewButtons(bool visible, int pressedKind)
 
 QWidget *TDeskView::focusedControl() const
 {
-    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
     QWidget *focus = QApplication::focusWidget();
     if (!sub || !focus || !sub->isAncestorOf(focus))
         return nullptr;

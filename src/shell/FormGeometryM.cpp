@@ -21,7 +21,10 @@ void restoreFormGeometry(QWidget *window, const QString &className)
     const TFormGeometry g = readFormGeometry(nameOf(window, className));
     TGeometryRestoreGuard guard;
     window->resize(g.width.value_or(window->width()), g.height.value_or(window->height()));
-    window->move(g.left.value_or(window->x()), g.top.value_or(window->y()));
+    // Only a stored position moves the window: a window never moved is
+    // placed by its owner or the window manager when it is first shown.
+    if (g.left || g.top)
+        window->move(g.left.value_or(window->x()), g.top.value_or(window->y()));
 }
 
 void restoreViewSize(QWidget *window, const QString &className)

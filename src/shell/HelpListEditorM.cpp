@@ -1,4 +1,5 @@
 #include "shell/HelpListEditorM.h"
+#include "shell/ChildWindowM.h"
 #include "shell/HelpListEditor.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
@@ -28,7 +29,7 @@ THelpListEditor::THelpListEditor(const QString &title, const QString &file, QWid
     auto *clear = new QPushButton(u"Alle Listeneinträge lö&schen"_s);
     connect(m_text, &QPlainTextEdit::textChanged, this, [this] { m_save->setEnabled(true); });
     connect(m_save, &QPushButton::clicked, this, &THelpListEditor::save);
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cancel, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
     connect(clear, &QPushButton::clicked, this, &THelpListEditor::clearAll);
 
     auto *buttons = new QVBoxLayout;
@@ -73,7 +74,7 @@ void THelpListEditor::save()
         userInterface().errorBox(e.message());
         return;
     }
-    close();
+    closeChildWindow(this);
 }
 
 void THelpListEditor::clearAll()
@@ -106,12 +107,9 @@ THelpListEditor *openHelpListEditor(const QString &title, const QString &file)
 {
     auto *editor = new THelpListEditor(title, file);
     editor->setAttribute(Qt::WA_DeleteOnClose);
-    if (TheViewManager && TheViewManager->mdiArea()) {
-        QMdiSubWindow *sub = TheViewManager->mdiArea()->addSubWindow(editor);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->show();
-    } else {
+    if (TheViewManager && TheViewManager->mdiArea())
+        showChildWindow(TheViewManager->mdiArea(), editor);
+    else
         editor->show();
-    }
     return editor;
 }

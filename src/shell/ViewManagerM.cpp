@@ -187,6 +187,13 @@ TAhnenView *TViewManager::createViewWindow(int kind)
     const QString className = QString::fromLatin1(view->metaObject()->className());
     QMdiSubWindow *sub = m_area->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A window restored from minimised may already be the active one, so
+    // no activation reports it; its state change does.
+    connect(sub, &QMdiSubWindow::windowStateChanged, this,
+            [this, sub](Qt::WindowStates, Qt::WindowStates now) {
+                if (!(now & Qt::WindowMinimized) && m_area && m_area->currentSubWindow() == sub)
+                    onSubWindowActivated(sub);
+            });
     sub->resize(view->size() + QSize(8, 30));
     restoreViewSize(sub, className);
     if (TheConfiguration && (TheConfiguration->nextWindowTop() != 0 || TheConfiguration->nextWindowLeft() != 0))
@@ -394,8 +401,15 @@ void TViewManager::viewDeactivated(QWidget *window)
 
 void TViewManager::onSubWindowActivated(QMdiSubWindow *window)
 {
+    // Null also while a dialog or tool window has the focus; the buttons
+    // then stay with the current window and go only with the last window.
     if (!window)
+        window = m_area ? m_area->currentSubWindow() : nullptr;
+    if (!window) {
+        if (m_activeKind >= 0 || m_buttonsVisible)
+            viewDeactivated(m_area ? m_area->window() : nullptr);
         return;
+    }
     if (auto *view = qobject_cast<TAhnenView *>(window->widget()))
         viewActivated(view);
     else

@@ -2,6 +2,7 @@
 // "&Ansicht" and their tool buttons, favourites, help lists, the change log,
 // and the "&Fenster" menu.
 #include "shell/ChangeLogViewM.h"
+#include "shell/ChildWindowM.h"
 #include "shell/CommandRegistryM.h"
 #include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
@@ -77,11 +78,8 @@ void openHelpList(TDeskView &desk, THelpList kind)
     try {
         THelpListEditor *editor =
             openHelpListEditor(helpListTitle(kind), helpListPath(TheConfiguration->databaseDirectory(), kind));
-        if (editor) {
-            QMdiSubWindow *sub = desk.mdiArea()->addSubWindow(editor);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            sub->show();
-        }
+        if (editor)
+            showChildWindow(desk.mdiArea(), editor);   // its frame when the editor made none
     } catch (const EHelpListFile &e) {
         desk.errorBox(e.message());
     }
@@ -102,10 +100,7 @@ void showChangeLog(TDeskView &desk)
         delete view;
         return;
     }
-    QMdiSubWindow *sub = mdi->addSubWindow(view);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->resize(700, 420);
-    sub->show();
+    showChildWindow(mdi, view)->resize(700, 420);
 }
 
 void addListCommands(TCommandRegistry &registry)
@@ -178,19 +173,10 @@ void arrangeIcons(QMdiArea &mdi)
         }
 }
 
-// Closes the person views (trees, person data, graphics), newest first; other
-// child windows stay.
+// Closes every child window, newest first; a window that refuses stays.
 void closeAllViews(TDeskView &desk)
 {
-    QMdiArea *mdi = desk.mdiArea();
-    const QList<QMdiSubWindow *> windows = mdi->subWindowList(QMdiArea::CreationOrder);
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it) {
-        QWidget *view = (*it)->widget();
-        if (!view || !view->inherits("TAhnenView"))
-            continue;
-        mdi->setActiveSubWindow(*it);
-        (*it)->close();
-    }
+    desk.closeAllChildWindows();
     const int kind = TheViewManager ? TheViewManager->activeViewKind() : -1;
     desk.setViewButtons(kind >= 0, kind);
 }

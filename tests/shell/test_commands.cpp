@@ -317,13 +317,17 @@ private slots:
         first->show();
         QMdiSubWindow *second = mdi->addSubWindow(new QWidget);
         second->show();
-        desk.action(u"AlleFensterSchliessen1"_s)->trigger();   // the person views only
+        desk.action(u"AlleFensterSchliessen1"_s)->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCOMPARE(mdi->subWindowList().size(), 3);   // selection, first, second
-        for (const QMdiSubWindow *sub : mdi->subWindowList())
-            QVERIFY(!sub->widget()->inherits("TAhnenView"));
+        QVERIFY(mdi->subWindowList().isEmpty());   // every child window, not only the person views
+        QMdiSubWindow *hidden = mdi->addSubWindow(new QWidget);
+        hidden->show();
+        first = mdi->addSubWindow(new QWidget);
+        first->show();
+        second = mdi->addSubWindow(new QWidget);
+        second->show();
 
-        mdi->subWindowList().first()->hide();   // hidden windows keep their place
+        hidden->hide();   // hidden windows keep their place
         desk.action(u"Nebeneinander1"_s)->trigger();
         QCOMPARE(first->y(), second->y());
         QVERIFY(second->x() >= first->x() + first->width());
