@@ -2,6 +2,7 @@
 // Prints rows/s for single commits and for a batch, the time of an ordered
 // walk over all rows and of a range look-up on the father index.
 #include "store/TableDefinitions.h"
+#include "store/TableSchema.h"
 #include "store/engine/Table.h"
 #include "tools/restruct.h"
 
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
 
     TTable t;
     t.setDatabaseName(dir);
-    createPersonTable(t);
+    createTable(t, kPersonTable);
     if (argc > 3) {   // optional block size instead of the tables' own
         t.setExclusive(true);
         t.open();

@@ -1,4 +1,8 @@
 #pragma once
+// src/base, the bottom layer: texts, dates, files, the ini file, results and
+// errors, safe file writing, and the two seams every layer above talks to:
+// TUserInterface (questions, boxes, status, progress) and TJobRunner (long
+// work). Includes nothing of Kinlore above it.
 #include <QElapsedTimer>
 #include <QString>
 

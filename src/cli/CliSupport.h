@@ -1,5 +1,6 @@
 #pragma once
-// Shared pieces of the kinlore-cli commands.
+// src/cli: kinlore-cli, core functions without a window (links kinlore_core
+// only). Shared pieces of its commands.
 #include "base/UserInterface.h"
 
 #include <QHash>

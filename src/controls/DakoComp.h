@@ -1,4 +1,6 @@
 #pragma once
+// src/controls: data-entry controls shared by the windows (kinlore_gui), and
+// the logic they need that tests check without a window (core files).
 #include "base/GenDate.h"
 #include "base/Result.h"
 

@@ -4,6 +4,7 @@
 #include "store/Person.h"
 #include "store/PersonSelectionView.h"
 #include "store/SexCode.h"
+#include "store/TableSchema.h"
 #include "store/engine/Table.h"
 
 #include <QDate>
@@ -78,113 +79,6 @@ bool knownDate(const GenDate &date)
 {
     return !date.isEmpty() && date != kNoDate;
 }
-
-// Reads the person rows of the walk by column position, resolved once:
-// the same fields as the access layer's readPersonDetailFields, without a
-// name look-up per field and row.
-class TPersonRowReader
-{
-public:
-    explicit TPersonRowReader(const TTable &table)
-    {
-        for (const Text &t : texts())
-            m_text.push_back(table.fieldIndex(t.column));
-        for (const Number &n : numbers())
-            m_number.push_back(table.fieldIndex(n.column));
-        for (const Date &d : dates())
-            m_date.push_back(table.fieldIndex(d.column));
-        m_sex = table.fieldIndex(u"Geschlecht"_s);
-        m_korrespondenz = table.fieldIndex(u"Korrespondenz"_s);
-        m_kommentar = table.fieldIndex(u"Kommentar"_s);
-    }
-
-    void read(const TTable &table, TPersonDetail &p) const
-    {
-        for (size_t i = 0; i < m_text.size(); ++i) {
-            const Text &t = texts()[i];
-            QString value = m_text[i] < 0 ? QString() : table.fieldValueAt(m_text[i]).toString();
-            if (value.size() > t.capacity)
-                value.truncate(t.capacity);
-            (t.person ? p.*t.person : p.*t.detail) = value;
-        }
-        for (size_t i = 0; i < m_number.size(); ++i)
-            p.*numbers()[i].member = m_number[i] < 0 ? 0 : table.fieldValueAt(m_number[i]).toInt();
-        for (size_t i = 0; i < m_date.size(); ++i) {
-            const QString value = m_date[i] < 0 ? QString() : table.fieldValueAt(m_date[i]).toString();
-            p.*dates()[i].member = value.isEmpty() ? kNoDate : value;
-        }
-        p.Geschlecht = sexFromText(m_sex < 0 ? QString() : table.fieldValueAt(m_sex).toString());
-        p.Korrespondenz = m_korrespondenz >= 0 && table.fieldValueAt(m_korrespondenz).toBool();
-        QString memo = m_kommentar < 0 ? QString() : table.fieldValueAt(m_kommentar).toString();
-        p.Kommentar.clear();
-        if (!memo.isEmpty()) {
-            memo.replace(u"\r\n"_s, u"\n"_s);
-            p.Kommentar = memo.split(u'\n');
-        }
-    }
-
-private:
-    struct Text { QString column; QString TPerson::*person; QString TPersonDetail::*detail; int capacity; };
-    struct Number { QString column; int TPerson::*member; };
-    struct Date { QString column; GenDate TPerson::*member; };
-
-    static const std::vector<Text> &texts()
-    {
-        static const std::vector<Text> list = {
-            {u"Nachname"_s, &TPerson::Nachname, nullptr, 40}, {u"Vorname"_s, &TPerson::Vorname, nullptr, 40},
-            {u"Famname"_s, &TPerson::Famname, nullptr, 40}, {u"Ort"_s, &TPerson::Ort, nullptr, 80},
-            {u"Buergerort"_s, nullptr, &TPersonDetail::BuergerOrt, 80},
-            {u"GeburtOrt"_s, nullptr, &TPersonDetail::GeburtOrt, 30},
-            {u"GeburtQuelle"_s, nullptr, &TPersonDetail::GeburtQuelle, 30},
-            {u"TodOrt"_s, nullptr, &TPersonDetail::TodOrt, 30},
-            {u"TodQuelle"_s, nullptr, &TPersonDetail::TodQuelle, 30},
-            {u"TaufeOrt"_s, nullptr, &TPersonDetail::TaufeOrt, 30},
-            {u"TaufeQuelle"_s, nullptr, &TPersonDetail::TaufeQuelle, 30},
-            {u"BestattungOrt"_s, nullptr, &TPersonDetail::BestattungOrt, 30},
-            {u"BestattungQuelle"_s, nullptr, &TPersonDetail::BestattungQuelle, 30},
-            {u"KarteiNr"_s, nullptr, &TPersonDetail::KarteiNr, 20},
-            {u"Ausbildung"_s, nullptr, &TPersonDetail::Ausbildung, 70},
-            {u"Beruf"_s, nullptr, &TPersonDetail::Beruf, 70},
-            {u"Strasse"_s, nullptr, &TPersonDetail::Strasse, 60},
-            {u"PLZ"_s, nullptr, &TPersonDetail::PLZ, 10},
-            {u"AdressOrt"_s, nullptr, &TPersonDetail::AdressOrt, 30},
-            {u"Land"_s, nullptr, &TPersonDetail::Land, 20},
-            {u"Telefon"_s, nullptr, &TPersonDetail::Telefon, 20},
-            {u"Religion"_s, nullptr, &TPersonDetail::Religion, 20},
-            {u"Quelle"_s, nullptr, &TPersonDetail::Quelle, 100},
-            {u"Todesursache"_s, nullptr, &TPersonDetail::Todesursache, 30},
-            {u"Neu"_s, nullptr, &TPersonDetail::Neu, 10},
-            {u"Geaendert"_s, nullptr, &TPersonDetail::Geaendert, 10},
-        };
-        return list;
-    }
-    static const std::vector<Number> &numbers()
-    {
-        static const std::vector<Number> list = {
-            {u"Id"_s, &TPerson::Id}, {u"Vater"_s, &TPerson::Vater}, {u"Mutter"_s, &TPerson::Mutter},
-            {u"GeburtZusatz"_s, &TPerson::GeburtZusatz}, {u"TodZusatz"_s, &TPerson::TodZusatz},
-            {u"TaufeZusatz"_s, &TPerson::TaufeZusatz}, {u"BestattungZusatz"_s, &TPerson::BestattungZusatz},
-        };
-        return list;
-    }
-    static const std::vector<Date> &dates()
-    {
-        static const std::vector<Date> list = {
-            {u"Geburt"_s, &TPerson::Geburt}, {u"Tod"_s, &TPerson::Tod},
-            {u"Taufe"_s, &TPerson::Taufe}, {u"Bestattung"_s, &TPerson::Bestattung},
-        };
-        return list;
-    }
-
-    std::vector<int> m_text, m_number, m_date;
-    int m_sex = -1;
-    int m_korrespondenz = -1;
-    int m_kommentar = -1;
-};
-
-} // namespace
-
-namespace {
 
 // "BEF", "AFT", "ABT", "EST", "SORT" for the qualifiers 1 to 5, else empty.
 QString qualifierWord(DateQualifier qualifier)
@@ -773,15 +667,15 @@ std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
 void TGedExporter::openCursors()
 {
     const QString dir = m_db.directory();
-    const QString person = u"person.DB"_s;
-    const QString ehe = u"ehe.DB"_s;
+    const QString person = kPersonTable.name();
+    const QString ehe = kEheTable.name();
     m_byMann = std::make_unique<TRowRun>(dir, ehe, u"Mann;Heirat"_s, u"Mann"_s);
     m_byFrau = std::make_unique<TRowRun>(dir, ehe, u"Frau;Heirat"_s, u"Frau"_s);
     m_byVater = std::make_unique<TRowRun>(dir, person, u"Vater;Geburt"_s, u"Vater"_s);
     m_byMutter = std::make_unique<TRowRun>(dir, person, u"Mutter;Geburt"_s, u"Mutter"_s);
-    m_links = std::make_unique<TRowRun>(dir, u"link.DB"_s, u"Id1"_s, u"Id1"_s);
-    m_media = std::make_unique<TRowRun>(dir, u"media.DB"_s, u"Id"_s, u"Id"_s);
-    m_diverses = std::make_unique<TRowRun>(dir, u"divers.DB"_s, u"Id"_s, u"Id"_s);
+    m_links = std::make_unique<TRowRun>(dir, kLinkTable.name(), u"Id1"_s, u"Id1"_s);
+    m_media = std::make_unique<TRowRun>(dir, kMediaTable.name(), u"Id"_s, u"Id"_s);
+    m_diverses = std::make_unique<TRowRun>(dir, kDiversTable.name(), u"Id"_s, u"Id"_s);
     const auto lookup = [&dir](const QString &table, const QString &index) {
         auto t = std::make_unique<TTable>();
         t->setDatabaseName(dir);
@@ -811,13 +705,12 @@ void TGedExporter::writeRecords()
     TTable &persons = m_db.personTable();
     persons.cancelRange();
     persons.setIndexFieldNames(QString());
-    const TPersonRowReader reader(persons);
     const int idColumn = persons.fieldIndex(u"Id"_s);
     for (persons.first(); !persons.eof() && m_writeError.isEmpty() && !m_stopped; persons.next()) {
         if (selectedOnly && !isSelected(persons.fieldValueAt(idColumn).toInt()))
             continue;
         TPersonDetail person;
-        reader.read(persons, person);
+        m_db.readPersonDetailFields(person);
         individual.writeIndividual(person, selectedOnly);
         ++m_summary.persons;
         step();

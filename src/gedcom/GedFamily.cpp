@@ -55,13 +55,11 @@ QString TGedFamily::prefixedNoteText(const QString &text)
             return true;
         }
         if (piece.startsWith(u"Qu.Heirat:")) {
-            setColumn(m.HeiratQuelle, u"HeiratQuelle"_s, 30,
-                      appendedText(m.HeiratQuelle, piece.mid(10).trimmed()));
+            setColumn(m, &TPartner::HeiratQuelle, appendedText(m.HeiratQuelle, piece.mid(10).trimmed()));
             return true;
         }
         if (piece.startsWith(u"Qu.Scheid.:")) {
-            setColumn(m.ScheidungQuelle, u"ScheidungQuelle"_s, 30,
-                      appendedText(m.ScheidungQuelle, piece.mid(11).trimmed()));
+            setColumn(m, &TPartner::ScheidungQuelle, appendedText(m.ScheidungQuelle, piece.mid(11).trimmed()));
             return true;
         }
         return false;
@@ -136,9 +134,7 @@ struct TGedFamily::TFamilyEvent
     QString TPartner::*date;
     int TPartner::*qualifier;
     QString TPartner::*place;
-    const char16_t *placeName;
     QString TPartner::*source;
-    const char16_t *sourceName;
     const char16_t *typeText;      // comment line for TYPE
     const char16_t *dateComment;   // after the error text of an invalid DATE
     const char16_t *notePrefix;    // comment line for NOTE
@@ -148,8 +144,8 @@ struct TGedFamily::TFamilyEvent
 void TGedFamily::readMarriage(TGedLineSource &source)
 {
     static const TFamilyEvent marriage = {
-        &TPartner::Heirat, &TPartner::HeiratZusatz, &TPartner::HeiratOrt, u"HeiratOrt",
-        &TPartner::HeiratQuelle, u"HeiratQuelle", u"Art der Heirat: ", u" (Heiratsdatum)",
+        &TPartner::Heirat, &TPartner::HeiratZusatz, &TPartner::HeiratOrt,
+        &TPartner::HeiratQuelle, u"Art der Heirat: ", u" (Heiratsdatum)",
         u"Kommentar zur Heirat: ", nullptr};
     m_marriage->Verheiratet = !m_partnerOnly;
     readFamilyEvent(marriage, source);
@@ -158,8 +154,8 @@ void TGedFamily::readMarriage(TGedLineSource &source)
 void TGedFamily::readDivorce(TGedLineSource &source)
 {
     static const TFamilyEvent divorce = {
-        &TPartner::Scheidung, &TPartner::ScheidungZusatz, &TPartner::ScheidungOrt, u"ScheidungOrt",
-        &TPartner::ScheidungQuelle, u"ScheidungQuelle", u"Art der Scheidung: ", u" (Scheidungsdatum)",
+        &TPartner::Scheidung, &TPartner::ScheidungZusatz, &TPartner::ScheidungOrt,
+        &TPartner::ScheidungQuelle, u"Art der Scheidung: ", u" (Scheidungsdatum)",
         u"Kommentar zur Scheidung: ", u" in DIV:"};
     m_marriage->Geschieden = true;
     readFamilyEvent(divorce, source);
@@ -186,9 +182,9 @@ void TGedFamily::readFamilyEvent(const TFamilyEvent &event, TGedLineSource &sour
                 addComment(date.error + QString::fromUtf16(event.dateComment));
             }
         } else if (tag == u"PLAC") {
-            setColumn(m.*event.place, QString::fromUtf16(event.placeName), 30, value);
+            setColumn(m, event.place, value);
         } else if (tag == u"SOUR") {
-            setColumn(m.*event.source, QString::fromUtf16(event.sourceName), 30, m_owner.resolveSource(value));
+            setColumn(m, event.source, m_owner.resolveSource(value));
         } else if (tag == u"NOTE") {
             addComment(QString::fromUtf16(event.notePrefix) + readNoteText(source));
             continue;

@@ -7,6 +7,9 @@
 #include "base/KinloreError.h"
 #include "base/UserInterface.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 TGedImportTarget::~TGedImportTarget() = default;
@@ -88,6 +91,13 @@ bool TGedImporter::isSharedRecord(const TGedEntry &entry) const
 
 bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
 {
+    // A device or a pipe never ends (/dev/zero) or cannot be read twice.
+    const QFileInfo info(m_fileName);
+    if (info.exists() && !info.isFile()) {
+        m_lastError = u"\"%1\" ist keine gewöhnliche Datei und kann nicht eingelesen werden."_s.arg(
+            QDir::toNativeSeparators(m_fileName));
+        return false;
+    }
     const std::optional<TGedCharsetProbe> probe = probeGedCharset(m_fileName, options.charset);
     if (!probe || !source.open(m_fileName, probe->charset, probe->bomLength)) {
         QFile file(m_fileName);
@@ -280,9 +290,11 @@ bool TGedImporter::readAllRecords(TGedLineSource &source)
     lineCounter = 0;
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);
+    bool trailer = false;
     while (entry->level >= 0) {
         const int firstLine = entry->lineNumber;
         const QString firstRaw = entry->rawLine;
+        trailer = entry->level == 0 && entry->tag == u"TRLR";
         std::unique_ptr<TGedObject> record = TGedObject::create(*this, std::move(entry));
         try {
             record->readRecord(source);
@@ -296,5 +308,11 @@ bool TGedImporter::readAllRecords(TGedLineSource &source)
         if (!progress.step(source.position()))
             return false;
     }
+    // A file cut off (a copy that broke, a full disk when it was written)
+    // reads like a shorter file: only the missing trailer tells.
+    if (!trailer)
+        addMessage(u"Die GEDCOM-Datei endet ohne TRLR-Zeile; sie ist vermutlich unvollständig."_s);
+    if (source.cutLines() > 0)
+        addMessage(u"%1 Zeile(n) länger als 1 MB wurden gekürzt gelesen."_s.arg(source.cutLines()));
     return true;
 }

@@ -1,4 +1,7 @@
 #pragma once
+// src/gedcom: GEDCOM import and export. Core files read and write the format
+// through the access layer; the windows (…M files) only collect options and
+// run the import or export as a job of the job runner.
 #include "gedcom/GedCharset.h"
 
 #include <QHash>

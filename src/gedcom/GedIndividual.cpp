@@ -21,9 +21,7 @@ struct TGedIndividual::TEvent
     GenDate TPerson::*date;
     DateQualifier TPerson::*qualifier;
     QString TPersonDetail::*place;
-    QString placeName;
     QString TPersonDetail::*source;
-    QString sourceName;
     QString word;          // "Geburt" in "Ursache (Geburt): "
     QString dateLabel;     // " (Geburtsdatum)"
     QString unknownIn;     // " in BIRT: "
@@ -98,19 +96,14 @@ void TGedIndividual::addComment(const QString &text)
     addCommentLines(m_person->Kommentar, text);
 }
 
-void TGedIndividual::appendColumn(QString &column, const QString &name, int width, const QString &value)
-{
-    setColumn(column, name, width, appendedText(column, value));
-}
-
 void TGedIndividual::extraField(const QString &name, const QString &text)
 {
     if (m_owner.userTagsAsFields()) {
         auto d = std::make_unique<TDiverses>();
-        // A fact holds 40 characters of title and 250 of text; what is cut
-        // off stays in the comment, as for every other column.
-        setColumn(d->Title, u"Feldname"_s, 40, name);
-        setColumn(d->Text, u"Feld "_s + d->Title, 250, text);
+        // What is cut off title or text stays in the comment, as for every
+        // other column.
+        setColumn(d->Title, u"Feldname"_s, columnOf(&TDiverses::Title).size, name);
+        setColumn(d->Text, u"Feld "_s + d->Title, columnOf(&TDiverses::Text).size, text);
         m_diverses.push_back(std::move(d));
     } else {
         addComment(name + u": "_s + text);
@@ -121,22 +114,21 @@ QString TGedIndividual::prefixedNoteText(const QString &text)
 {
     if (!m_owner.ahnenWinNotes())
         return text;
-    TPersonDetail &p = *m_person;
     return filterPieces(text, [&](const QString &piece) {
-        struct Prefix { QString text; QString *column; const char16_t *name; int width; };
-        const Prefix simple[] = {
-            {u"Buergerort:"_s, &p.BuergerOrt, u"Buergerort", 80},
-            {u"ID:"_s, &p.KarteiNr, u"KarteiNr", 20},
-            {u"L.-Orte:"_s, &p.Ort, u"Ort", 80},
-            {u"Adr.:"_s, &p.Strasse, u"Strasse", 60},
-            {u"Qu.Geburt:"_s, &p.GeburtQuelle, u"GeburtQuelle", 30},
-            {u"Qu.Taufe:"_s, &p.TaufeQuelle, u"TaufeQuelle", 30},
-            {u"Qu.Tod:"_s, &p.TodQuelle, u"TodQuelle", 30},
-            {u"Qu.Bestatt.:"_s, &p.BestattungQuelle, u"BestattungQuelle", 30},
+        struct Prefix { QString text; QString TPersonDetail::*member; };
+        static const Prefix simple[] = {
+            {u"Buergerort:"_s, &TPersonDetail::BuergerOrt},
+            {u"ID:"_s, &TPersonDetail::KarteiNr},
+            {u"L.-Orte:"_s, &TPersonDetail::Ort},
+            {u"Adr.:"_s, &TPersonDetail::Strasse},
+            {u"Qu.Geburt:"_s, &TPersonDetail::GeburtQuelle},
+            {u"Qu.Taufe:"_s, &TPersonDetail::TaufeQuelle},
+            {u"Qu.Tod:"_s, &TPersonDetail::TodQuelle},
+            {u"Qu.Bestatt.:"_s, &TPersonDetail::BestattungQuelle},
         };
         for (const Prefix &x : simple) {
             if (piece.startsWith(x.text)) {
-                appendColumn(*x.column, QString::fromUtf16(x.name), x.width, piece.mid(x.text.size()).trimmed());
+                appendColumn(x.member, piece.mid(x.text.size()).trimmed());
                 return true;
             }
         }
@@ -145,11 +137,11 @@ QString TGedIndividual::prefixedNoteText(const QString &text)
             return (colon < 0 ? piece.mid(prefix.size()) : piece.mid(colon + 1)).trimmed();
         };
         if (piece.startsWith(u"Quellen")) {
-            appendColumn(p.Quelle, u"Quelle"_s, 100, afterColon(u"Quellen"_s));
+            appendColumn(&TPersonDetail::Quelle, afterColon(u"Quellen"_s));
             return true;
         }
         if (piece.startsWith(u"Lebensorte")) {
-            appendColumn(p.Ort, u"Ort"_s, 80, afterColon(u"Lebensorte"_s));
+            appendColumn(&TPerson::Ort, afterColon(u"Lebensorte"_s));
             return true;
         }
         if (piece.startsWith(u"Taufp.:")) {
@@ -171,17 +163,17 @@ void TGedIndividual::handle(TGedLineSource &source)
     const QString value = cur().value;
 
     static const TEvent events[] = {
-        {&TPerson::Geburt, &TPerson::GeburtZusatz, &TPersonDetail::GeburtOrt, u"GeburtOrt"_s,
-         &TPersonDetail::GeburtQuelle, u"GeburtQuelle"_s, u"Geburt"_s, u" (Geburtsdatum)"_s,
+        {&TPerson::Geburt, &TPerson::GeburtZusatz, &TPersonDetail::GeburtOrt,
+         &TPersonDetail::GeburtQuelle, u"Geburt"_s, u" (Geburtsdatum)"_s,
          u" in BIRT: "_s, false, false},
-        {&TPerson::Taufe, &TPerson::TaufeZusatz, &TPersonDetail::TaufeOrt, u"TaufeOrt"_s,
-         &TPersonDetail::TaufeQuelle, u"TaufeQuelle"_s, u"Taufe"_s, u" (Taufdatum)"_s,
+        {&TPerson::Taufe, &TPerson::TaufeZusatz, &TPersonDetail::TaufeOrt,
+         &TPersonDetail::TaufeQuelle, u"Taufe"_s, u" (Taufdatum)"_s,
          u" in CHR: "_s, false, true},
-        {&TPerson::Tod, &TPerson::TodZusatz, &TPersonDetail::TodOrt, u"TodOrt"_s,
-         &TPersonDetail::TodQuelle, u"TodQuelle"_s, u"Tod"_s, u" (Todesdatum)"_s,
+        {&TPerson::Tod, &TPerson::TodZusatz, &TPersonDetail::TodOrt,
+         &TPersonDetail::TodQuelle, u"Tod"_s, u" (Todesdatum)"_s,
          u" in DEAT: "_s, true, false},
         {&TPerson::Bestattung, &TPerson::BestattungZusatz, &TPersonDetail::BestattungOrt,
-         u"BestattungOrt"_s, &TPersonDetail::BestattungQuelle, u"BestattungQuelle"_s,
+         &TPersonDetail::BestattungQuelle,
          u"Beerdigung"_s, u" (Bestattungsdatum)"_s, u" in BURI:"_s, false, false},
     };
     struct Extra { const char16_t *tag; const char16_t *name; };
@@ -198,8 +190,8 @@ void TGedIndividual::handle(TGedLineSource &source)
         QString vorname = p.Vorname;
         QString nachname = p.Nachname;
         applyGedName(value, vorname, nachname);
-        setColumn(p.Vorname, u"Vorname"_s, 40, vorname);
-        setColumn(p.Nachname, u"Nachname"_s, 40, nachname);
+        setColumn(p, &TPerson::Vorname, vorname);
+        setColumn(p, &TPerson::Nachname, nachname);
         advance(source);
         return;
     }
@@ -219,7 +211,7 @@ void TGedIndividual::handle(TGedLineSource &source)
         } else {
             text = readContinuedText(source);
         }
-        setColumn(p.Quelle, u"Quelle"_s, 100, prefixedNoteText(text));
+        setColumn(p, &TPersonDetail::Quelle, prefixedNoteText(text));
         return;
     }
     if (tag == u"FAMS" || tag == u"FAMC") {
@@ -236,29 +228,29 @@ void TGedIndividual::handle(TGedLineSource &source)
         else
             p.Geschlecht = 2;
     } else if (tag == u"_BUERGERORT" || tag == u"BUERGERORT") {
-        appendColumn(p.BuergerOrt, u"Buergerort"_s, 80, value);
+        appendColumn(&TPersonDetail::BuergerOrt, value);
     } else if (tag == u"_HEIRATNAME" || tag == u"HEIRATNAME") {
-        appendColumn(p.Famname, u"Famname"_s, 40, value);
+        appendColumn(&TPerson::Famname, value);
     } else if (tag == u"_LEBENSORT" || tag == u"LEBENSORT") {
-        appendColumn(p.Ort, u"Ort"_s, 80, value);
+        appendColumn(&TPerson::Ort, value);
     } else if (tag == u"PHON") {
-        setColumn(p.Telefon, u"Telefon"_s, 20, value);
+        setColumn(p, &TPersonDetail::Telefon, value);
     } else if (tag == u"RELI") {
-        appendColumn(p.Religion, u"Religion"_s, 20, value);
+        appendColumn(&TPersonDetail::Religion, value);
     } else if (tag == u"EDUC") {
-        appendColumn(p.Ausbildung, u"Ausbildung"_s, 70, value);
+        appendColumn(&TPersonDetail::Ausbildung, value);
     } else if (tag == u"OCCU") {
-        appendColumn(p.Beruf, u"Beruf"_s, 70, value);
+        appendColumn(&TPersonDetail::Beruf, value);
     } else if (tag == u"NATI") {
         if (m_owner.nationalityToBuergerort())
-            setColumn(p.BuergerOrt, u"Buergerort"_s, 80, value);
+            setColumn(p, &TPersonDetail::BuergerOrt, value);
         else
             extraField(u"Nationalität"_s, value);
     } else if (tag == u"REFN") {
         if (m_owner.readRefn())
-            setColumn(p.KarteiNr, u"KarteiNr"_s, 20, p.KarteiNr + value);
+            setColumn(p, &TPersonDetail::KarteiNr, p.KarteiNr + value);
     } else if (tag == u"SITE") {
-        appendColumn(p.Strasse, u"Strasse"_s, 60, value);
+        appendColumn(&TPersonDetail::Strasse, value);
     } else if (tag == u"_MREL") {
         addComment(u"Beziehung zur Mutter: "_s + value);
     } else if (tag == u"_FREL") {
@@ -268,7 +260,7 @@ void TGedIndividual::handle(TGedLineSource &source)
         advance(source);
         if (cur().level > level) {
             if (cur().tag == u"PLAC") {
-                appendColumn(p.BuergerOrt, u"Buergerort"_s, 80, cur().value);
+                appendColumn(&TPersonDetail::BuergerOrt, cur().value);
             } else {
                 addComment(cur().tag + u": "_s + cur().value);
                 m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" nach BORT, Wert="_s + cur().value);
@@ -320,12 +312,12 @@ void TGedIndividual::readEvent(const TEvent &event, TGedLineSource &source)
                 addComment(date.error + event.dateLabel);
             }
         } else if (tag == u"PLAC") {
-            setColumn(p.*event.place, event.placeName, 30, value);
+            setColumn(p, event.place, value);
         } else if (tag == u"SOUR") {
-            setColumn(p.*event.source, event.sourceName, 30, m_owner.resolveSource(value));
+            setColumn(p, event.source, m_owner.resolveSource(value));
         } else if (tag == u"CAUS") {
             if (event.death)
-                setColumn(p.Todesursache, u"Todesursache"_s, 30, value);
+                setColumn(p, &TPersonDetail::Todesursache, value);
             else
                 addComment(u"Ursache ("_s + event.word + u"): "_s + value);
         } else if (tag == u"RELI") {
@@ -348,13 +340,13 @@ bool TGedIndividual::addressPrefix(const QString &text)
 {
     TPersonDetail &p = *m_person;
     if (text.startsWith(u"Ort:"))
-        appendColumn(p.AdressOrt, u"AdressOrt"_s, 30, text.mid(4).trimmed());
+        appendColumn(&TPersonDetail::AdressOrt, text.mid(4).trimmed());
     else if (text.startsWith(u"Strasse:"))
-        appendColumn(p.Strasse, u"Strasse"_s, 60, text.mid(8).trimmed());
+        appendColumn(&TPersonDetail::Strasse, text.mid(8).trimmed());
     else if (text.startsWith(u"PLZ:"))
-        appendColumn(p.PLZ, u"PLZ"_s, 10, text.mid(4).trimmed());
+        appendColumn(&TPersonDetail::PLZ, text.mid(4).trimmed());
     else if (text.startsWith(u"Land:"))
-        appendColumn(p.Land, u"Land"_s, 20, text.mid(5).trimmed());
+        appendColumn(&TPersonDetail::Land, text.mid(5).trimmed());
     else if (text.contains(u"Korrespondenz: Ja"))
         p.Korrespondenz = true;
     else
@@ -367,24 +359,24 @@ void TGedIndividual::readAddress(TGedLineSource &source)
     TPersonDetail &p = *m_person;
     const int level = cur().level;
     if (!addressPrefix(cur().value))
-        appendColumn(p.Strasse, u"Strasse"_s, 60, cur().value);
+        appendColumn(&TPersonDetail::Strasse, cur().value);
     advance(source);
     while (cur().level > level) {
         const QString tag = cur().tag;
         const QString value = cur().value;
         if (tag == u"CONT" || tag == u"CONC") {
             if (!addressPrefix(value))
-                appendColumn(p.Strasse, u"Strasse"_s, 60, value);
+                appendColumn(&TPersonDetail::Strasse, value);
         } else if (tag == u"ADR1" || tag == u"ADR2") {
-            appendColumn(p.Strasse, u"Strasse"_s, 60, value);
+            appendColumn(&TPersonDetail::Strasse, value);
         } else if (tag == u"PHON") {
-            appendColumn(p.Telefon, u"Telefon"_s, 20, value);
+            appendColumn(&TPersonDetail::Telefon, value);
         } else if (tag == u"CITY") {
-            setColumn(p.AdressOrt, u"AdressOrt"_s, 30, value);
+            setColumn(p, &TPersonDetail::AdressOrt, value);
         } else if (tag == u"POST") {
-            setColumn(p.PLZ, u"PLZ"_s, 10, value);
+            setColumn(p, &TPersonDetail::PLZ, value);
         } else if (tag == u"CTRY") {
-            setColumn(p.Land, u"Land"_s, 20, value);
+            setColumn(p, &TPersonDetail::Land, value);
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + tag + u" in ADDR:"_s);
             cur().report();
@@ -401,7 +393,7 @@ void TGedIndividual::readAssociation(TGedLineSource &source)
     advance(source);
     while (cur().level > level) {
         if (cur().tag == u"TYPE" || cur().tag == u"RELA") {
-            setColumn(link->Text, u"Verknüpfung"_s, 40, cur().value);
+            setColumn(link->Text, u"Verknüpfung"_s, columnOf(&TLink::Text).size, cur().value);
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" in ASSO: "_s);
             cur().report();

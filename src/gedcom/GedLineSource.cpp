@@ -18,6 +18,8 @@ bool TGedLineSource::open(const QString &fileName, TGedCharset charset, int skip
     m_buffer.clear();
     m_pos = 0;
     m_consumed = 0;
+    m_skipping = false;
+    m_cutLines = 0;
     if (skipBytes > 0) {
         m_file.read(skipBytes);
         m_consumed = skipBytes;
@@ -51,8 +53,37 @@ QString TGedLineSource::decode(const char *bytes, qsizetype length) const
     return out;
 }
 
+// Drops the bytes up to and with the next line break. False at the end of
+// the file.
+bool TGedLineSource::skipRestOfLine()
+{
+    for (;;) {
+        const char *b = m_buffer.constData();
+        for (qsizetype i = m_pos; i + m_unit <= m_buffer.size(); i += m_unit) {
+            const char c = m_unit == 1 ? b[i] : (m_bigEndian ? (b[i] == 0 ? b[i + 1] : 0) : (b[i + 1] == 0 ? b[i] : 0));
+            if (c == '\r' || c == '\n') {
+                m_consumed += i - m_pos;
+                m_pos = i;   // the break itself ends the cut line's rest
+                m_skipping = false;
+                return true;
+            }
+        }
+        const qsizetype whole = m_buffer.size() - ((m_buffer.size() - m_pos) % m_unit);
+        m_consumed += whole - m_pos;
+        m_pos = whole;
+        if (!fill())
+            return false;
+    }
+}
+
 bool TGedLineSource::readLine(QString &line)
 {
+    if (m_skipping) {
+        if (!skipRestOfLine())
+            return false;
+        QString rest;
+        readLine(rest);   // the empty remainder up to the break
+    }
     qsizetype scan = m_pos;
     for (;;) {
         // Look for CR or LF as a whole code unit.
@@ -97,6 +128,15 @@ bool TGedLineSource::readLine(QString &line)
             line = decode(b + m_pos, breakAt - m_pos);
             m_consumed += after - m_pos;
             m_pos = after;
+            return true;
+        }
+        if (n - m_pos >= kMaxLineBytes) {
+            const qsizetype cut = kMaxLineBytes - kMaxLineBytes % m_unit;
+            line = decode(b + m_pos, cut);
+            m_consumed += cut;
+            m_pos += cut;
+            m_skipping = true;
+            ++m_cutLines;
             return true;
         }
         const qsizetype shift = m_pos;

@@ -1,4 +1,7 @@
 #pragma once
+#include "gedcom/GedDate.h"
+#include "store/TableSchema.h"
+
 #include <functional>
 #include <QString>
 #include <QStringList>
@@ -110,6 +113,14 @@ protected:
     // Sets `column` to `value` cut to `width` characters; a cut is reported
     // and the full value kept as a comment line of the record.
     void setColumn(QString &column, const QString &name, int width, const QString &value);
+    // setColumn for the member of `record` a column of its table fills: the
+    // width and the name in the report are that column's.
+    template <class Record, class Owner>
+    void setColumn(Record &record, QString Owner::*member, const QString &value)
+    {
+        const TColumnSchema &column = columnOf(member);
+        setColumn(record.*member, column.fieldName(), column.size, value);
+    }
 
     TGedImporter &m_owner;
     std::unique_ptr<TGedEntry> m_first;
@@ -181,8 +192,13 @@ private:
     QString prefixedNoteText(const QString &text);
     void extraField(const QString &name, const QString &text);
     void addComment(const QString &text);
-    // setColumn with `value` appended to what the column holds.
-    void appendColumn(QString &column, const QString &name, int width, const QString &value);
+    // setColumn for a member of the person with `value` appended to what
+    // it holds.
+    template <class Owner>
+    void appendColumn(QString Owner::*member, const QString &value)
+    {
+        setColumn(*m_person, member, appendedText((*m_person).*member, value));
+    }
     void store();
 
     std::unique_ptr<TPersonDetail> m_person;

@@ -1,4 +1,6 @@
 #pragma once
+// src/imaging: picture decoding for media and previews, core code above
+// src/base. Qt's image readers plus the formats Qt does not read.
 #include <QImage>
 #include <QSize>
 #include <QString>

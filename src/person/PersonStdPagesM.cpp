@@ -11,6 +11,7 @@
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
+#include "store/TableSchema.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -282,13 +283,13 @@ void TPersonStdView::transferMarriageControls()
         if (QApplication::focusWidget() == date)
             date->commitEdit();
     m.Verheiratet = m_verheiratet->isChecked();
-    m.HeiratOrt = m_heiratOrt->currentText().left(30);
-    m.HeiratQuelle = m_heiratQuelle->currentText().left(30);
+    m.HeiratOrt = cutToColumn(&TPartner::HeiratOrt, m_heiratOrt->currentText());
+    m.HeiratQuelle = cutToColumn(&TPartner::HeiratQuelle, m_heiratQuelle->currentText());
     m.Heirat = normalizeGenDate(m_heiratDat->datum());
     m.HeiratZusatz = m_heiratZusatz->itemIndex();
     m.Geschieden = m_geschieden->isChecked();
-    m.ScheidungOrt = m_scheidOrt->currentText().left(30);
-    m.ScheidungQuelle = m_scheidQuelle->currentText().left(30);
+    m.ScheidungOrt = cutToColumn(&TPartner::ScheidungOrt, m_scheidOrt->currentText());
+    m.ScheidungQuelle = cutToColumn(&TPartner::ScheidungQuelle, m_scheidQuelle->currentText());
     m.Scheidung = normalizeGenDate(m_scheidDat->datum());
     m.ScheidungZusatz = m_scheidZusatz->itemIndex();
     const QString comment = m_eheKommentar->toPlainText();
@@ -460,7 +461,7 @@ void TPersonStdView::proposeMarriedName(const TPerson &husband, const TPerson &w
         return;
     if (!stored->Famname.isEmpty() && !question())
         return;
-    stored->Famname = name.left(40);
+    stored->Famname = cutToColumn(&TPerson::Famname, name);
     stored->update();
 }
 
@@ -473,7 +474,7 @@ void TPersonStdView::proposeFamname(const QString &name)
 {
     if (!m_edited)
         return;
-    whileLoading([&] { m_famname->setEditText(name.left(40)); });
+    whileLoading([&] { m_famname->setEditText(cutToColumn(&TPerson::Famname, name)); });
     m_edited->Modified = true;
     AnyDataChanged();
 }
@@ -740,7 +741,7 @@ bool TPersonStdView::editLinkText(TLink &link)
         personDialogs().editLinkText(link.Person ? link.Person->identText() : QString(), link.Text);
     if (!text)
         return false;
-    link.Text = text->left(40);
+    link.Text = cutToColumn(&TLink::Text, *text);
     const int row = m_beziehungen->currentRow();
     LinkChange();
     whileLoading([this, row] {

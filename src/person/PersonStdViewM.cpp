@@ -8,6 +8,7 @@
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
+#include "store/TableSchema.h"
 
 #include <QAction>
 #include <QApplication>
@@ -505,7 +506,7 @@ void TPersonStdView::copyPagesIntoRecord()
     if (m_pageLoaded[pgPerson])
         p.Kommentar = memoLines(m_kommentar);
     if (m_pageLoaded[pgDetails]) {
-        p.Quelle = m_quelle->toPlainText().left(100);
+        p.Quelle = cutToColumn(&TPersonDetail::Quelle, m_quelle->toPlainText());
         p.Korrespondenz = m_korrespondenz->isChecked();
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+// src/person: the person window with its pages and dialogs, and the tree
+// views (…M files); their rules and texts live in the core files beside them.
 #include "controls/DakoComp.h"
 #include "shell/AhnenViewM.h"
 #include "store/HelpLists.h"

@@ -1,4 +1,5 @@
 #include "person/PersonTexts.h"
+#include "store/TableSchema.h"
 
 using namespace Qt::StringLiterals;
 
@@ -55,12 +56,12 @@ QString childLine(int number, const TPerson &child, int parentSex)
 
 void applyHeaderFields(const THeaderFields &fields, TPerson &person)
 {
-    person.Nachname = fields.Nachname.left(40);
-    person.Famname = fields.Famname.left(40);
-    person.Vorname = fields.Vorname.left(40);
+    person.Nachname = cutToColumn(&TPerson::Nachname, fields.Nachname);
+    person.Famname = cutToColumn(&TPerson::Famname, fields.Famname);
+    person.Vorname = cutToColumn(&TPerson::Vorname, fields.Vorname);
     person.Geburt = normalizeGenDate(fields.Geburt);
     person.Tod = normalizeGenDate(fields.Tod);
-    person.Ort = fields.Ort.left(80);
+    person.Ort = cutToColumn(&TPerson::Ort, fields.Ort);
     if (fields.mann)
         person.Geschlecht = 0;
     else if (fields.frau)

@@ -1,4 +1,6 @@
 #pragma once
+// src/relationship: the relationship search and its naming rules (core) and
+// the calculator window (…M files), which runs a search as a job.
 #include "relationship/RelationshipSearch.h"
 
 #include <QList>

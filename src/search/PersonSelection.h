@@ -1,4 +1,6 @@
 #pragma once
+// src/search: quick search, person selection and its strategies (core), and
+// the search-list windows (…M files).
 #include "store/PersonIdSet.h"
 #include "store/PersonSelectionView.h"
 

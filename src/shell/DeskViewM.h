@@ -1,4 +1,7 @@
 #pragma once
+// src/shell: the configuration (core) and the program's frame (…M files): the
+// main window, the command registry its menus are built from, the view
+// manager and the window side of the job runner (TGuiJobRunner).
 #include "shell/CommandRegistryM.h"
 #include "shell/ConfigurationHost.h"
 #include "shell/HelpWindowM.h"

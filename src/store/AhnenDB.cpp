@@ -1,9 +1,11 @@
 #include "store/AhnenDB.h"
 #include "base/ConfigurationError.h"
 #include "store/KeywordIndex.h"
+#include "store/RowAccess.h"
 #include "store/SexCode.h"
 #include "store/StoreSettings.h"
 #include "store/TableDefinitions.h"
+#include "store/TableSchema.h"
 #include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
@@ -25,11 +27,6 @@ const QString kPending = u"] (Aenderung folgt implizit...)"_s;
 QString dateOrNone(const QString &stored)
 {
     return stored.isEmpty() ? kNoDate : stored;
-}
-
-QString cut(const QString &text, int capacity)
-{
-    return text.size() > capacity ? text.left(capacity) : text;
 }
 
 QString flag(bool on)
@@ -70,6 +67,67 @@ private:
     QString m_out;
 };
 
+// A field the keyword index takes words from, or with a qualifier a date
+// whose key is written unless the qualifier is 5.
+template <class Record>
+struct TKeywordField
+{
+    int group;   // the switch in storeSettings().keywordGroups
+    TKeyType type;
+    QString Record::*text;
+    DateQualifier Record::*qualifier = nullptr;
+};
+
+constexpr int kDiversesGroup = 4;
+constexpr int kMarriageGroup = 7;
+
+// In the order the keywords of a person are written; after them come those
+// of the marriages, then those of the further facts.
+const TKeywordField<TPersonDetail> kPersonKeywords[] = {
+    {0, ktVorname, &TPersonDetail::Vorname},
+    {0, ktNachname, &TPersonDetail::Nachname},
+    {0, ktFamname, &TPersonDetail::Famname},
+    {1, ktBeruf, &TPersonDetail::Beruf},
+    {1, ktAusbildung, &TPersonDetail::Ausbildung},
+    {1, ktTodesursache, &TPersonDetail::Todesursache},
+    {2, ktOrt, &TPersonDetail::Ort},
+    {2, ktBuergerOrt, &TPersonDetail::BuergerOrt},
+    {2, ktAdressOrt, &TPersonDetail::AdressOrt},
+    {2, ktLand, &TPersonDetail::Land},
+    {2, ktQuelle, &TPersonDetail::Quelle},
+    {3, ktGeburt, &TPersonDetail::Geburt, &TPersonDetail::GeburtZusatz},
+    {3, ktTaufe, &TPersonDetail::Taufe, &TPersonDetail::TaufeZusatz},
+    {3, ktTod, &TPersonDetail::Tod, &TPersonDetail::TodZusatz},
+    {3, ktBestattung, &TPersonDetail::Bestattung, &TPersonDetail::BestattungZusatz},
+    {5, ktGeburtOrt, &TPersonDetail::GeburtOrt},
+    {5, ktTaufeOrt, &TPersonDetail::TaufeOrt},
+    {5, ktTodOrt, &TPersonDetail::TodOrt},
+    {5, ktBestattungOrt, &TPersonDetail::BestattungOrt},
+    {6, ktGeburtQuelle, &TPersonDetail::GeburtQuelle},
+    {6, ktTaufeQuelle, &TPersonDetail::TaufeQuelle},
+    {6, ktTodQuelle, &TPersonDetail::TodQuelle},
+    {6, ktBestattungQuelle, &TPersonDetail::BestattungQuelle},
+};
+
+const TKeywordField<TPartner> kMarriageKeywords[] = {
+    {kMarriageGroup, ktHeiratOrt, &TPartner::HeiratOrt},
+    {kMarriageGroup, ktScheidungOrt, &TPartner::ScheidungOrt},
+    {kMarriageGroup, ktHeiratQuelle, &TPartner::HeiratQuelle},
+    {kMarriageGroup, ktScheidungQuelle, &TPartner::ScheidungQuelle},
+    {kMarriageGroup, ktScheidung, &TPartner::Scheidung, &TPartner::ScheidungZusatz},
+    {kMarriageGroup, ktHeirat, &TPartner::Heirat, &TPartner::HeiratZusatz},
+};
+
+// One more than the largest Id of `t`, 1 for an empty table. Leaves `t`
+// ordered by Id, without a range, on its last row.
+int nextId(TTable &t)
+{
+    t.setIndexFieldNames(u"id"_s);
+    t.cancelRange();
+    t.last();
+    return t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+}
+
 bool isPictureFile(const QString &file)
 {
     static const char *const extensions[] = {".BMP", ".JPG", ".JIF", ".DIB", ".RLE", ".TGA", ".PCX", ".GIF"};
@@ -81,6 +139,17 @@ bool isPictureFile(const QString &file)
 }
 
 } // namespace
+
+// The row readers of the access layer's own cursors, made when they open.
+struct TAhnenDB::TReaders
+{
+    TRowReader<TPerson> person;
+    TRowReader<TPersonDetail> detail;
+    TRowReader<TPartner> marriage;
+    TRowReader<TLink> link;
+    TRowReader<TMedia> media;
+    TRowReader<TDiverses> divers;
+};
 
 // ---------------------------------------------------------------- opening
 
@@ -128,7 +197,7 @@ void TAhnenDB::openTables()
         // instance at a time.
         TTable probe;
         probe.setDatabaseName(m_directory);
-        probe.setTableName(u"person.DB"_s);
+        probe.setTableName(kPersonTable.name());
         probe.setExclusive(true);
         probe.open();
         const auto width = [&probe](const QString &column) {
@@ -146,32 +215,37 @@ void TAhnenDB::openTables()
     ui.logMessage(u"Ort has length %1"_s.arg(m_widthOrt));
     ui.logMessage(u"Name has length %1"_s.arg(m_widthNachname));
 
-    m_person = openTable(u"person.DB"_s);
+    m_person = openTable(kPersonTable.name());
     ui.logMessage(u"Current Default Language driver is "_s + TTable::defaultLanguageDriver());
-    m_ehe = openTable(u"ehe.DB"_s);
-    m_media = openTable(u"media.DB"_s, u"Id"_s);
-    m_divers = openTable(u"divers.DB"_s, u"Id"_s);
-    m_link = openTable(u"link.DB"_s);
+    m_ehe = openTable(kEheTable.name());
+    m_media = openTable(kMediaTable.name(), u"Id"_s);
+    m_divers = openTable(kDiversTable.name(), u"Id"_s);
+    m_link = openTable(kLinkTable.name());
 
-    const auto createIfMissing = [this](const QString &name) {
+    const auto createIfMissing = [this](const TTableSchema &schema) {
         TTable t;
         t.setDatabaseName(m_directory);
-        t.setTableName(name);
+        t.setTableName(schema.name());
         if (t.exists())
             return false;
-        createTableByName(t, name);
+        createTable(t, schema);
         return true;
     };
-    m_keyTableCreated = createIfMissing(u"key.DB"_s);
-    m_key = openTable(u"key.DB"_s);
-    createIfMissing(u"fact.DB"_s);
-    m_fact = openTable(u"fact.DB"_s);
-    createIfMissing(u"source.DB"_s);
-    m_source = openTable(u"source.DB"_s);
+    m_keyTableCreated = createIfMissing(kKeyTable);
+    m_key = openTable(kKeyTable.name());
+    createIfMissing(kFactTable);
+    m_fact = openTable(kFactTable.name());
+    createIfMissing(kSourceTable);
+    m_source = openTable(kSourceTable.name());
+
+    m_readers.reset(new TReaders{TRowReader<TPerson>(*m_person), TRowReader<TPersonDetail>(*m_person),
+                                 TRowReader<TPartner>(*m_ehe),  TRowReader<TLink>(*m_link),
+                                 TRowReader<TMedia>(*m_media),  TRowReader<TDiverses>(*m_divers)});
 }
 
 void TAhnenDB::closeTables()
 {
+    m_readers.reset();
     for (auto *table : {&m_person, &m_ehe, &m_media, &m_link, &m_divers, &m_key, &m_fact, &m_source})
         table->reset();
 }
@@ -185,109 +259,32 @@ void TAhnenDB::missingRow(const QString &message)
 
 void TAhnenDB::readPersonFields(TPerson &p)
 {
-    readPersonFields(*m_person, p);
+    m_readers->person.read(*m_person, p);
 }
 
 void TAhnenDB::readPersonDetailFields(TPersonDetail &d)
 {
-    readPersonDetailFields(*m_person, d);
+    m_readers->detail.read(*m_person, d);
 }
 
 void TAhnenDB::readPersonFields(const TTable &t, TPerson &p)
 {
-    p.Id = t.asInteger(u"Id"_s);
-    p.Nachname = cut(t.asString(u"Nachname"_s), 40);
-    p.Vorname = cut(t.asString(u"Vorname"_s), 40);
-    p.Famname = cut(t.asString(u"Famname"_s), 40);
-    p.Geschlecht = sexFromText(t.asString(u"Geschlecht"_s));
-    p.Vater = t.asInteger(u"Vater"_s);
-    p.Mutter = t.asInteger(u"Mutter"_s);
-    p.Geburt = dateOrNone(t.asString(u"Geburt"_s));
-    p.Tod = dateOrNone(t.asString(u"Tod"_s));
-    p.Taufe = dateOrNone(t.asString(u"Taufe"_s));
-    p.Bestattung = dateOrNone(t.asString(u"Bestattung"_s));
-    p.Ort = cut(t.asString(u"Ort"_s), 80);
-    p.GeburtZusatz = t.asInteger(u"GeburtZusatz"_s);
-    p.TodZusatz = t.asInteger(u"TodZusatz"_s);
-    p.TaufeZusatz = t.asInteger(u"TaufeZusatz"_s);
-    p.BestattungZusatz = t.asInteger(u"BestattungZusatz"_s);
+    TRowReader<TPerson>(t).read(t, p);
 }
 
 void TAhnenDB::readPersonDetailFields(const TTable &t, TPersonDetail &d)
 {
-    readPersonFields(t, d);
-    const auto s = [&t](const char16_t *column, int capacity) {
-        return cut(t.asString(QString::fromUtf16(column)), capacity);
-    };
-    d.BuergerOrt = s(u"Buergerort", 80);
-    d.GeburtOrt = s(u"GeburtOrt", 30);
-    d.GeburtQuelle = s(u"GeburtQuelle", 30);
-    d.TodOrt = s(u"TodOrt", 30);
-    d.TodQuelle = s(u"TodQuelle", 30);
-    d.TaufeOrt = s(u"TaufeOrt", 30);
-    d.TaufeQuelle = s(u"TaufeQuelle", 30);
-    d.BestattungOrt = s(u"BestattungOrt", 30);
-    d.BestattungQuelle = s(u"BestattungQuelle", 30);
-    d.KarteiNr = s(u"KarteiNr", 20);
-    d.Ausbildung = s(u"Ausbildung", 70);
-    d.Beruf = s(u"Beruf", 70);
-    d.Strasse = s(u"Strasse", 60);
-    d.PLZ = s(u"PLZ", 10);
-    d.AdressOrt = s(u"AdressOrt", 30);
-    d.Land = s(u"Land", 20);
-    d.Telefon = s(u"Telefon", 20);
-    d.Korrespondenz = t.asBoolean(u"Korrespondenz"_s);
-    d.Religion = s(u"Religion", 20);
-    d.Quelle = s(u"Quelle", 100);
-    d.Todesursache = s(u"Todesursache", 30);
-    d.Neu = s(u"Neu", 10);
-    d.Geaendert = s(u"Geaendert", 10);
-    d.Kommentar = readComment(t, u"Person"_s);
-}
-
-// The memo "Kommentar" of the current row; an unreadable memo gives no lines
-// and a warning in the change log, the rest of the row reads normally.
-QStringList TAhnenDB::readComment(const TTable &t, const QString &tableWord)
-{
-    try {
-        return t.memoLines(u"Kommentar"_s);
-    } catch (const EDBEngineError &) {
-        writeLog(u"Warnung: Kommentar-Blob in %1 konnte nicht gelesen werden."_s.arg(tableWord));
-        return {};
-    }
+    TRowReader<TPersonDetail>(t).read(t, d);
 }
 
 void TAhnenDB::readMarriageFields(TPartner &m)
 {
-    TTable &t = *m_ehe;
-    const auto s = [&t](const char16_t *column, int capacity) {
-        return cut(t.asString(QString::fromUtf16(column)), capacity);
-    };
-    m.Id = t.asInteger(u"Id"_s);
-    m.Mann = t.asInteger(u"Mann"_s);
-    m.Frau = t.asInteger(u"Frau"_s);
-    m.Verheiratet = t.asBoolean(u"Verheiratet"_s);
-    m.Heirat = dateOrNone(t.asString(u"Heirat"_s));
-    m.HeiratZusatz = t.asInteger(u"HeiratZusatz"_s);
-    m.HeiratOrt = s(u"HeiratOrt", 30);
-    m.HeiratQuelle = s(u"HeiratQuelle", 30);
-    m.Geschieden = t.asBoolean(u"Geschieden"_s);
-    m.Scheidung = dateOrNone(t.asString(u"Scheidung"_s));
-    m.ScheidungZusatz = t.asInteger(u"ScheidungZusatz"_s);
-    m.ScheidungOrt = s(u"ScheidungOrt", 30);
-    m.ScheidungQuelle = s(u"ScheidungQuelle", 30);
-    m.Neu = s(u"Neu", 10);
-    m.Geaendert = s(u"Geaendert", 10);
-    m.Kommentar = readComment(t, u"Ehe"_s);
+    m_readers->marriage.read(*m_ehe, m);
 }
 
 void TAhnenDB::readMediaFields(TMedia &media)
 {
-    TTable &t = *m_media;
-    media.AutoInc = t.asInteger(u"AutoInc"_s);
-    media.Id = t.asInteger(u"Id"_s);
-    media.File = t.asString(u"File"_s);
-    media.Title = t.asString(u"Title"_s);
+    m_readers->media.read(*m_media, media);
 }
 
 // ---------------------------------------------------------------- reading
@@ -422,10 +419,7 @@ std::unique_ptr<TLinks> TAhnenDB::getLinks(const TPerson &person)
     m_link->setRange({person.Id}, {person.Id});
     for (; !m_link->eof(); m_link->next()) {
         auto link = std::make_unique<TLink>();
-        link->AutoInc = m_link->asInteger(u"AutoInc"_s);
-        link->Id1 = m_link->asInteger(u"Id1"_s);
-        link->Id2 = m_link->asInteger(u"Id2"_s);
-        link->Text = m_link->asString(u"Text"_s);
+        m_readers->link.read(*m_link, *link);
         rows.push_back(std::move(link));
     }
     m_link->cancelRange();
@@ -443,10 +437,7 @@ std::unique_ptr<TLinks> TAhnenDB::getLinksTo(int id)
     m_link->setRange({id}, {id});
     for (; !m_link->eof(); m_link->next()) {
         auto link = std::make_unique<TLink>();
-        link->AutoInc = m_link->asInteger(u"AutoInc"_s);
-        link->Id1 = m_link->asInteger(u"Id1"_s);
-        link->Id2 = m_link->asInteger(u"Id2"_s);
-        link->Text = m_link->asString(u"Text"_s);
+        m_readers->link.read(*m_link, *link);
         links->Insert(std::move(link));
     }
     m_link->cancelRange();
@@ -475,13 +466,7 @@ std::unique_ptr<TDiverse> TAhnenDB::getDiverses(const TPerson &person)
     t.setRange({person.Id}, {person.Id});
     for (; !t.eof(); t.next()) {
         auto d = std::make_unique<TDiverses>();
-        d->AutoInc = t.asInteger(u"AutoInc"_s);
-        d->Id = t.asInteger(u"Id"_s);
-        d->Title = t.asString(u"Title"_s);
-        d->Text = t.asString(u"Text"_s);
-        d->Datum = dateOrNone(t.asString(u"Datum"_s));
-        d->DatumZusatz = t.asInteger(u"DatumZusatz"_s);
-        d->Quelle = t.asString(u"Quelle"_s);
+        m_readers->divers.read(t, *d);
         diverse->Insert(std::move(d));
     }
     t.cancelRange();
@@ -514,7 +499,7 @@ int TAhnenDB::findByKarteiNr(const QString &nr)
 int TAhnenDB::createByKarteiNr(const QString &nr)
 {
     TPersonDetail detail;
-    detail.KarteiNr = nr.left(20);
+    detail.KarteiNr = nr.left(columnOf(&TPersonDetail::KarteiNr).size);
     insert(detail);
     return detail.Id;
 }
@@ -541,10 +526,7 @@ void TAhnenDB::insert(TPerson &person)
 {
     ++m_familyChanges;
     TTable &t = *m_person;
-    t.setIndexFieldNames(u"id"_s);
-    t.cancelRange();
-    t.last();
-    person.Id = t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+    person.Id = nextId(t);
     writeLog(u"Person eingefügt: [%1"_s.arg(person.Id) + kPending);
     const QString today = todayGenDate();
     if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
@@ -611,50 +593,14 @@ QString TAhnenDB::fillPersonRow(TPerson &person)
                          + t.asString(u"Nachname"_s) + u" [%1]:"_s.arg(person.Id)
                          + changed.result();
 
+    // Id is the key; Neu was written when the row was inserted.
     const QString today = todayGenDate();
-    t.setFieldValue(u"Vorname"_s, person.Vorname);
-    t.setFieldValue(u"Nachname"_s, person.Nachname);
-    t.setFieldValue(u"Famname"_s, person.Famname);
-    t.setFieldValue(u"Geaendert"_s, today);
-    t.setFieldValue(u"Vater"_s, person.Vater);
-    t.setFieldValue(u"Mutter"_s, person.Mutter);
-    t.setFieldValue(u"Geburt"_s, person.Geburt);
-    t.setFieldValue(u"Tod"_s, person.Tod);
-    // Taufe and Bestattung are fields of every person record and appear
-    // in the change-log line, so they are written for every record.
-    t.setFieldValue(u"Taufe"_s, person.Taufe);
-    t.setFieldValue(u"Bestattung"_s, person.Bestattung);
-    t.setFieldValue(u"Ort"_s, person.Ort);
-    t.setFieldValue(u"Geschlecht"_s, sexToText(person.Geschlecht));
     if (detail) {
-        TPersonDetail &d = *detail;
-        d.Geaendert = today;
-        t.setFieldValue(u"Buergerort"_s, d.BuergerOrt);
-        t.setFieldValue(u"GeburtOrt"_s, d.GeburtOrt);
-        t.setFieldValue(u"GeburtZusatz"_s, d.GeburtZusatz);
-        t.setFieldValue(u"GeburtQuelle"_s, d.GeburtQuelle);
-        t.setFieldValue(u"TodOrt"_s, d.TodOrt);
-        t.setFieldValue(u"TodZusatz"_s, d.TodZusatz);
-        t.setFieldValue(u"TodQuelle"_s, d.TodQuelle);
-        t.setFieldValue(u"TaufeOrt"_s, d.TaufeOrt);
-        t.setFieldValue(u"TaufeZusatz"_s, d.TaufeZusatz);
-        t.setFieldValue(u"TaufeQuelle"_s, d.TaufeQuelle);
-        t.setFieldValue(u"BestattungOrt"_s, d.BestattungOrt);
-        t.setFieldValue(u"BestattungZusatz"_s, d.BestattungZusatz);
-        t.setFieldValue(u"BestattungQuelle"_s, d.BestattungQuelle);
-        t.setFieldValue(u"KarteiNr"_s, d.KarteiNr);
-        t.setFieldValue(u"Ausbildung"_s, d.Ausbildung);
-        t.setFieldValue(u"Beruf"_s, d.Beruf);
-        t.setFieldValue(u"Strasse"_s, d.Strasse);
-        t.setFieldValue(u"PLZ"_s, d.PLZ);
-        t.setFieldValue(u"AdressOrt"_s, d.AdressOrt);
-        t.setFieldValue(u"Land"_s, d.Land);
-        t.setFieldValue(u"Telefon"_s, d.Telefon);
-        t.setFieldValue(u"Korrespondenz"_s, d.Korrespondenz);
-        t.setFieldValue(u"Religion"_s, d.Religion);
-        t.setFieldValue(u"Quelle"_s, d.Quelle);
-        t.setFieldValue(u"Todesursache"_s, d.Todesursache);
-        t.setMemoLines(u"Kommentar"_s, d.Kommentar);
+        detail->Geaendert = today;
+        writeRow(t, *detail, {u"Id", u"Neu"});
+    } else {
+        writeRow(t, person, {u"Id"});
+        t.setFieldValue(u"Geaendert"_s, today);
     }
     return line;
 }
@@ -782,10 +728,7 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 {
     ++m_familyChanges;
     TTable &t = *m_ehe;
-    t.setIndexFieldNames(u"id"_s);
-    t.cancelRange();
-    t.last();
-    partner.Id = t.eof() ? 1 : t.asInteger(u"Id"_s) + 1;
+    partner.Id = nextId(t);
     partner.Neu = todayGenDate();
     writeLog(u"Ehe eingefügt: [%1"_s.arg(partner.Id) + kPending);
     t.append();
@@ -828,25 +771,11 @@ void TAhnenDB::updateMarriage(TPartner &partner)
                      .arg(t.asInteger(u"Mann"_s))
                      .arg(t.asInteger(u"Frau"_s))
                  + changed.result());
-        t.setFieldValue(u"Mann"_s, partner.Mann);
-        t.setFieldValue(u"Frau"_s, partner.Frau);
-        t.setFieldValue(u"Heirat"_s, partner.Heirat);
-        t.setFieldValue(u"Verheiratet"_s, partner.Verheiratet);
-        t.setFieldValue(u"HeiratOrt"_s, partner.HeiratOrt);
-        t.setFieldValue(u"HeiratQuelle"_s, partner.HeiratQuelle);
-        t.setFieldValue(u"Scheidung"_s, partner.Scheidung);
-        t.setFieldValue(u"Geschieden"_s, partner.Geschieden);
-        t.setFieldValue(u"ScheidungOrt"_s, partner.ScheidungOrt);
-        t.setFieldValue(u"ScheidungQuelle"_s, partner.ScheidungQuelle);
-        t.setFieldValue(u"HeiratZusatz"_s, partner.HeiratZusatz);
-        t.setFieldValue(u"ScheidungZusatz"_s, partner.ScheidungZusatz);
-        t.setFieldValue(u"Neu"_s, partner.Neu);
-        t.setFieldValue(u"Geaendert"_s, today);
-        t.setMemoLines(u"Kommentar"_s, partner.Kommentar);
+        writeRow(t, partner, {u"Id"});
         t.post();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[7]) {
+    if (storeSettings().keywordGroups[kMarriageGroup]) {
         reindexPersonById(partner.Mann);
         reindexPersonById(partner.Frau);
     }
@@ -864,7 +793,7 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
         t.deleteRecord();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[7]) {
+    if (storeSettings().keywordGroups[kMarriageGroup]) {
         reindexPersonById(partner.Mann);
         reindexPersonById(partner.Frau);
     }
@@ -894,6 +823,28 @@ bool TAhnenDB::seekAutoInc(TTable &t, int autoInc, const QString &missing)
     return false;
 }
 
+template <class Record>
+void TAhnenDB::rewriteAutoIncRow(TTable &t, const Record &record, const QString &missing,
+                                 const std::function<QString(const TTable &)> &logLine)
+{
+    if (seekAutoInc(t, record.AutoInc, missing)) {
+        writeLog(logLine(t));
+        t.edit();
+        writeRow(t, record);
+        t.post();
+    }
+    t.flushBuffers();
+}
+
+void TAhnenDB::deleteAutoIncRow(TTable &t, int autoInc, const QString &missing, const QString &logLine)
+{
+    if (seekAutoInc(t, autoInc, missing)) {
+        writeLog(logLine);
+        t.deleteRecord();
+    }
+    t.flushBuffers();
+}
+
 void TAhnenDB::insertMedia(TMedia &media)
 {
     media.AutoInc = appendAutoIncRow(*m_media, u"Media eingefügt: [%1"_s);
@@ -902,32 +853,21 @@ void TAhnenDB::insertMedia(TMedia &media)
 
 void TAhnenDB::updateMedia(TMedia &media)
 {
-    TTable &t = *m_media;
-    if (seekAutoInc(t, media.AutoInc, u"TAhnenDB.updateMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc))) {
-        writeLog(u"Media geändert: [%1] id=%2 title=%3 file=%4"_s
-                     .arg(media.AutoInc)
-                     .arg(t.asInteger(u"Id"_s))
-                     .arg(t.asString(u"Title"_s), t.asString(u"File"_s)));
-        t.edit();
-        t.setFieldValue(u"Id"_s, media.Id);
-        t.setFieldValue(u"File"_s, media.File);
-        t.setFieldValue(u"Title"_s, media.Title);
-        t.post();
-    }
-    t.flushBuffers();
+    rewriteAutoIncRow(*m_media, media, u"TAhnenDB.updateMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc),
+                      [&media](const TTable &t) {
+                          return u"Media geändert: [%1] id=%2 title=%3 file=%4"_s.arg(media.AutoInc)
+                              .arg(t.asInteger(u"Id"_s))
+                              .arg(t.asString(u"Title"_s), t.asString(u"File"_s));
+                      });
 }
 
 void TAhnenDB::deleteMedia(TMedia &media)
 {
-    TTable &t = *m_media;
-    if (seekAutoInc(t, media.AutoInc, u"TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc))) {
-        writeLog(u"Media gelöscht: [%1] id=%2 title=%3 file=%4"_s
-                     .arg(media.AutoInc)
-                     .arg(media.Id)
-                     .arg(media.Title, media.File));
-        t.deleteRecord();
-    }
-    t.flushBuffers();
+    deleteAutoIncRow(*m_media, media.AutoInc,
+                     u"TAhnenDB.deleteMedia: MDB.EOF! autoinc=%1"_s.arg(media.AutoInc),
+                     u"Media gelöscht: [%1] id=%2 title=%3 file=%4"_s.arg(media.AutoInc)
+                         .arg(media.Id)
+                         .arg(media.Title, media.File));
 }
 
 void TAhnenDB::insertDiverses(TDiverses &d)
@@ -938,32 +878,21 @@ void TAhnenDB::insertDiverses(TDiverses &d)
 
 void TAhnenDB::updateDiverses(TDiverses &d)
 {
-    TTable &t = *m_divers;
-    if (seekAutoInc(t, d.AutoInc, u"TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc))) {
-        writeLog(u"Diverses geändert: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
-        t.edit();
-        t.setFieldValue(u"Id"_s, d.Id);
-        t.setFieldValue(u"Title"_s, d.Title);
-        t.setFieldValue(u"Text"_s, d.Text);
-        t.setFieldValue(u"Quelle"_s, d.Quelle);
-        t.setFieldValue(u"Datum"_s, d.Datum);
-        t.setFieldValue(u"DatumZusatz"_s, d.DatumZusatz);
-        t.post();
-    }
-    t.flushBuffers();
-    if (storeSettings().keywordGroups[4])
+    rewriteAutoIncRow(*m_divers, d, u"TAhnenDB.updateDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc),
+                      [&d](const TTable &) {
+                          return u"Diverses geändert: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc)
+                              .arg(d.Id)
+                              .arg(d.Title, d.Text);
+                      });
+    if (storeSettings().keywordGroups[kDiversesGroup])
         reindexPersonById(d.Id);
 }
 
 void TAhnenDB::deleteDiverses(TDiverses &d)
 {
-    TTable &t = *m_divers;
-    if (seekAutoInc(t, d.AutoInc, u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc))) {
-        writeLog(u"Diverses gelöscht: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
-        t.deleteRecord();
-    }
-    t.flushBuffers();
-    if (storeSettings().keywordGroups[4])
+    deleteAutoIncRow(*m_divers, d.AutoInc, u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc),
+                     u"Diverses gelöscht: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
+    if (storeSettings().keywordGroups[kDiversesGroup])
         reindexPersonById(d.Id);
 }
 
@@ -979,30 +908,22 @@ void TAhnenDB::updateLink(TLink &link)
         deleteLink(link);
         return;
     }
-    TTable &t = *m_link;
-    if (seekAutoInc(t, link.AutoInc, u"TAhnenDB.updateLink: LDB.EOF! autoinc=%1"_s.arg(link.AutoInc))) {
-        writeLog(u"Link geändert: [%1] id1=%2 id2=%3 text=%4"_s
-                     .arg(link.AutoInc)
-                     .arg(t.asInteger(u"Id1"_s))
-                     .arg(t.asInteger(u"Id2"_s))
-                     .arg(t.asString(u"Text"_s)));
-        t.edit();
-        t.setFieldValue(u"Id1"_s, link.Id1);
-        t.setFieldValue(u"Id2"_s, link.Id2);
-        t.setFieldValue(u"Text"_s, link.Text);
-        t.post();
-    }
-    t.flushBuffers();
+    rewriteAutoIncRow(*m_link, link, u"TAhnenDB.updateLink: LDB.EOF! autoinc=%1"_s.arg(link.AutoInc),
+                      [&link](const TTable &t) {
+                          return u"Link geändert: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc)
+                              .arg(t.asInteger(u"Id1"_s))
+                              .arg(t.asInteger(u"Id2"_s))
+                              .arg(t.asString(u"Text"_s));
+                      });
 }
 
 void TAhnenDB::deleteLink(TLink &link)
 {
-    TTable &t = *m_link;
-    if (seekAutoInc(t, link.AutoInc, u"TAhnenDB.deleteLink: LDB.EOF! id=%1"_s.arg(link.AutoInc))) {
-        writeLog(u"Link gelöscht: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc).arg(link.Id1).arg(link.Id2).arg(link.Text));
-        t.deleteRecord();
-    }
-    t.flushBuffers();
+    deleteAutoIncRow(*m_link, link.AutoInc, u"TAhnenDB.deleteLink: LDB.EOF! id=%1"_s.arg(link.AutoInc),
+                     u"Link gelöscht: [%1] id1=%2 id2=%3 text=%4"_s.arg(link.AutoInc)
+                         .arg(link.Id1)
+                         .arg(link.Id2)
+                         .arg(link.Text));
 }
 
 // ---------------------------------------------------------------- keywords
@@ -1065,7 +986,7 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
     if (d.Id <= 0)
         return;
     const std::array<bool, 8> &groups = storeSettings().keywordGroups;
-    const QString anzText = d.identText().left(80);
+    const QString anzText = d.identText().left(kKeyTable.column(u"anzText")->size);
     const auto key = [&](int type, const QString &word) {
         if (word.size() > 1)
             insertKeyword(d.Id, 0, anzText, type, word);
@@ -1078,57 +999,29 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
         if (qualifier != 5)
             key(type, keywordDate(value));
     };
+    const auto fields = [&](const auto &table, const auto &record) {
+        for (const auto &f : table) {
+            if (!groups[f.group])
+                continue;
+            if (f.qualifier)
+                date(f.type, record.*f.text, record.*f.qualifier);
+            else
+                words(f.type, record.*f.text);
+        }
+    };
     if (groups[0]) {
         key(ktId, QString::number(d.Id));
         if (!d.KarteiNr.isEmpty())
             key(ktKarteiNr, d.KarteiNr);
-        words(ktVorname, d.Vorname);
-        words(ktNachname, d.Nachname);
-        words(ktFamname, d.Famname);
     }
-    if (groups[1]) {
-        words(ktBeruf, d.Beruf);
-        words(ktAusbildung, d.Ausbildung);
-        words(ktTodesursache, d.Todesursache);
-    }
-    if (groups[2]) {
-        words(ktOrt, d.Ort);
-        words(ktBuergerOrt, d.BuergerOrt);
-        words(ktAdressOrt, d.AdressOrt);
-        words(ktLand, d.Land);
-        words(ktQuelle, d.Quelle);
-    }
-    if (groups[3]) {
-        date(ktGeburt, d.Geburt, d.GeburtZusatz);
-        date(ktTaufe, d.Taufe, d.TaufeZusatz);
-        date(ktTod, d.Tod, d.TodZusatz);
-        date(ktBestattung, d.Bestattung, d.BestattungZusatz);
-    }
-    if (groups[5]) {
-        words(ktGeburtOrt, d.GeburtOrt);
-        words(ktTaufeOrt, d.TaufeOrt);
-        words(ktTodOrt, d.TodOrt);
-        words(ktBestattungOrt, d.BestattungOrt);
-    }
-    if (groups[6]) {
-        words(ktGeburtQuelle, d.GeburtQuelle);
-        words(ktTaufeQuelle, d.TaufeQuelle);
-        words(ktTodQuelle, d.TodQuelle);
-        words(ktBestattungQuelle, d.BestattungQuelle);
-    }
-    if (groups[7]) {
+    fields(kPersonKeywords, d);
+    if (groups[kMarriageGroup]) {
         // Read fresh: a cached list may predate the marriage just stored.
         std::unique_ptr<TPartners> partners = getPartners(d);
-        for (const auto &m : *partners) {
-            words(ktHeiratOrt, m->HeiratOrt);
-            words(ktScheidungOrt, m->ScheidungOrt);
-            words(ktHeiratQuelle, m->HeiratQuelle);
-            words(ktScheidungQuelle, m->ScheidungQuelle);
-            date(ktScheidung, m->Scheidung, m->ScheidungZusatz);
-            date(ktHeirat, m->Heirat, m->HeiratZusatz);
-        }
+        for (const auto &m : *partners)
+            fields(kMarriageKeywords, *m);
     }
-    if (groups[4]) {
+    if (groups[kDiversesGroup]) {
         std::unique_ptr<TDiverse> diverse = getDiverses(d);
         for (const auto &f : *diverse)
             words(ktDiverses, f->Text);

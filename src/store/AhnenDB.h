@@ -1,4 +1,8 @@
 #pragma once
+// src/store, the data layer above src/base: the access layer TAhnenDB (one
+// open family database), its records, the keyword index, the table schema
+// and database creation. Reaches the tables only through src/store/engine;
+// never includes windows, controls or tools.
 #include "store/ChangeLog.h"
 #include "store/Person.h"
 
@@ -155,9 +159,19 @@ private:
     QString fillPersonRow(TPerson &person);
     void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
-    QStringList readComment(const TTable &t, const QString &tableWord);
     int appendAutoIncRow(TTable &t, const QString &logText);
     bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
+    // Writes `record` over the row of its AutoInc in `t`, after the change-log
+    // line `logLine` makes of the row as it was; without the row, shows
+    // `missing`. Either way the table is flushed.
+    template <class Record>
+    void rewriteAutoIncRow(TTable &t, const Record &record, const QString &missing,
+                           const std::function<QString(const TTable &)> &logLine);
+    // Deletes the row of `autoInc` after writing `logLine`; without the row,
+    // shows `missing`. Either way the table is flushed.
+    void deleteAutoIncRow(TTable &t, int autoInc, const QString &missing, const QString &logLine);
+
+    struct TReaders;
 
     QString m_directory;
     std::unique_ptr<TTable> m_person;
@@ -168,6 +182,7 @@ private:
     std::unique_ptr<TTable> m_key;
     std::unique_ptr<TTable> m_source;
     std::unique_ptr<TTable> m_fact;
+    std::unique_ptr<TReaders> m_readers;   // while the tables are open
     bool m_keyTableCreated = false;
     int m_widthGeburtQuelle = -1;
     int m_widthOrt = -1;

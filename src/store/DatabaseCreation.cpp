@@ -2,6 +2,7 @@
 #include "base/ConfigurationError.h"
 #include "base/ProgramDirectory.h"
 #include "store/TableDefinitions.h"
+#include "store/TableSchema.h"
 #include "base/TextFile.h"
 #include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
@@ -15,13 +16,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The table names as the creation names them in its questions and renames.
+// The table names as the creation names them in its questions and renames:
+// the file names with a capital first letter, so that "key.DB" is kept as
+// "Alt_Key.DB".
 const QStringList &tableFileNames()
 {
-    static const QStringList names = {
-        u"Person.DB"_s, u"Ehe.DB"_s,  u"Link.DB"_s,
-        u"Media.DB"_s,  u"Divers.DB"_s, u"Key.DB"_s,
-        u"Source.DB"_s, u"Fact.DB"_s};
+    static const QStringList names = [] {
+        QStringList list;
+        for (const TTableSchema *table : kDatabaseTables) {
+            QString name = table->name();
+            name[0] = name[0].toUpper();
+            list << name;
+        }
+        return list;
+    }();
     return names;
 }
 
@@ -74,11 +82,10 @@ void copyOrCreateHelpLists(const QString &databaseDir)
 
 void createTables(const QString &databaseDir)
 {
-    for (const QString &name : databaseTableNames()) {
+    for (const TTableSchema *schema : kDatabaseTables) {
         TTable table;
         table.setDatabaseName(databaseDir);
-        table.setTableName(name);
-        createTableByName(table, name);
+        createTable(table, *schema);
     }
 }
 

@@ -62,7 +62,7 @@ public:
 TRecordStore *recordStore();
 void setRecordStore(TRecordStore *store);
 
-// The columns of a person that every list needs.
+// The columns of a person that every list needs (widths: store/TableSchema.h).
 class TPerson
 {
 public:
@@ -131,16 +131,16 @@ public:
     // separator only where something precedes it.
     QString flexibleName(int flags) const;
 
-    QString Nachname;                  // 40
-    QString Vorname;                   // 40
+    QString Nachname;
+    QString Vorname;
     int Id = 0;                        // 0: not stored, or not found
     quint8 Geschlecht = 2;             // 0 male, 1 female, 2 unknown
     int Vater = 0;
     int Mutter = 0;
     GenDate Geburt = kNoDate;
     GenDate Tod = kNoDate;
-    QString Ort;                       // 80, residence
-    QString Famname;                   // 40
+    QString Ort;                       // residence
+    QString Famname;
     GenDate Taufe = kNoDate;
     GenDate Bestattung = kNoDate;
     DateQualifier GeburtZusatz = 0;
@@ -188,30 +188,30 @@ public:
     void reloadMother();
 
     bool Modified = false;
-    QString BuergerOrt;                // 80
-    QString GeburtOrt;                 // 30
-    QString GeburtQuelle;              // 30
-    QString TodOrt;                    // 30
-    QString TodQuelle;                 // 30
-    QString TaufeOrt;                  // 30
-    QString TaufeQuelle;               // 30
-    QString BestattungOrt;             // 30
-    QString BestattungQuelle;          // 30
-    QString KarteiNr;                  // 20
-    QString Ausbildung;                // 70
-    QString Beruf;                     // 70
+    QString BuergerOrt;
+    QString GeburtOrt;
+    QString GeburtQuelle;
+    QString TodOrt;
+    QString TodQuelle;
+    QString TaufeOrt;
+    QString TaufeQuelle;
+    QString BestattungOrt;
+    QString BestattungQuelle;
+    QString KarteiNr;
+    QString Ausbildung;
+    QString Beruf;
     QStringList Kommentar;             // lines of the memo
-    QString Strasse;                   // 60
-    QString PLZ;                       // 10
-    QString AdressOrt;                 // 30
-    QString Land;                      // 20
-    QString Telefon;                   // 20
+    QString Strasse;
+    QString PLZ;
+    QString AdressOrt;
+    QString Land;
+    QString Telefon;
     bool Korrespondenz = false;
-    QString Religion;                  // 20
-    QString Quelle;                    // 100
-    QString Todesursache;              // 30
-    QString Neu;                       // 10
-    QString Geaendert;                 // 10
+    QString Religion;
+    QString Quelle;
+    QString Todesursache;
+    QString Neu;
+    QString Geaendert;
 
 private:
     std::unique_ptr<TPartners> m_partners;
@@ -250,17 +250,17 @@ public:
     int Frau = 0;
     GenDate Heirat = kNoDate;
     bool Verheiratet = true;
-    QString HeiratOrt;                 // 30
+    QString HeiratOrt;
     DateQualifier HeiratZusatz = 0;
-    QString HeiratQuelle;              // 30
+    QString HeiratQuelle;
     GenDate Scheidung = kNoDate;
     bool Geschieden = false;
-    QString ScheidungOrt;              // 30
+    QString ScheidungOrt;
     DateQualifier ScheidungZusatz = 0;
-    QString ScheidungQuelle;           // 30
+    QString ScheidungQuelle;
     QStringList Kommentar;
-    QString Neu;                       // 10
-    QString Geaendert;                 // 10
+    QString Neu;
+    QString Geaendert;
     std::unique_ptr<TPerson> Partner;  // the other spouse, owned
     bool Modified = false;
 };
@@ -284,7 +284,7 @@ public:
 
     int Id1 = 0;
     int Id2 = 0;
-    QString Text;                      // 40
+    QString Text;
     int AutoInc = 0;
     std::unique_ptr<TPerson> Person;   // person Id2 when read from Id1's side
     bool Modified = false;
@@ -311,8 +311,8 @@ public:
     QImage loadPicture(QString *error = nullptr) const;
 
     int Id = 0;                        // owner
-    QString Title;                     // 255 in memory, 40 in the table
-    QString File;                      // any length in memory, 60 in the table
+    QString Title;                     // may hold more than its column
+    QString File;                      // may hold more than its column
     int AutoInc = 0;
     bool Modified = false;
 };
@@ -333,11 +333,11 @@ public:
     QString diversesText() const;       // "Title: Text"
 
     int Id = 0;                        // owner
-    QString Title;                     // 255 in memory, 40 in the table
-    QString Text;                      // any length in memory, 250 in the table
+    QString Title;                     // may hold more than its column
+    QString Text;                      // may hold more than its column
     GenDate Datum = kNoDate;
     DateQualifier DatumZusatz = 0;
-    QString Quelle;                    // 30
+    QString Quelle;
     int AutoInc = 0;
     bool Modified = false;
 };

@@ -1,4 +1,6 @@
 #pragma once
+// src/tools: table restructuring used by the utilities and the database
+// set-up; calls the engine's API only.
 #include <QString>
 
 class TTable;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -585,6 +587,39 @@ TEST(GedImport, TruncatedValueIsKeptInComment)
     EXPECT_TRUE(imp.hasMessage(u"Zeile 4: Wert für Vorname auf 40 Zeichen gekürzt: \""_s + longName + u'"'));
 }
 
+// Each place a value is cut reports the column and the width it was cut to.
+TEST(GedImport, ValuesAreCutToTheWidthOfTheirColumn)
+{
+    struct Case { const char *lines; const char16_t *column; int width; };
+    const Case cases[] = {
+        {"1 BIRT\n2 PLAC %1", u"GeburtOrt", 30},
+        {"1 DEAT\n2 CAUS %1", u"Todesursache", 30},
+        {"1 BURI\n2 SOUR %1", u"BestattungQuelle", 30},
+        {"1 OCCU %1", u"Beruf", 70},
+        {"1 _BUERGERORT %1", u"Buergerort", 80},
+        {"1 _HEIRATNAME %1", u"Famname", 40},
+        {"1 PHON %1", u"Telefon", 20},
+        {"1 ADDR Weg 1\n2 POST %1", u"PLZ", 10},
+        {"1 ASSO @I2@\n2 RELA %1", u"Verknüpfung", 40},
+        {"1 NOTE Qu.Tod: %1", u"TodQuelle", 30},
+        {"1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 MARR\n2 PLAC %1", u"HeiratOrt", 30},
+        {"1 FAMS @F1@\n0 @F1@ FAM\n1 HUSB @I1@\n1 DIV\n2 SOUR %1", u"ScheidungQuelle", 30},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.column).toStdString());
+        for (const int over : {0, 1}) {
+            const QString value = QString(c.width - 1 + over, u'x') + u'Ü';
+            const QString lines = QString::fromLatin1(c.lines).arg(value);
+            Import imp("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n" + lines.toUtf8()
+                           + "\n0 @I2@ INDI\n0 TRLR\n",
+                       [](TGedImportOptions &o) { o.ahnenWinNotes = true; });
+            imp.run();
+            const QString cut = u"Wert für %1 auf %2 Zeichen gekürzt"_s.arg(QString::fromUtf16(c.column)).arg(c.width);
+            EXPECT_EQ(imp.hasMessageContaining(cut), over == 1) << over;
+        }
+    }
+}
+
 // A second import of our own export trims every value it reads, so what the
 // first import stores must already be free of trailing blanks.
 TEST(GedImport, CutValuesAndCommentLinesEndWithoutBlanks)
@@ -810,6 +845,51 @@ TEST(GedImport, InlineAndLinkedSources)
     ASSERT_EQ(store.persons.size(), 1u);
     // Three SOUR lines: the last one wins; it points to a record with a title.
     EXPECT_EQ(store.persons[0]->Quelle, u"Example birth and christening source"_s);
+}
+
+// Input that is no GEDCOM file or only part of one ends with a message and
+// never runs without end: a file cut off before its trailer, a line without
+// a break a few megabytes long, a directory and a pipe.
+TEST(GedImport, TruncatedOverlongAndNonRegularInput)
+{
+    {
+        SCOPED_TRACE("cut off before TRLR");
+        QByteArray bytes = kFamilyFile;
+        bytes.truncate(bytes.indexOf("0 TRLR"));
+        Import imp(bytes);
+        EXPECT_TRUE(imp.run().started);
+        EXPECT_TRUE(imp.hasMessage(u"Die GEDCOM-Datei endet ohne TRLR-Zeile; sie ist vermutlich unvollständig."_s));
+    }
+    {
+        SCOPED_TRACE("complete file");
+        Import imp(kFamilyFile);
+        imp.run();
+        EXPECT_FALSE(imp.hasMessageContaining(u"TRLR"_s));
+    }
+    {
+        SCOPED_TRACE("a line of 3 MB");
+        QByteArray bytes = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NOTE ";
+        bytes += QByteArray(3 * 1024 * 1024, 'x');
+        bytes += "\n1 NAME Anna /Muster/\n0 TRLR\n";
+        Import imp(bytes);
+        EXPECT_TRUE(imp.run().started);
+        EXPECT_TRUE(imp.hasMessage(u"1 Zeile(n) länger als 1 MB wurden gekürzt gelesen."_s));
+        ASSERT_EQ(imp.store.persons.size(), 1u);
+        EXPECT_EQ(imp.store.persons[0]->Nachname, u"Muster"_s);   // the line after it is read as usual
+    }
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(u"pipe.ged"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &path : {dir.path(), fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        TScriptedUserInterface ui;
+        TMemoryStore store;
+        TGedImporter importer(path, store);
+        EXPECT_FALSE(importer.run().started);
+        ASSERT_EQ(importer.messages().size(), 1);
+        EXPECT_TRUE(importer.messages().first().endsWith(u"ist keine gewöhnliche Datei und kann nicht eingelesen werden."_s))
+            << importer.messages().first().toStdString();
+    }
 }
 
 TEST(GedImport, ProgressByBytesAndCancel)

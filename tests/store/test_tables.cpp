@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "store/SexCode.h"
 #include "store/TableDefinitions.h"
+#include "store/TableSchema.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 
@@ -109,13 +110,13 @@ TEST(TableDefinitions, CreatingAgainReplacesByAnEmptyTable)
     QTemporaryDir dir;
     TTable t;
     t.setDatabaseName(dir.path());
-    createPersonTable(t);
+    createTable(t, kPersonTable);
     t.open();
     t.insert();
     t.setFieldValue(u"Id"_s, 1);
     t.post();
     t.close();
-    createPersonTable(t);
+    createTable(t, kPersonTable);
     t.open();
     EXPECT_EQ(t.recordCount(), 0);
 }
@@ -125,14 +126,14 @@ TEST(TableDefinitions, BlockSizeStepFailingLeavesAUsableTable)
     QTemporaryDir dir;
     TTable holder;   // holds "Ehe.DB" open so the exclusive open of the last step fails
     holder.setDatabaseName(dir.path());
-    createEheTable(holder);
+    createTable(holder, kEheTable);
     TTable::setDefaultBlockSize(4096);
     holder.open();
 
     TTable other;
     other.setDatabaseName(dir.path());
     other.setTableName(u"Ehe.DB"_s);
-    EXPECT_THROW(createEheTable(other), EDBEngineError);   // cannot replace an open table
+    EXPECT_THROW(createTable(other, kEheTable), EDBEngineError);   // cannot replace an open table
     holder.close();
 
     // Now make only the tuning step fail: hold the lock between create and tune
@@ -140,7 +141,7 @@ TEST(TableDefinitions, BlockSizeStepFailingLeavesAUsableTable)
     // any block size the engine gave it.
     TTable fresh;
     fresh.setDatabaseName(dir.path());
-    createLinkTable(fresh);
+    createTable(fresh, kLinkTable);
     fresh.open();
     fresh.insert();
     fresh.setFieldValue(u"Id1"_s, 1);

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "store/TableDefinitions.h"
+#include "store/TableSchema.h"
 #include "store/engine/EngineError.h"
 #include "store/engine/Table.h"
 #include "tools/restruct.h"
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         m_table.setDatabaseName(m_dir.path());
-        createPersonTable(m_table);
+        createTable(m_table, kPersonTable);
     }
     QTemporaryDir m_dir;
     TTable m_table;

@@ -1,4 +1,7 @@
 #pragma once
+// src/store/engine: the table engine, the only code that knows SQLite. Its
+// API (TTable, TEngineBatch, EDBEngineError) carries no SQLite type, so a
+// second storage backend can plug in behind it without touching a caller.
 #include <QHash>
 #include <QList>
 #include <QString>
