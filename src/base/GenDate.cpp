@@ -89,6 +89,16 @@ int daysInMonth(int month, int year)
     }
 }
 
+bool isPossibleDate(int day, int month, int year)
+{
+    if (day < 0 || month < 0 || year < 0 || day > 31 || month > 12)
+        return false;
+    if (day == 0 || month == 0)
+        return true;
+    // 2000 is a leap year: with the year unknown, February may have 29 days.
+    return day <= daysInMonth(month, year == 0 ? 2000 : year);
+}
+
 int dayOfYear(const GenDate &date)
 {
     if (!isValidGenDate(date))

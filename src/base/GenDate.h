@@ -43,6 +43,14 @@ bool isValidGenDate(const GenDate &date);
 bool isLeapYear(int year);
 // 0 for a month outside 1-12.
 int daysInMonth(int month, int year);
+// Whether the parts can stand for a real day; 0 marks an unknown part. A
+// month above 12 or a day above 31 never can. A known day must exist in its
+// month: in its year when the year is known, by isLeapYear, i.e. Gregorian
+// rules throughout as weekday() counts (29.02.1700 does not exist; the days
+// 5-14 October 1582, dropped by the calendar reform, do), and in some year
+// when it is not (29.02. with an unknown year passes). A day with an unknown
+// month passes up to 31.
+bool isPossibleDate(int day, int month, int year);
 
 // Day of the year (1 January = 1); 0 when the date is not valid.
 int dayOfYear(const GenDate &date);

@@ -10,6 +10,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPixmap>
+#include <QRegularExpressionValidator>
+#include <QStyleOptionFrame>
+#include <QtMath>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -72,8 +75,24 @@ bool isLowerAsciiLetter(const QString &text)
 
 // --- TRDatum ---------------------------------------------------------------
 
+namespace {
+
+const QString &datePlaceholder()
+{
+    static const QString text = u"tt.mm.jjjj"_s;
+    return text;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
 TRDatum::TRDatum(QWidget *parent)
     : QLineEdit(parent)
+    , m_characters(new QRegularExpressionValidator(QRegularExpression(u"[0-9. ]*"_s), this))
 {
     useControlFont(this);
     resize(sizeHint());
@@ -92,15 +111,61 @@ void TRDatum::setDatum(const GenDate &date)
         setText(dateDisplayText(m_datum));
 }
 
-QSize TRDatum::sizeHint() const
+std::optional<GenDate> TRDatum::shownDate() const
 {
-    return defaultSize(77, 24, QLineEdit::sizeHint());
+    if (!m_editing)
+        return m_datum;
+    const TResult<GenDate> date = editedDate();
+    return date ? std::optional(*date) : std::nullopt;
 }
 
-void TRDatum::showQuietly(const QString &inputMask, const QString &text)
+TResult<GenDate> TRDatum::editedDate() const
+{
+    if (text() == dateEditText(m_datum))
+        return m_datum;
+    return storedDateFromEditText(text());
+}
+
+int TRDatum::widestTextWidth() const
+{
+    const QFontMetricsF metrics(font());
+    QChar widestDigit = u'0';
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(c);
+    const QString year(4, widestDigit);
+    const QString twoDigits(2, widestDigit);
+    qreal widest = qMax(metrics.horizontalAdvance(twoDigits + u'.' + twoDigits + u'.' + year),
+                        metrics.horizontalAdvance(datePlaceholder()));
+    for (int month = 1; month <= 12; ++month)
+        widest = qMax(widest, metrics.horizontalAdvance(monthAbbrev(month) + u' ' + year));
+    return qCeil(widest);
+}
+
+QSize TRDatum::sizeHint() const
+{
+    ensurePolished();
+    // The room QLineEdit gives its text: 2 pixels on either side, the text
+    // and contents margins, and 1 pixel for the cursor after the last
+    // character; a text wider than that scrolls and loses its first digit.
+    const QMargins text = textMargins();
+    const QMargins contents = contentsMargins();
+    const int inner = widestTextWidth() + 1 + 2 * 2 + text.left() + text.right() + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QSize framed =
+        style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(inner, fontMetrics().height()), this);
+    return defaultSize(framed.width(), 24, QLineEdit::sizeHint());
+}
+
+QSize TRDatum::minimumSizeHint() const
+{
+    return QSize(sizeHint().width(), QLineEdit::minimumSizeHint().height());
+}
+
+void TRDatum::showQuietly(const QString &text)
 {
     m_reformatting = true;
-    setInputMask(inputMask);
     setText(text);
     m_reformatting = false;
 }
@@ -108,26 +173,31 @@ void TRDatum::showQuietly(const QString &inputMask, const QString &text)
 void TRDatum::beginEditing()
 {
     m_editing = true;
-    // Digits are optional in every position and blanks show as blanks; the
-    // check on leaving counts a blank as "0".
-    showQuietly(u"00.00.0000; "_s, dateEditText(m_datum));
+    setValidator(m_characters);
+    setMaxLength(10);
+    setPlaceholderText(datePlaceholder());
+    showQuietly(dateEditText(m_datum));
 }
 
 bool TRDatum::finishEditing()
 {
-    const std::optional<GenDate> date = storedDateFromEditText(displayText());
+    const TResult<GenDate> date = editedDate();
     if (!date) {
+        const QString message = m_fieldName.isEmpty() ? date.error() : m_fieldName + u": "_s + date.error();
         // Once the focus has arrived at the other widget: taking it back and
         // opening a box while Qt is still moving it would nest focus changes.
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, message] {
             setFocus(Qt::OtherFocusReason);
-            userInterface().errorBox(invalidDateMessage());
+            userInterface().errorBox(message);
         });
         return false;
     }
     m_editing = false;
     m_datum = *date;
-    showQuietly(QString(), dateDisplayText(m_datum));
+    setValidator(nullptr);
+    setPlaceholderText(QString());
+    showQuietly(dateDisplayText(m_datum));
+    setMaxLength(32767);
     return true;
 }
 
@@ -159,21 +229,41 @@ void TRDatum::focusOutEvent(QFocusEvent *event)
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
     // Editing began while the field was writable; a switch to read-only in
-    // between must not leave the edit form and its mask standing.
+    // between must not leave the edit form standing.
     if (m_editing)
         finishEditing();
+}
+
+bool TRDatum::overwriteDigit(QChar digit)
+{
+    if (hasSelectedText() || !isDateEditTemplate(text()))
+        return false;
+    int pos = cursorPosition();
+    if (pos == 2 || pos == 5)
+        ++pos;
+    if (pos >= 10)
+        return true;   // the form is full: nothing to overwrite
+    // Selecting and inserting keeps the edit on the undo stack.
+    setSelection(pos, 1);
+    insert(QString(digit));
+    if (pos + 1 == 2 || pos + 1 == 5)
+        setCursorPosition(pos + 2);
+    return true;
 }
 
 void TRDatum::keyPressEvent(QKeyEvent *event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (m_editing && !isReadOnly() && plain
-        && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Space)) {
-        QKeyEvent zero(QEvent::KeyPress, Qt::Key_0, Qt::NoModifier, u"0"_s,
-                       event->isAutoRepeat(), event->count());
-        QLineEdit::keyPressEvent(&zero);
-        event->setAccepted(zero.isAccepted());
-        return;
+    if (m_editing && !isReadOnly() && plain) {
+        QChar digit;
+        if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Space)
+            digit = u'0';
+        else if (event->text().size() == 1 && isAsciiDigit(event->text().front()))
+            digit = event->text().front();
+        if (!digit.isNull() && overwriteDigit(digit)) {
+            event->accept();
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }

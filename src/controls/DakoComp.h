@@ -2,6 +2,7 @@
 // src/controls: data-entry controls shared by the windows (kinlore_gui), and
 // the logic they need that tests check without a window (core files).
 #include "base/GenDate.h"
+#include "base/Result.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QTextEdit>
 
+#include <optional>
+
 // The entry controls every data-entry form uses instead of Qt's plain ones.
 // They carry no logic of their own beyond moving text between the user and
 // the helpers in DateEntry, PrefixCompletion and PictureLoader. Every control
@@ -25,13 +28,26 @@
 // down and takes no cut, paste or delete. Keys are left unaccepted, so Tab
 // still moves on and the dialog still sees Enter and Escape.
 
-// A date field. While it has the focus the user edits "dd.mm.yyyy" in a
-// mask; blank and Backspace both type "0". On leaving, the text is checked
-// (day below 32, month below 13): a valid text becomes the stored date
-// "yyyy.mm.dd" and the field shows its display form ("05.03.1850",
-// "Mär 1850", "1850" or nothing); an invalid one leaves the stored date as it
-// was, reports the error through userInterface().errorBox and takes the focus
-// back. datum() is the stored date, so it changes only on leaving.
+// A date field. While it has the focus the user edits the date as
+// "dd.mm.yyyy" (an empty date starts empty, with "tt.mm.jjjj" as its
+// placeholder). In that complete form, with nothing selected, a typed digit
+// replaces the digit at the cursor and steps over the full stops, and blank
+// and Backspace both type "0", as in a masked field. Any other text is typed
+// freely: digits, full stops and blanks, at most ten characters; the focus
+// arriving by Tab selects the whole text, so typing "1872" or "3.1872"
+// replaces it. On leaving, the text is read by storedDateFromEditText: a date
+// becomes the stored date "yyyy.mm.dd" and the field shows its display form
+// ("05.03.1850", "Mär 1850", "1850" or nothing); anything else leaves the
+// stored date as it was, reports the reason through userInterface().errorBox
+// (headed by the field name, "Tod: …") and takes the focus back. Leaving
+// the edit text of the stored date unchanged always keeps the stored date,
+// even one the check would refuse (an imported "1900.02.31"), so that passing
+// through the field never traps the user. datum() is the stored date, so it
+// changes only on leaving.
+//
+// Size: wide enough for the widest text it shows at its own font (the edit
+// form with the widest digit, "Mär 1850", the placeholder); the layout does
+// not squeeze it below that.
 class TRDatum : public QLineEdit
 {
     Q_OBJECT
@@ -43,13 +59,21 @@ public:
     // Stores the date (cut to ten characters; empty means "0000.00.00") and
     // shows it: in edit form while the user is editing, else in display form.
     void setDatum(const GenDate &date);
+    // The date the field shows now: while editing, the one the text stands
+    // for (nullopt when it is none); otherwise datum().
+    std::optional<GenDate> shownDate() const;
     // Takes the text being edited as the stored date now, as leaving the
     // field would, and stays in edit form while the field keeps the focus.
     // False when the text is no valid date: the error is reported as on
     // leaving and the stored date stays.
     bool commitEdit();
 
+    // The name that heads the field's error messages ("Tod"); none when empty.
+    QString fieldName() const { return m_fieldName; }
+    void setFieldName(const QString &name) { m_fieldName = name; }
+
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // Whenever the text changes, except by the field's own switch between
@@ -64,10 +88,15 @@ protected:
 private:
     void beginEditing();
     bool finishEditing();
-    void showQuietly(const QString &inputMask, const QString &text);
+    TResult<GenDate> editedDate() const;
+    bool overwriteDigit(QChar digit);
+    int widestTextWidth() const;
+    void showQuietly(const QString &text);
 
     GenDate m_datum = kNoDate;
-    bool m_editing = false;    // the mask is set and the text is the edit form
+    QString m_fieldName;
+    QValidator *m_characters;  // digits, full stops and blanks while editing
+    bool m_editing = false;    // the text is the edit form or what the user typed
     bool m_reformatting = false;
 };
 

@@ -174,9 +174,11 @@ THelpListCombo *TPersonStdView::helpCombo(THelpList list, const QString &name, b
     return combo;
 }
 
-TRDatum *TPersonStdView::dateField(const QString &name)
+TRDatum *TPersonStdView::dateField(const QString &name, const QString &event)
 {
-    return named(new TRDatum, name);
+    auto *date = named(new TRDatum, name);
+    date->setFieldName(event);
+    return date;
 }
 
 TRDatumZusatz *TPersonStdView::qualifierField(const QString &name)
@@ -242,8 +244,8 @@ void TPersonStdView::buildHeader(QWidget *header)
     m_mann->setToolTip(u"Männlich"_s);
     m_frau = named(new TRRadioButton(u"W"_s), u"Frau"_s);
     m_frau->setToolTip(u"Weiblich"_s);
-    m_geburtDat = dateField(u"GeburtDat"_s);
-    m_todDat = dateField(u"TodDat"_s);
+    m_geburtDat = dateField(u"GeburtDat"_s, u"Geburt"_s);
+    m_todDat = dateField(u"TodDat"_s, u"Tod"_s);
     m_ort = helpCombo(THelpList::Orte, u"Ort"_s, true);
     m_idLabel = named(new QLabel, u"Id"_s);
     m_idLabel->setTextFormat(Qt::PlainText);
@@ -367,7 +369,7 @@ QWidget *TPersonStdView::buildDetailsPage()
                    &TPersonDetail::BestattungQuelle}};
     int column = 0;
     for (const auto &g : groups) {
-        auto *dat = dateField(g.dat);
+        auto *dat = dateField(g.dat, g.title);
         auto *zusatz = qualifierField(g.zusatz);
         auto *ort = helpCombo(THelpList::Orte, g.ort, true);
         auto *quelle = helpCombo(THelpList::Quellen, g.quelle);

@@ -85,7 +85,7 @@ QWidget *TPersonStdView::buildEhePage()
 
     m_verheiratet = new TRCheckBox(u"Verheiratet"_s);
     m_verheiratet->setObjectName(u"Verheiratet"_s);
-    m_heiratDat = dateField(u"HeiratDat"_s);
+    m_heiratDat = dateField(u"HeiratDat"_s, u"Heirat"_s);
     m_heiratZusatz = new TEheZusatz;
     m_heiratZusatz->setObjectName(u"HeiratZusatz"_s);
     m_heiratOrt = helpCombo(THelpList::Orte, u"HeiratOrt"_s, true);
@@ -95,7 +95,7 @@ QWidget *TPersonStdView::buildEhePage()
 
     m_geschieden = new TRCheckBox(u"Geschieden"_s);
     m_geschieden->setObjectName(u"Geschieden"_s);
-    m_scheidDat = dateField(u"ScheidDat"_s);
+    m_scheidDat = dateField(u"ScheidDat"_s, u"Scheidung"_s);
     m_scheidZusatz = new TEheZusatz;
     m_scheidZusatz->setObjectName(u"ScheidZusatz"_s);
     m_scheidOrt = helpCombo(THelpList::Orte, u"ScheidOrt"_s, true);

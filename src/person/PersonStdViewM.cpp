@@ -128,6 +128,8 @@ bool TPersonStdView::setPerson(std::unique_ptr<TPerson> person)
         userInterface().warningBox(kPersonNotFound);
     m_personBtn->setEnabled(found);
     m_closeBtn->setEnabled(true);
+    m_fieldsChanged = false;
+    m_otherChanges = false;
     m_saveBtn->setEnabled(false);
     m_pageLoaded.fill(false);
     m_currentMarriage = -1;
@@ -156,6 +158,7 @@ void TPersonStdView::showSex(int sex)
 
 void TPersonStdView::fillHeader()
 {
+    m_shownValues.clear();
     whileLoading([this] {
         const TPersonDetail &p = *m_edited;
         m_nachname->setEditText(p.Nachname);
@@ -167,6 +170,7 @@ void TPersonStdView::fillHeader()
         m_idLabel->setText(u"[%1]"_s.arg(p.Id));
         showSex(p.Geschlecht);
     });
+    rememberShownValues();
 }
 
 void TPersonStdView::loadTabData(int pageIndex)
@@ -202,6 +206,7 @@ void TPersonStdView::loadTabData(int pageIndex)
             break;
         }
     });
+    rememberShownValues();
 }
 
 void TPersonStdView::loadBoundFields(int page)
@@ -237,12 +242,68 @@ void TPersonStdView::loadDetailsPage()
 
 // ---------------------------------------------------------------- changes
 
+std::vector<std::pair<QWidget *, int>> TPersonStdView::fieldControls() const
+{
+    std::vector<std::pair<QWidget *, int>> controls = {
+        {m_nachname, -1},         {m_vorname, -1}, {m_geburtDat, -1}, {m_todDat, -1},
+        {m_ort, -1},              {m_famname, -1}, {m_kommentar, pgPerson}, {m_quelle, pgDetails},
+        {m_korrespondenz, pgDetails}};
+    for (const TTextBinding &b : m_texts)
+        controls.emplace_back(b.control, b.page);
+    for (const TQualifierBinding &b : m_qualifiers)
+        controls.emplace_back(b.control, b.page);
+    for (const TDateBinding &b : m_dates)
+        controls.emplace_back(b.control, b.page);
+    return controls;
+}
+
+QString TPersonStdView::fieldValue(const QWidget *control)
+{
+    if (auto *date = qobject_cast<const TRDatum *>(control)) {
+        // A text that is no date differs from every date.
+        const std::optional<GenDate> shown = date->shownDate();
+        return shown ? *shown : u"?"_s + date->text();
+    }
+    if (auto *combo = qobject_cast<const QComboBox *>(control))
+        return combo->isEditable() ? combo->currentText() : QString::number(combo->currentIndex());
+    if (auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (auto *memo = qobject_cast<const QPlainTextEdit *>(control))
+        return memo->toPlainText();
+    if (auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->isChecked() ? u"1"_s : u"0"_s;
+    Q_ASSERT(false);
+    return QString();
+}
+
+void TPersonStdView::rememberShownValues()
+{
+    for (const auto &[control, page] : fieldControls())
+        if ((page < 0 || m_pageLoaded[size_t(page)]) && !m_shownValues.contains(control))
+            m_shownValues.insert(control, fieldValue(control));
+}
+
+bool TPersonStdView::fieldsDifferFromShown() const
+{
+    if (m_edited && m_shownSex != m_edited->Geschlecht)
+        return true;
+    for (auto it = m_shownValues.cbegin(); it != m_shownValues.cend(); ++it)
+        if (fieldValue(it.key()) != it.value())
+            return true;
+    return false;
+}
+
+void TPersonStdView::showModified()
+{
+    m_saveBtn->setEnabled(m_fieldsChanged || m_otherChanges || (m_edited && m_edited->Modified));
+}
+
 void TPersonStdView::dataChange()
 {
     if (m_loading || readOnly() || !m_edited)
         return;
-    m_edited->Modified = true;
-    AnyDataChanged();
+    m_fieldsChanged = fieldsDifferFromShown();
+    showModified();
 }
 
 void TPersonStdView::headerChange()
@@ -255,8 +316,8 @@ void TPersonStdView::headerChange()
 
 void TPersonStdView::AnyDataChanged()
 {
-    if (!m_saveBtn->isEnabled())
-        m_saveBtn->setEnabled(true);
+    m_otherChanges = true;
+    showModified();
 }
 
 void TPersonStdView::sexClicked(int sex)
@@ -451,7 +512,7 @@ bool TPersonStdView::SaveBtnClick()
         return true;   // nothing to save
     if (!commitFocusedDate())
         return false;
-    if (m_edited->Modified) {
+    if (m_edited->Modified || m_fieldsChanged) {
         copyPagesIntoRecord();
         m_edited->update();
         m_edited->Modified = false;
@@ -482,6 +543,8 @@ bool TPersonStdView::SaveBtnClick()
         saveModifiedMedia(m_edited->media());
     if (m_pageLoaded[pgDiverses] && m_facts->count() > 0)
         m_facts->save(*m_edited);
+    m_fieldsChanged = false;
+    m_otherChanges = false;
     m_saveBtn->setEnabled(false);
     m_pageLoaded.fill(false);
     updateCaption();

@@ -5,11 +5,14 @@
 #include "shell/AhnenViewM.h"
 #include "store/HelpLists.h"
 
+#include <QHash>
 #include <QListWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QButtonGroup;
 class QGroupBox;
@@ -189,7 +192,8 @@ private:
     // A label of the pages, its text shown as it stands.
     static QLabel *caption(const QString &text);
     THelpListCombo *helpCombo(THelpList list, const QString &name, bool startWithUpper = false);
-    TRDatum *dateField(const QString &name);
+    // A date field whose error messages are headed by `event` ("Tod").
+    TRDatum *dateField(const QString &name, const QString &event);
     TRDatumZusatz *qualifierField(const QString &name);
     // The group box of one event: `check` (if any) on top, then
     // `firstCaption` with the fields of `firstRow` side by side, "Ort:" and
@@ -213,6 +217,17 @@ private:
     void loadElternKinderPage();
     void copyPagesIntoRecord();
     bool commitFocusedDate();
+
+    // Modified state (see m_shownValues).
+    // The controls that show the record's own columns, each with the page it
+    // stands on (-1: filled with the header).
+    std::vector<std::pair<QWidget *, int>> fieldControls() const;
+    // What a field control shows; equal texts mean an equal value.
+    static QString fieldValue(const QWidget *control);
+    // Takes what the filled field controls show now as their unchanged values.
+    void rememberShownValues();
+    bool fieldsDifferFromShown() const;
+    void showModified();
     void dataChange();
     void headerChange();
     void sexClicked(int sex);
@@ -257,6 +272,21 @@ private:
     std::array<bool, kPageCount> m_pageLoaded{};
     bool m_loading = false;
     bool m_releasing = false;    // the window goes away without asking again
+
+    // Modified state: the save button is on while m_fieldsChanged,
+    // m_otherChanges or the record's own Modified flag is set (the last
+    // stands for record edits no control shows: a cleared dangling parent
+    // number, a proposed married name).
+    // m_shownValues: fieldValue() of each field control when it was last
+    //   filled from the record; controls of pages not yet filled are absent.
+    // m_fieldsChanged: a field control shows other than that, or the sex
+    //   differs from the record. Recomputed on every change of a field, so
+    //   an edit taken back (Bearbeiten -> Rückgängig, or retyped) is none.
+    // m_otherChanges: marriages, links, media or facts were edited; they
+    //   wait in their own Modified flags and count until saved.
+    QHash<const QWidget *, QString> m_shownValues;
+    bool m_fieldsChanged = false;
+    bool m_otherChanges = false;
     int m_menuTarget = 0;
     int m_currentMarriage = -1;
     int m_shownSex = 2;          // what the radio buttons show

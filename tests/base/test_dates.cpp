@@ -60,6 +60,34 @@ TEST(Calendar, LeapYearsAndMonthLengths)
     }
 }
 
+TEST(Calendar, PossibleDates)
+{
+    struct Case { const char *name; int day, month, year; bool possible; };
+    const Case cases[] = {
+        {"complete",                      5,  3, 1850, true},
+        {"last day of April",            30,  4, 1850, true},
+        {"31 April",                     31,  4, 1850, false},
+        {"31 February",                  31,  2, 1900, false},
+        {"29 February, not a leap year", 29,  2, 1900, false},
+        {"29 February, leap year",       29,  2, 1904, true},
+        {"29 February 2000",             29,  2, 2000, true},
+        {"29 February 1700 (Gregorian)", 29,  2, 1700, false},
+        {"day dropped in October 1582",  10, 10, 1582, true},
+        {"29 February, year unknown",    29,  2,    0, true},
+        {"30 February, year unknown",    30,  2,    0, false},
+        {"day 31, month unknown",        31,  0, 1850, true},
+        {"month and year only",           0,  2, 1900, true},
+        {"nothing known",                 0,  0,    0, true},
+        {"day 32",                       32,  0, 1850, false},
+        {"month 13",                      0, 13, 1850, false},
+        {"negative day",                 -1,  3, 1850, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(isPossibleDate(c.day, c.month, c.year), c.possible);
+    }
+}
+
 TEST(Calendar, DayOfYearAndWeekdayAgreeWithTheRealCalendar)
 {
     // Every day of a leap year, a common year and a century year against QDate.

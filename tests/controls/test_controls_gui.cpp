@@ -1,10 +1,12 @@
 #include "controls/DakoComp.h"
 #include "controls/DateEntry.h"
 #include "base/UserInterface.h"
+#include "common/LineEditRoom.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -55,11 +57,16 @@ struct TDateForm
         window.activateWindow();
         return QTest::qWaitForWindowActive(&window);
     }
-    // Enters the field and types `keys` from its first position.
-    void type(const QString &keys)
+    // Enters the field by Tab and types `keys` from its first position, or
+    // over its whole text, which Tab selects.
+    void type(const QString &keys, bool overSelection = false)
     {
+        // The window gives the field the focus when it is activated.
+        if (datum->hasFocus())
+            leave();
         datum->setFocus(Qt::TabFocusReason);
-        datum->setCursorPosition(0);
+        if (!overSelection)
+            datum->setCursorPosition(0);
         QTest::keyClicks(datum, keys);
     }
     void leave() { other->setFocus(Qt::TabFocusReason); }
@@ -74,6 +81,9 @@ private slots:
     void dateField_data();
     void dateField();
     void dateFieldRefusesInvalidDate();
+    void dateFieldRefusesImpossibleDayNamingTheField();
+    void dateFieldKeepsAnUntouchedStoredDate();
+    void dateFieldFitsItsWidestText();
     void dateFieldBackspaceTypesZero();
     void dateFieldOwnReformattingIsNoChange();
     void readOnlyDateFieldKeepsDisplayForm();
@@ -92,27 +102,54 @@ private slots:
 
 void TestControlsGui::dateField_data()
 {
+    QTest::addColumn<QString>("before");    // the stored date when the field is entered
+    QTest::addColumn<bool>("overSelection");
     QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("typed");     // the text when typing is done
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("complete") << u"05031850"_s << u"1850.03.05"_s << u"05.03.1850"_s;
-    QTest::newRow("blank day") << u"  031850"_s << u"1850.03.00"_s << u"Mär 1850"_s;
-    QTest::newRow("only year") << u"00001850"_s << u"1850.00.00"_s << u"1850"_s;
-    QTest::newRow("all zeros") << u"00000000"_s << u"0000.00.00"_s << QString();
-    QTest::newRow("day 31 in February") << u"31021850"_s << u"1850.02.31"_s << u"31.02.1850"_s;
+    const QString none = kNoDate;
+    const QString filled = u"1900.01.02"_s;
+    // Typed into an empty field.
+    QTest::newRow("complete") << none << false << u"05.03.1850"_s << u"05.03.1850"_s << u"1850.03.05"_s << u"05.03.1850"_s;
+    QTest::newRow("eight digits") << none << false << u"05031850"_s << u"05031850"_s << u"1850.03.05"_s << u"05.03.1850"_s;
+    QTest::newRow("year") << none << false << u"1872"_s << u"1872"_s << u"1872.00.00"_s << u"1872"_s;
+    QTest::newRow("month and year") << none << false << u"3.1872"_s << u"3.1872"_s << u"1872.03.00"_s << u"Mär 1872"_s;
+    QTest::newRow("two-digit month and year") << none << false << u"03.1872"_s << u"03.1872"_s << u"1872.03.00"_s
+                                              << u"Mär 1872"_s;
+    QTest::newRow("short day and month") << none << false << u"1.3.1872"_s << u"1.3.1872"_s << u"1872.03.01"_s
+                                         << u"01.03.1872"_s;
+    QTest::newRow("letters are not taken") << none << false << u"ab1872"_s << u"1872"_s << u"1872.00.00"_s << u"1872"_s;
+    QTest::newRow("nothing") << none << false << QString() << QString() << none << QString();
+    // Typed over the whole text, which the focus arriving by Tab selects.
+    QTest::newRow("year over a date") << filled << true << u"1872"_s << u"1872"_s << u"1872.00.00"_s << u"1872"_s;
+    QTest::newRow("month over a date") << filled << true << u"3.1872"_s << u"3.1872"_s << u"1872.03.00"_s
+                                       << u"Mär 1872"_s;
+    // Typed from the first position of a date: digits replace digits.
+    QTest::newRow("overwritten") << filled << false << u"05031850"_s << u"05.03.1850"_s << u"1850.03.05"_s
+                                 << u"05.03.1850"_s;
+    QTest::newRow("blanks type zeros") << filled << false << u"  031850"_s << u"00.03.1850"_s << u"1850.03.00"_s
+                                       << u"Mär 1850"_s;
+    QTest::newRow("day and month cleared") << filled << false << u"0000"_s << u"00.00.1900"_s << u"1900.00.00"_s
+                                           << u"1900"_s;
+    QTest::newRow("typing beyond the end") << filled << false << u"050318501"_s << u"05.03.1850"_s << u"1850.03.05"_s
+                                           << u"05.03.1850"_s;
 }
 
 void TestControlsGui::dateField()
 {
+    QFETCH(QString, before);
+    QFETCH(bool, overSelection);
     QFETCH(QString, keys);
+    QFETCH(QString, typed);
     QFETCH(QString, stored);
     QFETCH(QString, shown);
     TRecordingUserInterface ui;
     TDateForm form;
     QVERIFY(form.show());
-    form.type(keys);
-    // Blanks are typed as zeros.
-    QCOMPARE(form.datum->displayText(), dateEditText(stored));
+    form.datum->setDatum(before);
+    form.type(keys, overSelection);
+    QCOMPARE(form.datum->displayText(), typed);
     form.leave();
     QCOMPARE(form.datum->datum(), stored);
     QCOMPARE(form.datum->text(), shown);
@@ -147,6 +184,83 @@ void TestControlsGui::dateFieldRefusesInvalidDate()
         form.leave();
         QCOMPARE(form.datum->datum(), c.keys.right(4) + u".01.12"_s);
         QCOMPARE(ui.errors.size(), 1);
+    }
+}
+
+void TestControlsGui::dateFieldRefusesImpossibleDayNamingTheField()
+{
+    const struct { const char *name; QString keys; QString error; } cases[] = {
+        {"31 February", u"31.02.1900"_s, u"Tod: Den 31.02.1900 gibt es nicht: der Februar 1900 hat 28 Tage."_s},
+        {"29 February 1900", u"29021900"_s, u"Tod: Den 29.02.1900 gibt es nicht: der Februar 1900 hat 28 Tage."_s},
+        {"month 13", u"13.1900"_s, u"Tod: "_s + invalidDateMessage()},
+    };
+    for (const auto &c : cases) {
+        TRecordingUserInterface ui;
+        TDateForm form;
+        form.datum->setFieldName(u"Tod"_s);
+        QVERIFY(form.show());
+        form.type(c.keys);
+        QVERIFY2(!form.datum->shownDate(), c.name);
+        form.leave();
+        QCOMPARE(form.datum->datum(), kNoDate);
+        QTRY_VERIFY2(ui.errors == QStringList{c.error}, c.name);
+        QVERIFY2(form.datum->hasFocus(), c.name);
+        QCOMPARE(form.datum->displayText(), c.keys);
+        // Corrected, the date is taken.
+        form.datum->selectAll();
+        QTest::keyClicks(form.datum, u"28.02.1900"_s);
+        QCOMPARE(form.datum->shownDate().value_or(QString()), u"1900.02.28"_s);
+        form.leave();
+        QCOMPARE(form.datum->datum(), u"1900.02.28"_s);
+        QCOMPARE(ui.errors.size(), 1);
+    }
+}
+
+// A date stored before the check (imported, say) does not trap the user in
+// the field; only a new text is checked.
+void TestControlsGui::dateFieldKeepsAnUntouchedStoredDate()
+{
+    TRecordingUserInterface ui;
+    TDateForm form;
+    form.datum->setFieldName(u"Geburt"_s);
+    QVERIFY(form.show());
+    form.datum->setDatum(u"1900.02.31"_s);
+    form.datum->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form.datum->displayText(), u"31.02.1900"_s);
+    QCOMPARE(form.datum->shownDate().value_or(QString()), u"1900.02.31"_s);
+    form.leave();
+    QCOMPARE(form.datum->datum(), u"1900.02.31"_s);
+    QVERIFY(form.datum->commitEdit());
+    QCOMPARE(ui.errors, QStringList());
+
+    form.type(u"30"_s);
+    form.leave();
+    QTRY_COMPARE(ui.errors, QStringList{u"Geburt: Den 30.02.1900 gibt es nicht: der Februar 1900 hat 28 Tage."_s});
+    QCOMPARE(form.datum->datum(), u"1900.02.31"_s);
+}
+
+// Every text the field shows fits without scrolling, at the default font
+// and at a larger one: a scrolled text loses its first digit.
+void TestControlsGui::dateFieldFitsItsWidestText()
+{
+    const int defaultSize = TRDatum().font().pointSize();
+    for (const int pointSize : {defaultSize, 14}) {
+        QWidget window;
+        auto *layout = new QHBoxLayout(&window);
+        auto *datum = new TRDatum;
+        QFont font = datum->font();
+        font.setPointSize(pointSize);
+        datum->setFont(font);
+        layout->addWidget(datum, 1);
+        layout->addWidget(new TREdit, 100);
+        // Far too narrow: the layout must still give the field its room.
+        window.resize(40, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QString &text : {u"00.00.0000"_s, u"88.88.8888"_s, u"Mär 1850"_s, u"tt.mm.jjjj"_s}) {
+            const QString trace = text + u" at "_s + QString::number(pointSize) + u" pt"_s;
+            QVERIFY2(lineEditTextRoom(datum) >= lineEditTextNeed(datum, text), qPrintable(trace));
+        }
     }
 }
 

@@ -1,4 +1,6 @@
+#include "common/LineEditRoom.h"
 #include "common/ScriptedUserInterface.h"
+#include "controls/DateEntry.h"
 #include "common/TestFamily.h"
 #include "person/DiverseCompM.h"
 #include "person/PersonDialogsM.h"
@@ -1265,6 +1267,169 @@ private slots:
         QCOMPARE(control<QComboBox>(view, u"Ort"_s)->currentText(), u"Thun"_s);
         QVERIFY(saveBtn(view)->isEnabled());
         QCOMPARE(stored(kHans)->Ort, QString());
+    }
+
+    // ------------------------------------------------------------ dates
+
+    // A day its month does not have is refused by the field, which names
+    // itself; nothing reaches the record, the caption or the change log.
+    void impossibleDayIsRefused_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("corrected");
+        QTest::newRow("Tod") << 0 << u"TodDat"_s << u"31.02.1900"_s
+                             << u"Tod: Den 31.02.1900 gibt es nicht: der Februar 1900 hat 28 Tage."_s << u"1900.02.28"_s;
+        QTest::newRow("Geburt") << 0 << u"GeburtDat"_s << u"29.2.1900"_s
+                                << u"Geburt: Den 29.02.1900 gibt es nicht: der Februar 1900 hat 28 Tage."_s
+                                << u"1900.02.28"_s;
+        QTest::newRow("Taufe") << int(TPersonStdView::pgDetails) << u"TaufDat"_s << u"31041850"_s
+                               << u"Taufe: Den 31.04.1850 gibt es nicht: der April 1850 hat 30 Tage."_s
+                               << u"1850.02.28"_s;
+        QTest::newRow("Bestattung") << int(TPersonStdView::pgDetails) << u"BestattDat"_s << u"30.2."_s
+                                    << u"Bestattung: Den 30.02. gibt es nicht: der Februar hat höchstens 29 Tage."_s
+                                    << u"1900.02.28"_s;
+    }
+
+    void impossibleDayIsRefused()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        QFETCH(QString, error);
+        QFETCH(QString, corrected);
+        TPersonStdView *view = open(kHans);
+        view->pages()->setCurrentIndex(page);
+        const QString caption = view->windowTitle();
+        const int logLines = int(changeLogLines(m_dir->path()).size());
+        auto *date = control<TRDatum>(view, field);
+        typeInto(date, keys);
+        QVERIFY(!view->SaveBtnClick());
+        QTRY_COMPARE(m_ui->errors, QStringList{error});
+        QVERIFY(date->hasFocus());
+        auto storedDates = [this] {
+            const std::unique_ptr<TPersonDetail> hans = stored(kHans);
+            return QMap<QString, QString>{{u"GeburtDat"_s, normalizeGenDate(hans->Geburt)},
+                                          {u"TodDat"_s, normalizeGenDate(hans->Tod)},
+                                          {u"TaufDat"_s, normalizeGenDate(hans->Taufe)},
+                                          {u"BestattDat"_s, normalizeGenDate(hans->Bestattung)}};
+        };
+        for (const QString &d : storedDates())
+            QCOMPARE(d, kNoDate);
+        QCOMPARE(view->windowTitle(), caption);
+        QCOMPARE(changeLogLines(m_dir->path()).size(), logLines);
+        QVERIFY(saveBtn(view)->isEnabled());
+
+        date->selectAll();
+        QTest::keyClicks(date, dateEditText(corrected));
+        QVERIFY(view->SaveBtnClick());
+        const QMap<QString, QString> dates = storedDates();
+        for (auto it = dates.cbegin(); it != dates.cend(); ++it)
+            QCOMPARE(it.value(), it.key() == field ? corrected : kNoDate);
+        QCOMPARE(m_ui->errors.size(), 1);
+    }
+
+    // Bearbeiten -> Rückgängig takes the last typing back in the focused
+    // control (QLineEdit::undo and its kind); the form is then unchanged
+    // and neither keeps its save button on nor asks on closing.
+    void undoneEditLeavesTheFormUnchanged_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("Vorname") << 0 << u"Vorname"_s << u"x"_s;
+        QTest::newRow("Geburt") << 0 << u"GeburtDat"_s << u"1850"_s;
+        QTest::newRow("Beruf") << 0 << u"Beruf"_s << u"Bauer"_s;
+        QTest::newRow("Kommentar") << 0 << u"Kommentar"_s << u"Notiz"_s;
+        QTest::newRow("PLZ") << int(TPersonStdView::pgDetails) << u"PLZ"_s << u"3000"_s;
+        QTest::newRow("Taufe") << int(TPersonStdView::pgDetails) << u"TaufDat"_s << u"3.1850"_s;
+    }
+
+    void undoneEditLeavesTheFormUnchanged()
+    {
+        QFETCH(int, page);
+        QFETCH(QString, field);
+        QFETCH(QString, keys);
+        TPersonStdView *view = open(kHans);
+        view->pages()->setCurrentIndex(page);
+        QWidget *w = control<QWidget>(view, field);
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_End);
+        QTest::keyClicks(w, keys);
+        QVERIFY(view->isModified());
+
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            combo->lineEdit()->undo();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->undo();
+        else
+            qobject_cast<QPlainTextEdit *>(w)->undo();
+        QVERIFY(!view->isModified());
+        QVERIFY(!saveBtn(view)->isEnabled());
+
+        // Typed again, it is a change again.
+        QTest::keyClicks(w, keys);
+        QVERIFY(view->isModified());
+        if (auto *combo = qobject_cast<QComboBox *>(w))
+            combo->lineEdit()->undo();
+        else if (auto *edit = qobject_cast<QLineEdit *>(w))
+            edit->undo();
+        else
+            qobject_cast<QPlainTextEdit *>(w)->undo();
+        control<QWidget>(view, u"Nachname"_s)->setFocus(Qt::TabFocusReason);
+        QVERIFY(!view->isModified());
+        view->CloseBtnClick();
+        processDeletes();
+        QCOMPARE(m_ui->questions, QStringList());
+        QVERIFY(!m_manager->findPersonWindow(kHans));
+    }
+
+    // The same value typed anew is no change either; another one is.
+    void retypedValueIsNoChange()
+    {
+        TPersonStdView *view = open(kHans);
+        auto *vorname = control<QComboBox>(view, u"Vorname"_s);
+        vorname->lineEdit()->selectAll();
+        typeInto(vorname, u"Hans"_s);
+        QVERIFY(!view->isModified());
+        auto *geburt = control<TRDatum>(view, u"GeburtDat"_s);
+        typeInto(geburt, u"00.00.0000"_s);
+        QVERIFY(!view->isModified());
+        control<QRadioButton>(view, u"Frau"_s)->click();   // refused: Hans has children
+        QVERIFY(!view->isModified());
+        vorname->lineEdit()->selectAll();
+        typeInto(vorname, u"Hanss"_s);
+        QVERIFY(view->isModified());
+        // A relation edit is not taken back by a field.
+        QTest::keyClick(vorname->lineEdit(), Qt::Key_Backspace);
+        QVERIFY(!view->isModified());
+        view->AnyDataChanged();
+        QVERIFY(view->isModified());
+    }
+
+    // Each date field shows "00.00.0000" whole at the default font: a field
+    // too narrow scrolls its text and cuts off the first digit.
+    void everyDateFieldFitsItsText()
+    {
+        TPersonStdView *view = open(kHans);
+        QCOMPARE(view->logicalDpiX(), 96);
+        int checked = 0;
+        for (const int page : {int(TPersonStdView::pgPerson), int(TPersonStdView::pgDetails),
+                               int(TPersonStdView::pgEhe)}) {
+            view->pages()->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+            for (TRDatum *date : view->findChildren<TRDatum *>()) {
+                if (!date->isVisible())
+                    continue;
+                ++checked;
+                QVERIFY2(lineEditTextRoom(date) >= lineEditTextNeed(date, u"00.00.0000"_s),
+                         qPrintable(date->objectName() + u": "_s + QString::number(lineEditTextRoom(date))));
+            }
+        }
+        // GeburtDat and TodDat on each page, TaufDat, BestattDat, HeiratDat, ScheidDat.
+        QCOMPARE(checked, 10);
     }
 };
 
