@@ -1,6 +1,7 @@
 // Child windows of the main window live and die with their frame: every way
 // of closing one leaves no empty frame, and a window made again after its
 // close is a new, working one. Tool windows open inside the main window.
+#include "common/TestDatabase.h"
 #include "common/ScriptedUserInterface.h"
 #include "search/SelectedPersonsM.h"
 #include "search/SuchenSimpleDlgM.h"
@@ -23,19 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A database "Familie Muster" in `dir` + "/db" without the tip of the day.
-QString createTestDatabase(const QTemporaryDir &dir)
-{
-    const QString db = dir.filePath(u"db"_s);
-    if (!createDatabase(db, db + u"/Media"_s, u"Familie Muster"_s))
-        return QString();
-    const QString kl = db + u"/Kinlore.kl"_s;
-    TIniFile file(kl);
-    file.writeString(u"Options"_s, u"8"_s, u"False"_s);
-    file.updateFile();
-    return kl;
-}
 
 // Frames deleted on close go at the next event-loop turn; so do the
 // queued closes of frames whose content went.

@@ -1,4 +1,5 @@
 // The main window's menus and tool bar as the command registry builds them.
+#include "common/TestDatabase.h"
 #include "MainWindowDump.h"
 #include "common/ScriptedUserInterface.h"
 #include "search/SelectedPersonsM.h"
@@ -26,19 +27,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A database "Familie Muster" in `dir` + "/db" without the tip of the day.
-QString createTestDatabase(const QTemporaryDir &dir)
-{
-    const QString db = dir.filePath(u"db"_s);
-    if (!createDatabase(db, db + u"/Media"_s, u"Familie Muster"_s))
-        return QString();
-    const QString kl = db + u"/Kinlore.kl"_s;
-    TIniFile file(kl);
-    file.writeString(u"Options"_s, u"8"_s, u"False"_s);
-    file.updateFile();
-    return kl;
-}
 
 const QString kGoldenMenus = QStringLiteral(KINLORE_SHELL_TEST_DATA "/main_window_menus.txt");
 

@@ -1,3 +1,4 @@
+#include "common/TestDatabase.h"
 #include "controls/DakoComp.h"
 #include "relationship/VerwandtschaftM.h"
 #include "shell/AccessLayerHooks.h"
@@ -96,23 +97,6 @@ class TStubbornView : public QWidget
 protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
-
-// Creates a database "Familie Muster" in `dir` + "/db" (no main window may
-// exist yet: the quiet user interface answers the creation's question).
-// Tips are switched off unless asked for.
-QString createTestDatabase(const QTemporaryDir &dir, bool tips = false)
-{
-    const QString db = dir.filePath(u"db"_s);
-    if (!createDatabase(db, db + u"/Media"_s, u"Familie Muster"_s))
-        return QString();
-    const QString kl = db + u"/Kinlore.kl"_s;
-    if (!tips) {
-        TIniFile file(kl);
-        file.writeString(u"Options"_s, u"8"_s, u"False"_s);
-        file.updateFile();
-    }
-    return kl;
-}
 
 const QString kBaseCaption = u"Kinlore 6.0.15 "_s;
 

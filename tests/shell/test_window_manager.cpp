@@ -6,6 +6,7 @@
 //
 // Skips when Xvfb or openbox is not installed. With KINLORE_SCREENSHOT_DIR
 // set it saves the screenshot of the help lists there.
+#include "common/TestDatabase.h"
 #include "common/ScriptedUserInterface.h"
 #include "search/SelectedPersonsM.h"
 #include "shell/AccessLayerHooks.h"
@@ -96,18 +97,6 @@ private:
     QProcess m_windowManager;
     QString m_display;
 };
-
-QString createTestDatabase(const QTemporaryDir &dir)
-{
-    const QString db = dir.filePath(u"db"_s);
-    if (!createDatabase(db, db + u"/Media"_s, u"Familie Muster"_s))
-        return QString();
-    const QString kl = db + u"/Kinlore.kl"_s;
-    TIniFile file(kl);
-    file.writeString(u"Options"_s, u"8"_s, u"False"_s);
-    file.updateFile();
-    return kl;
-}
 
 void settle()
 {
