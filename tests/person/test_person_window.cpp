@@ -1358,7 +1358,7 @@ private slots:
         w->setFocus(Qt::TabFocusReason);
         QTest::keyClick(w, Qt::Key_End);
         QTest::keyClicks(w, keys);
-        QVERIFY(view->isModified());
+        QVERIFY(saveBtn(view)->isEnabled());
 
         if (auto *combo = qobject_cast<QComboBox *>(w))
             combo->lineEdit()->undo();
@@ -1366,12 +1366,11 @@ private slots:
             edit->undo();
         else
             qobject_cast<QPlainTextEdit *>(w)->undo();
-        QVERIFY(!view->isModified());
         QVERIFY(!saveBtn(view)->isEnabled());
 
         // Typed again, it is a change again.
         QTest::keyClicks(w, keys);
-        QVERIFY(view->isModified());
+        QVERIFY(saveBtn(view)->isEnabled());
         if (auto *combo = qobject_cast<QComboBox *>(w))
             combo->lineEdit()->undo();
         else if (auto *edit = qobject_cast<QLineEdit *>(w))
@@ -1379,7 +1378,7 @@ private slots:
         else
             qobject_cast<QPlainTextEdit *>(w)->undo();
         control<QWidget>(view, u"Nachname"_s)->setFocus(Qt::TabFocusReason);
-        QVERIFY(!view->isModified());
+        QVERIFY(!saveBtn(view)->isEnabled());
         view->CloseBtnClick();
         processDeletes();
         QCOMPARE(m_ui->questions, QStringList());
@@ -1393,20 +1392,20 @@ private slots:
         auto *vorname = control<QComboBox>(view, u"Vorname"_s);
         vorname->lineEdit()->selectAll();
         typeInto(vorname, u"Hans"_s);
-        QVERIFY(!view->isModified());
+        QVERIFY(!saveBtn(view)->isEnabled());
         auto *geburt = control<TRDatum>(view, u"GeburtDat"_s);
         typeInto(geburt, u"00.00.0000"_s);
-        QVERIFY(!view->isModified());
+        QVERIFY(!saveBtn(view)->isEnabled());
         control<QRadioButton>(view, u"Frau"_s)->click();   // refused: Hans has children
-        QVERIFY(!view->isModified());
+        QVERIFY(!saveBtn(view)->isEnabled());
         vorname->lineEdit()->selectAll();
         typeInto(vorname, u"Hanss"_s);
-        QVERIFY(view->isModified());
+        QVERIFY(saveBtn(view)->isEnabled());
         // A relation edit is not taken back by a field.
         QTest::keyClick(vorname->lineEdit(), Qt::Key_Backspace);
-        QVERIFY(!view->isModified());
+        QVERIFY(!saveBtn(view)->isEnabled());
         view->AnyDataChanged();
-        QVERIFY(view->isModified());
+        QVERIFY(saveBtn(view)->isEnabled());
     }
 
     // Each date field shows "00.00.0000" whole at the default font: a field
