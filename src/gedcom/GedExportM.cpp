@@ -2,6 +2,7 @@
 
 #include "gedcom/GedExporter.h"
 #include "store/AhnenDB.h"
+#include "shell/ChildWindowM.h"
 #include "shell/DeskViewM.h"
 #include "shell/JobRunnerM.h"
 
@@ -132,13 +133,7 @@ TGedExport::TGedExport(const QString &fileName, const TPersonSelectionView *sele
             jobRunner().requestStop();
     });
     connect(selectPersonBtn, &QPushButton::clicked, this, &TGedExport::selectPersonBtnClick);
-    connect(close, &QPushButton::clicked, this, [this] {
-        // Inside an MDI area the sub-window is what closes.
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->close();
-        else
-            this->close();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeChildWindow(this); });
 }
 
 std::function<void()> &TGedExport::showPersonSelection()

@@ -610,7 +610,6 @@ void TDeskView::setProgressTarget(QProgressBar *bar, QWidget *statusField)
 void TDeskView::beginProgress(const QString &caption, qint64 total)
 {
     m_progressTotal = total;
-    m_progressDone = 0;
     m_activeProgress = m_progressTarget ? m_progressTarget.data() : m_statusProgress;
     m_activeProgress->setRange(0, 1000);
     m_activeProgress->setValue(0);
@@ -624,7 +623,6 @@ void TDeskView::beginProgress(const QString &caption, qint64 total)
 
 bool TDeskView::stepProgress(qint64 done)
 {
-    m_progressDone = done;
     if (m_progressThrottle.due()) {
         if (m_activeProgress && m_progressTotal > 0)
             m_activeProgress->setValue(int(qBound(qint64(0), done * 1000 / m_progressTotal, qint64(1000))));

@@ -206,7 +206,6 @@ private:
     QProgressBar *m_activeProgress = nullptr;
     TProgressThrottle m_progressThrottle;
     qint64 m_progressTotal = 0;
-    qint64 m_progressDone = 0;
 };
 
 // Shows the progress of the walks started in its scope in a window's own bar

@@ -1,8 +1,8 @@
 #include "shell/JobRunnerM.h"
+#include "shell/ChildWindowM.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QTimer>
 #include <QWidget>
 
@@ -33,11 +33,8 @@ bool TGuiJobRunner::mayClose(QWidget *window)
 {
     if (!isRunning())
         return true;
-    // A child window of the main window closes with its frame; closing the
-    // inner widget alone would leave an empty frame behind.
-    QWidget *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
-    QWidget *target = frame ? frame : window;
-    whenIdle(target, [target] { target->close(); });
+    // With its frame, when it is a child window of the main window.
+    whenIdle(window, [window] { closeChildWindow(window); });
     return false;
 }
 
