@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 TGedFamily::TGedFamily(TGedImporter &owner, std::unique_ptr<TGedEntry> first)
-    : TGedObject(owner, std::move(first))
+    : TGedObject(owner, std::move(first)), m_number(m_first->level == 0 ? owner.nextFamilyNumber() : -1)
 {
 }
 
@@ -200,16 +200,8 @@ void TGedFamily::readFamilyEvent(const TFamilyEvent &event, TGedLineSource &sour
 void TGedFamily::finish()
 {
     TPartner &m = *m_marriage;
-    for (int id : m_children) {
-        std::unique_ptr<TPerson> child = recordStore()->getPerson(id);
-        if (!child)
-            continue;
-        if (m.Mann != 0)
-            child->Vater = m.Mann;
-        if (m.Frau != 0)
-            child->Mutter = m.Frau;
-        child->update();
-    }
+    for (int id : m_children)
+        m_owner.linkChild(id, m_number, m.Mann, m.Frau);
     const QString id = m_first->xrefId;
     if (m_parentsOnly && !m_hasData)
         return;   // the children have their parents; there was no marriage row

@@ -111,9 +111,6 @@ bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
     return true;
 }
 
-// Shared NOTE records and SOUR records may be referenced before they appear,
-// so one pass over the file collects their texts first: a note's text with
-// its CONC/CONT lines, and a source's title (else author, publication, text).
 void TGedImporter::appendCommentLater(int personId, const QStringList &lines)
 {
     m_pendingComments.emplace_back(personId, lines);
@@ -133,6 +130,10 @@ void TGedImporter::appendPendingComments()
     m_pendingComments.clear();
 }
 
+// Shared NOTE records and SOUR records may be referenced before they appear,
+// so one pass over the file collects their texts first: a note's text with
+// its CONC/CONT lines, and a source's title (else author, publication, text).
+// The same pass notes the spouses and children of each FAM record.
 void TGedImporter::collectSharedRecords(TGedLineSource &source)
 {
     m_quiet = true;
@@ -156,12 +157,17 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
         }
     };
     int partLevel = 0;
+    int family = -1;                  // number of the FAM record being read
     while (entry.level >= 0) {
         if (entry.level == 0) {
             finishSource();
             record = None;
             target = nullptr;
-            if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
+            family = -1;
+            if (entry.tag == u"FAM") {
+                family = int(m_families.size());
+                m_families.emplace_back();
+            } else if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
                 record = Note;
                 target = &m_notes[entry.xrefId];
                 *target = entry.untrimmedValue;
@@ -172,6 +178,13 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
                 record = Source;
                 sourceId = entry.xrefId;
             }
+        } else if (family >= 0) {
+            if (entry.level == 1 && entry.tag == u"HUSB")
+                m_families[size_t(family)].husb = pointerId(entry.value);
+            else if (entry.level == 1 && entry.tag == u"WIFE")
+                m_families[size_t(family)].wife = pointerId(entry.value);
+            else if (entry.level == 1 && entry.tag == u"CHIL" && !pointerId(entry.value).isEmpty())
+                m_childFamilies[pointerId(entry.value)].push_back(family);
         } else if (record != None && target && entry.level == partLevel + 1
                    && (entry.tag == u"CONC" || entry.tag == u"CONT")) {
             if (entry.tag == u"CONT")
@@ -259,6 +272,7 @@ TGedImportSummary TGedImporter::run()
         source.open(m_fileName, charset, m_bomLength);
         complete = readAllRecords(source);
         if (complete) {
+            settleChildLinks();
             appendPendingComments();
             complete = m_target.commitImport();
         }
@@ -284,10 +298,122 @@ TGedImportSummary TGedImporter::run()
     return m_summary;
 }
 
+bool TGedImporter::predictParents(const QString &xref, int &vater, int &mutter)
+{
+    m_lastPrediction.clear();
+    const auto families = m_childFamilies.constFind(xref);
+    if (xref.isEmpty() || families == m_childFamilies.constEnd())
+        return false;
+    int v = 0;
+    int m = 0;
+    for (const int family : *families) {
+        const TFamilyLinks &links = m_families[size_t(family)];
+        const int mann = knownPersonId(links.husb);
+        const int frau = knownPersonId(links.wife);
+        if ((mann == 0 && !links.husb.isEmpty()) || (frau == 0 && !links.wife.isEmpty())) {
+            m_lastPrediction.clear();
+            return false;
+        }
+        m_lastPrediction.push_back({family, mann, frau});
+        v = mann != 0 ? mann : v;
+        m = frau != 0 ? frau : m;
+    }
+    vater = v;
+    mutter = m;
+    return true;
+}
+
+void TGedImporter::storedWithPredictedParents(int id)
+{
+    Q_ASSERT(!m_lastPrediction.empty());
+    m_predicted.insert(id, TPrediction{std::move(m_lastPrediction), 0});
+    m_lastPrediction.clear();
+}
+
+void TGedImporter::placeholderParents(int id, int &vater, int &mutter) const
+{
+    const std::pair<int, int> parents = m_placeholderParents.value(id);
+    vater = parents.first;
+    mutter = parents.second;
+}
+
+void TGedImporter::linkChild(int childId, int family, int mann, int frau)
+{
+    if (m_placeholders.contains(childId)) {
+        std::pair<int, int> &parents = m_placeholderParents[childId];
+        parents.first = mann != 0 ? mann : parents.first;
+        parents.second = frau != 0 ? frau : parents.second;
+        return;
+    }
+    std::unique_ptr<TPerson> child = nullptr;
+    const auto predicted = m_predicted.find(childId);
+    if (predicted != m_predicted.end()) {
+        TPrediction &p = *predicted;
+        if (p.matched < p.families.size() && p.families[p.matched] == TSpouses{family, mann, frau}) {
+            if (++p.matched == p.families.size())
+                m_predicted.erase(predicted);
+            return;   // the row holds the parents already
+        }
+        // Not foreseen: the row must first hold what the families so far gave.
+        child = recordStore()->getPerson(childId);
+        if (child) {
+            child->Vater = child->Mutter = 0;
+            for (size_t i = 0; i < p.matched; ++i) {
+                child->Vater = p.families[i].mann != 0 ? p.families[i].mann : child->Vater;
+                child->Mutter = p.families[i].frau != 0 ? p.families[i].frau : child->Mutter;
+            }
+        }
+        m_predicted.erase(predicted);
+    } else {
+        child = recordStore()->getPerson(childId);
+    }
+    if (!child)
+        return;
+    if (mann != 0)
+        child->Vater = mann;
+    if (frau != 0)
+        child->Mutter = frau;
+    child->update();
+}
+
+void TGedImporter::settleChildLinks()
+{
+    for (auto it = m_placeholderParents.cbegin(); it != m_placeholderParents.cend(); ++it) {
+        if (!m_placeholders.contains(it.key()))
+            continue;
+        std::unique_ptr<TPerson> person = recordStore()->getPerson(it.key());
+        if (!person)
+            continue;
+        person->Vater = it->first;
+        person->Mutter = it->second;
+        person->update();
+    }
+    m_placeholderParents.clear();
+    // Families foreseen but never read (a record that broke off early).
+    for (auto it = m_predicted.cbegin(); it != m_predicted.cend(); ++it) {
+        std::unique_ptr<TPerson> person = recordStore()->getPerson(it.key());
+        if (!person)
+            continue;
+        int vater = 0;
+        int mutter = 0;
+        for (size_t i = 0; i < it->matched; ++i) {
+            vater = it->families[i].mann != 0 ? it->families[i].mann : vater;
+            mutter = it->families[i].frau != 0 ? it->families[i].frau : mutter;
+        }
+        if (person->Vater != vater || person->Mutter != mutter) {
+            person->Vater = vater;
+            person->Mutter = mutter;
+            person->update();
+        }
+    }
+    m_predicted.clear();
+}
+
 bool TGedImporter::readAllRecords(TGedLineSource &source)
 {
     TProgressGuard progress(u"GEDCOM-Datei Import"_s, source.size());
     lineCounter = 0;
+    m_familyNumber = 0;
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);
     bool trailer = false;

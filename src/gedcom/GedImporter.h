@@ -121,8 +121,38 @@ public:
     // record was read.
     void appendCommentLater(int personId, const QStringList &lines);
 
+    // ---- parents of children, set with as few writes as possible
+    //
+    // The first pass notes which families (FAM records, counted in file
+    // order) name each individual as CHIL and whom they name as HUSB and
+    // WIFE. An individual stored before its families is written with the
+    // parents they will give it when every spouse they name has its person
+    // already; each family then only checks that it gives what was written.
+    // A placeholder (created by a reference) takes its parents from the
+    // families read before its record, kept in memory. Whatever the first
+    // pass did not foresee is written as a family always wrote its
+    // children: read, set the parents, write back.
+
+    // The number of the next FAM record of the run (0, 1, ...).
+    int nextFamilyNumber() { return m_familyNumber++; }
+    // Sets `vater`/`mutter` to what the families of individual `xref` will
+    // give a person stored now; false (nothing set) when a spouse has no
+    // person yet or no family names `xref`.
+    bool predictParents(const QString &xref, int &vater, int &mutter);
+    // Person `id` was stored with the parents predictParents just gave.
+    void storedWithPredictedParents(int id);
+    // What placeholder `id` has been given by the families read so far.
+    void placeholderParents(int id, int &vater, int &mutter) const;
+    // Family number `family` with spouses `mann` and `frau` names `childId`
+    // as its child: the child's parents become the known spouses.
+    void linkChild(int childId, int family, int mann, int frau);
+
 private:
     void collectSharedRecords(TGedLineSource &source);
+    // After the last record: writes the parents of placeholders whose own
+    // record never came and corrects children whose foreseen families did
+    // not all give what was written.
+    void settleChildLinks();
     void appendPendingComments();
     // False when the user stopped the run.
     bool readAllRecords(TGedLineSource &source);
@@ -142,4 +172,28 @@ private:
     QString m_charValue;
     int m_bomLength = 0;
     std::vector<std::pair<int, QStringList>> m_pendingComments;
+
+    struct TFamilyLinks   // a FAM record as the first pass saw it
+    {
+        QString husb;     // xref of HUSB; empty: none, or not a pointer
+        QString wife;
+    };
+    struct TSpouses
+    {
+        int family = 0;   // number of the FAM record
+        int mann = 0;
+        int frau = 0;
+        bool operator==(const TSpouses &) const = default;
+    };
+    struct TPrediction    // the families a stored child still expects
+    {
+        std::vector<TSpouses> families;
+        size_t matched = 0;   // families that gave what was foreseen
+    };
+    std::vector<TFamilyLinks> m_families;                // by family number
+    QHash<QString, std::vector<int>> m_childFamilies;    // child xref -> family numbers in file order
+    int m_familyNumber = 0;
+    std::vector<TSpouses> m_lastPrediction;
+    QHash<int, TPrediction> m_predicted;                 // child id -> families still to come
+    QHash<int, std::pair<int, int>> m_placeholderParents;   // placeholder id -> (Vater, Mutter)
 };

@@ -54,12 +54,7 @@ void TGedIndividual::store()
     int id = xref.isEmpty() ? 0 : m_owner.knownPersonId(xref);
     if (id != 0 && m_owner.isPlaceholder(id)) {
         // Created by a reference earlier; a family may have set its parents.
-        if (recordStore()) {
-            if (std::unique_ptr<TPerson> old = recordStore()->getPerson(id)) {
-                p.Vater = old->Vater;
-                p.Mutter = old->Mutter;
-            }
-        }
+        m_owner.placeholderParents(id, p.Vater, p.Mutter);
         p.Id = id;
         if (p.Neu.isEmpty())
             p.Neu = todayGenDate();
@@ -68,10 +63,13 @@ void TGedIndividual::store()
     } else {
         // A second record with a known xref becomes a person of its own:
         // writing it over the first one would lose that one.
+        const bool predicted = id == 0 && m_owner.predictParents(xref, p.Vater, p.Mutter);
         p.insert();
         m_owner.countPerson();
         if (id == 0 && !xref.isEmpty())
             m_owner.rememberPerson(xref, p.Id);
+        if (predicted)
+            m_owner.storedWithPredictedParents(p.Id);
     }
     for (auto &d : m_diverses) {
         d->Id = p.Id;
