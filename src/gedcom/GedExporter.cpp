@@ -611,16 +611,36 @@ void TGedExporter::flushBuffer()
     m_buffer.truncate(0);   // keeps the capacity
 }
 
+namespace {
+
+quint64 pairKey(int a, int b)
+{
+    return (quint64(quint32(a)) << 32) | quint32(b);
+}
+
+} // namespace
+
 int TGedExporter::findMarriage(int mann, int frau)
 {
-    // Siblings mostly follow each other in Id order: the last answer is
-    // asked for again. Nothing writes Ehe.DB during the run.
-    if (m_lastMarriage.mann == mann && m_lastMarriage.frau == frau && m_lastMarriage.valid)
-        return m_lastMarriage.id;
-    TTable &t = *m_marriageLookup;
-    t.setRange({mann, frau}, {mann, frau});
-    m_lastMarriage = {mann, frau, t.eof() ? 0 : t.asInteger(u"Id"_s), true};
-    return m_lastMarriage.id;
+    return m_marriageOfPair.value(pairKey(mann, frau), 0);
+}
+
+void TGedExporter::readMarriagePairs()
+{
+    m_marriageOfPair.clear();
+    TTable &t = m_db.eheTable();
+    t.cancelRange();
+    t.setIndexFieldNames(QString());
+    const int id = t.fieldIndex(u"Id"_s);
+    const int mann = t.fieldIndex(u"Mann"_s);
+    const int frau = t.fieldIndex(u"Frau"_s);
+    // In Id order, so the first row of a pair is the one the index
+    // "Mann;Frau" lists first (it breaks ties by Id).
+    for (t.first(); !t.eof(); t.next()) {
+        const quint64 key = pairKey(t.fieldValueAt(mann).toInt(), t.fieldValueAt(frau).toInt());
+        if (!m_marriageOfPair.contains(key))
+            m_marriageOfPair.insert(key, t.fieldValueAt(id).toInt());
+    }
 }
 
 std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
@@ -634,16 +654,15 @@ std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
         return selectedOnly && parent != 0 && !isSelected(parent) ? 0 : parent;
     };
     if (!selectedOnly || vater != 0) {
-        TTable &t = *m_childLookup;
-        if (selectedOnly && mutter == 0)
-            t.setRange({vater}, {vater});
-        else
-            t.setRange({vater, mutter}, {vater, mutter});
-        for (; !t.eof(); t.next()) {
-            const int id = t.asInteger(u"Id"_s);
-            if (selectedOnly && (!isSelected(id) || effective(t.asInteger(u"Mutter"_s)) != mutter))
+        // Unselected persons are not in m_childRows; the filter stays for
+        // the parents.
+        const bool anyMother = selectedOnly && mutter == 0;
+        auto row = std::lower_bound(m_childRows.begin(), m_childRows.end(),
+                                    TChildRow{vater, anyMother ? std::numeric_limits<int>::min() : mutter, 0});
+        for (; row != m_childRows.end() && row->vater == vater && (anyMother || row->mutter == mutter); ++row) {
+            if (selectedOnly && (!isSelected(row->id) || effective(row->mutter) != mutter))
                 continue;
-            ids.push_back(id);
+            ids.push_back(row->id);
         }
         return ids;
     }
@@ -684,8 +703,6 @@ void TGedExporter::openCursors()
         t->setIndexFieldNames(index);
         return t;
     };
-    m_marriageLookup = lookup(ehe, u"Mann;Frau"_s);
-    m_childLookup = lookup(person, u"Vater;Mutter"_s);
     m_motherLookup = lookup(person, u"Mutter;Geburt"_s);
 }
 
@@ -700,6 +717,7 @@ void TGedExporter::writeRecords()
     TGedExportObject plain(*this);
     plain.writeHeader();
     openCursors();
+    readMarriagePairs();
 
     TGedExportIndividual individual(*this);
     TTable &persons = m_db.personTable();
@@ -712,9 +730,13 @@ void TGedExporter::writeRecords()
         TPersonDetail person;
         m_db.readPersonDetailFields(person);
         individual.writeIndividual(person, selectedOnly);
+        if (person.Vater != 0 || person.Mutter != 0)
+            m_childRows.push_back({person.Vater, person.Mutter, person.Id});
         ++m_summary.persons;
         step();
     }
+
+    std::sort(m_childRows.begin(), m_childRows.end());
 
     TGedExportFamily family(*this);
     TTable &marriages = m_db.eheTable();
@@ -746,7 +768,8 @@ TGedExportSummary TGedExporter::run()
     m_messages.clear();
     m_pairs = TVaterMutterList();
     m_buffer.reserve(kFlushSize + 4096);
-    m_lastMarriage = {};
+    m_marriageOfPair.clear();
+    m_childRows.clear();
     m_writeError.clear();
     m_unencodable = 0;
     m_done = 0;

@@ -201,11 +201,13 @@ public:
     int findMarriage(int mann, int frau);
     // The persons with this Vater and Mutter in the order of that index.
     // With selectedOnly only selected ones, and an unselected parent counts
-    // as 0 (as in FAMC).
+    // as 0 (as in FAMC). Only after the walk over the persons.
     std::vector<int> childrenOfPair(int vater, int mutter);
 
 private:
     void openCursors();
+    // One walk over Ehe.DB: the Id of the first row of each Mann and Frau.
+    void readMarriagePairs();
     void flushBuffer();
     void reportUnwritable(const QString &what);
     void writeRecords();
@@ -224,9 +226,19 @@ private:
     TVaterMutterList m_pairs;
     int m_unencodable = 0;
     std::unique_ptr<TRowRun> m_byMann, m_byFrau, m_byVater, m_byMutter, m_links, m_media, m_diverses;
-    std::unique_ptr<TTable> m_marriageLookup;
-    struct { int mann = 0; int frau = 0; int id = 0; bool valid = false; } m_lastMarriage;
-    std::unique_ptr<TTable> m_childLookup;
+    // What the per-person and per-family look-ups need, held in memory
+    // instead of asking an index per person: (Mann, Frau) -> first Ehe Id,
+    // and (Vater, Mutter, Id) of every written person with a parent, sorted
+    // once the person walk is done (the order of the index "Vater;Mutter").
+    QHash<quint64, int> m_marriageOfPair;
+    struct TChildRow
+    {
+        int vater;
+        int mutter;
+        int id;
+        auto operator<=>(const TChildRow &) const = default;
+    };
+    std::vector<TChildRow> m_childRows;
     std::unique_ptr<TTable> m_motherLookup;
 };
 
