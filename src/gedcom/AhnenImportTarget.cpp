@@ -55,6 +55,16 @@ void TAhnenImportTarget::touchChangeDate(TPersonDetail &person)
     m_db.touchChangeDate(person);
 }
 
+int TAhnenImportTarget::reservePersonId()
+{
+    return m_db.reservePersonId();
+}
+
+void TAhnenImportTarget::insertReservedPerson(TPersonDetail &person)
+{
+    m_db.insertReserved(person);
+}
+
 bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOptions &options, TGedImportRun &run,
                       const std::function<void(const QString &)> &onMessage)
 {

@@ -206,6 +206,8 @@ void TGedFamily::finish()
     if (m_parentsOnly && !m_hasData)
         return;   // the children have their parents; there was no marriage row
     if (m.Mann != 0 && m.Frau != 0) {
+        m_owner.ensureWritten(m.Mann);
+        m_owner.ensureWritten(m.Frau);
         m.insertMarriage();
         m_owner.countMarriage();
     } else if (m.Mann == 0 && m.Frau == 0) {

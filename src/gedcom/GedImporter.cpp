@@ -58,12 +58,32 @@ int TGedImporter::personIdFor(const QString &value)
         return 0;
     if (const int known = m_persons.value(xref, 0))
         return known;
-    TPersonDetail person;
-    person.insert();
-    m_persons.insert(xref, person.Id);
-    m_placeholders.insert(person.Id);
+    const int id = m_target.reservePersonId();
+    m_persons.insert(xref, id);
+    m_placeholders.insert(id);
+    m_unwritten.insert(id);
     ++m_summary.persons;
-    return person.Id;
+    return id;
+}
+
+void TGedImporter::ensureWritten(int id)
+{
+    if (!m_unwritten.remove(id))
+        return;
+    TPersonDetail person;
+    person.Id = id;
+    placeholderParents(id, person.Vater, person.Mutter);
+    m_target.insertReservedPerson(person);
+}
+
+void TGedImporter::storePlaceholder(TPersonDetail &person)
+{
+    Q_ASSERT(m_placeholders.contains(person.Id));
+    if (m_unwritten.remove(person.Id))
+        m_target.insertReservedPerson(person);
+    else
+        person.update();
+    m_placeholders.remove(person.Id);
 }
 
 QString TGedImporter::resolveNote(const QString &value) const
@@ -378,8 +398,10 @@ void TGedImporter::linkChild(int childId, int family, int mann, int frau)
 
 void TGedImporter::settleChildLinks()
 {
+    // Placeholders whose record never came: those with a row get the
+    // parents their families gave, the others are written with them.
     for (auto it = m_placeholderParents.cbegin(); it != m_placeholderParents.cend(); ++it) {
-        if (!m_placeholders.contains(it.key()))
+        if (!m_placeholders.contains(it.key()) || m_unwritten.contains(it.key()))
             continue;
         std::unique_ptr<TPerson> person = recordStore()->getPerson(it.key());
         if (!person)
@@ -388,6 +410,10 @@ void TGedImporter::settleChildLinks()
         person->Mutter = it->second;
         person->update();
     }
+    std::vector<int> unwritten(m_unwritten.cbegin(), m_unwritten.cend());
+    std::sort(unwritten.begin(), unwritten.end());
+    for (const int id : unwritten)
+        ensureWritten(id);
     m_placeholderParents.clear();
     // Families foreseen but never read (a record that broke off early).
     for (auto it = m_predicted.cbegin(); it != m_predicted.cend(); ++it) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class TGedImportTarget;
+class TPersonDetail;
 class TGedEntry;
 class TGedLineSource;
 
@@ -96,15 +97,20 @@ public:
     TGedImportTarget &target() { return m_target; }
 
     // The person of an individual cross reference ("@I1@"); a person not
-    // read yet is created at once, empty, and its INDI record fills it
-    // later. 0 when `value` is not a cross reference.
+    // read yet gets its Id at once and its INDI record fills it later
+    // (a placeholder). 0 when `value` is not a cross reference.
     int personIdFor(const QString &value);
+    // A placeholder's row is written when its record comes; ensureWritten
+    // writes it empty before then, for what needs the row to exist (a
+    // marriage, a link to it). Does nothing for any other person.
+    void ensureWritten(int id);
+    // Writes `person`, a placeholder being filled by its record.
+    void storePlaceholder(TPersonDetail &person);
     // The id already given to individual `xref` (without "@"), or 0.
     int knownPersonId(const QString &xref) const { return m_persons.value(xref, 0); }
     void rememberPerson(const QString &xref, int id) { m_persons.insert(xref, id); }
     // True once a person for `xref` was created by a reference only.
     bool isPlaceholder(int id) const { return m_placeholders.contains(id); }
-    void filledPlaceholder(int id) { m_placeholders.remove(id); }
     void countPerson() { ++m_summary.persons; }
     void countMarriage() { ++m_summary.marriages; }
 
@@ -164,6 +170,7 @@ private:
     QStringList m_dateiInfo;
     QHash<QString, int> m_persons;       // individual xref (without "@") -> person id
     QSet<int> m_placeholders;        // persons created by a reference, not yet filled
+    QSet<int> m_unwritten;           // placeholders without a row yet
     QHash<QString, QString> m_notes;     // shared NOTE records: xref -> text
     QHash<QString, QString> m_sources;   // SOUR records: xref -> title
     TGedImportSummary m_summary;

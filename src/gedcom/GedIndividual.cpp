@@ -58,8 +58,7 @@ void TGedIndividual::store()
         p.Id = id;
         if (p.Neu.isEmpty())
             p.Neu = todayGenDate();
-        p.update();
-        m_owner.filledPlaceholder(id);
+        m_owner.storePlaceholder(p);
     } else {
         // A second record with a known xref becomes a person of its own:
         // writing it over the first one would lose that one.
@@ -77,6 +76,7 @@ void TGedIndividual::store()
     }
     for (auto &l : m_links) {
         l->Id1 = p.Id;
+        m_owner.ensureWritten(l->Id2);
         l->insertLink();
     }
     for (auto &m : m_media) {

@@ -487,9 +487,31 @@ int TAhnenDB::nextMarriageId()
 
 void TAhnenDB::insert(TPerson &person)
 {
+    person.Id = nextPersonId();
+    insertRow(person);
+    if (m_nextPersonId > 0)
+        ++m_nextPersonId;
+}
+
+int TAhnenDB::reservePersonId()
+{
+    Q_ASSERT(m_keywordsDeferred);
+    const int id = nextPersonId();
+    ++m_nextPersonId;
+    return id;
+}
+
+void TAhnenDB::insertReserved(TPersonDetail &person)
+{
+    Q_ASSERT(m_keywordsDeferred && person.Id > 0 && person.Id < m_nextPersonId);
+    insertRow(person);
+}
+
+// Writes `person` as a new row under its Id.
+void TAhnenDB::insertRow(TPerson &person)
+{
     ++m_familyChanges;
     TTable &t = *m_person;
-    person.Id = nextPersonId();
     if (logging())
         writeLog(u"Person eingefügt: [%1"_s.arg(person.Id) + kPending);
     const QString today = todayGenDate();
@@ -502,8 +524,6 @@ void TAhnenDB::insert(TPerson &person)
     t.setFieldValue(u"Neu"_s, today);
     const QString line = fillPersonRow(person);
     t.post();
-    if (m_nextPersonId > 0)
-        ++m_nextPersonId;
     writeLog(line);
     t.flushBuffers();
     afterPersonWrite(person, true);

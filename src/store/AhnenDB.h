@@ -112,6 +112,10 @@ public:
 
     // --- writing
     void insert(TPerson &person) override;
+    // While keywords are deferred: the next person Id, without a row; and
+    // the insert of a person under an Id so reserved.
+    int reservePersonId();
+    void insertReserved(TPersonDetail &person);
     void update(TPerson &person) override;
     void deletePerson(TPerson &person) override;
     void touchChangeDate(TPersonDetail &detail);
@@ -176,6 +180,7 @@ private:
     int nextMarriageId();
     bool logging() const { return theChangeLog().writing(); }
     QString fillPersonRow(TPerson &person);
+    void insertRow(TPerson &person);
     void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
     int appendAutoIncRow(TTable &t, const QString &logText);
