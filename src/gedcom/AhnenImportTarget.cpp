@@ -26,8 +26,9 @@ void TAhnenImportTarget::beginImport()
 {
     m_logWasSuspended = theChangeLog().suspended();
     theChangeLog().setSuspended(true);
-    m_db.setKeywordsDeferred(true);
     m_batch = std::make_unique<TEngineBatch>();
+    m_db.setKeywordsDeferred(true);
+    m_db.deferIndexes();
 }
 
 bool TAhnenImportTarget::commitImport()

@@ -1027,6 +1027,12 @@ void TAhnenDB::setKeywordsDeferred(bool deferred)
     m_nextMarriageId = 0;
 }
 
+void TAhnenDB::deferIndexes()
+{
+    for (TTable *t : {m_person.get(), m_ehe.get(), m_media.get(), m_divers.get(), m_link.get(), m_key.get()})
+        t->deferIndexes();
+}
+
 void TAhnenDB::reindexPerson(TPersonDetail &detail)
 {
     if (m_keywordsDeferred) {
@@ -1134,6 +1140,7 @@ void TAhnenDB::discardAfterRollback()
 bool TAhnenDB::rebuildKeywordIndex(bool withProgress)
 {
     TEngineBatch batch;
+    m_key->deferIndexes();
     // Cursors of their own, each walking its file once in primary order.
     const auto walk = [this](const TTable &of) {
         auto t = std::make_unique<TTable>();

@@ -149,6 +149,11 @@ public:
     // progress display ("Schlüsselwort-Erstellung"). Returns false when the
     // user stopped it (the caller's batch then rolls back).
     void setKeywordsDeferred(bool deferred);
+    // For a bulk job inside an engine batch that fills the tables (an
+    // import): their secondary indexes are built once when the batch
+    // commits instead of row by row. Only person look-ups by Id (the
+    // primary index) stay fast until then, which is all an import asks.
+    void deferIndexes();
     bool reindexDeferred();
     // After the caller rolled back its engine batch: forgets the keywords
     // collected or noted and tells the caches that families changed.

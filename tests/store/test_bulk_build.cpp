@@ -167,6 +167,7 @@ TEST(BulkBuild, GivesTheDatabaseThatRowByRowWritesGive)
         TAhnenDB db(bulkDir.path());
         TEngineBatch batch;
         db.setKeywordsDeferred(true);
+        db.deferIndexes();   // built again, one sort each, when the batch commits
         writeFamily();
         db.setKeywordsDeferred(false);
         ASSERT_TRUE(db.reindexDeferred());
