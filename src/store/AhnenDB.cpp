@@ -764,24 +764,26 @@ void TAhnenDB::updateMarriage(TPartner &partner)
         const QString today = todayGenDate();
         partner.Geaendert = today;
         t.edit();
-        TChangedFields changed(t);
-        changed.number(u"Mann", u" Mann=", partner.Mann);
-        changed.number(u"Frau", u" Frau=", partner.Frau);
-        changed.date(u"Heirat", u" HeiratDat=", partner.Heirat);
-        changed.boolean(u"Verheiratet", u" Verheiratet=", partner.Verheiratet);
-        changed.text(u"HeiratOrt", u" HeiratOrt=", partner.HeiratOrt);
-        changed.text(u"HeiratQuelle", u" HeiratQuelle=", partner.HeiratQuelle);
-        changed.date(u"Scheidung", u" ScheidDat=", partner.Scheidung);
-        changed.boolean(u"Geschieden", u" Geschieden=", partner.Geschieden);
-        changed.text(u"ScheidungOrt", u" ScheidOrt=", partner.ScheidungOrt);
-        changed.text(u"ScheidungQuelle", u" ScheidQuelle=", partner.ScheidungQuelle);
-        changed.number(u"HeiratZusatz", u" HeiratZusatz=", partner.HeiratZusatz);
-        changed.number(u"ScheidungZusatz", u" ScheidZusatz=", partner.ScheidungZusatz);
-        writeLog(u"Ehe geändert: [%1] mann=%2 frau=%3:"_s
-                     .arg(partner.Id)
-                     .arg(t.asInteger(u"Mann"_s))
-                     .arg(t.asInteger(u"Frau"_s))
-                 + changed.result());
+        if (logging()) {
+            TChangedFields changed(t);
+            changed.number(u"Mann", u" Mann=", partner.Mann);
+            changed.number(u"Frau", u" Frau=", partner.Frau);
+            changed.date(u"Heirat", u" HeiratDat=", partner.Heirat);
+            changed.boolean(u"Verheiratet", u" Verheiratet=", partner.Verheiratet);
+            changed.text(u"HeiratOrt", u" HeiratOrt=", partner.HeiratOrt);
+            changed.text(u"HeiratQuelle", u" HeiratQuelle=", partner.HeiratQuelle);
+            changed.date(u"Scheidung", u" ScheidDat=", partner.Scheidung);
+            changed.boolean(u"Geschieden", u" Geschieden=", partner.Geschieden);
+            changed.text(u"ScheidungOrt", u" ScheidOrt=", partner.ScheidungOrt);
+            changed.text(u"ScheidungQuelle", u" ScheidQuelle=", partner.ScheidungQuelle);
+            changed.number(u"HeiratZusatz", u" HeiratZusatz=", partner.HeiratZusatz);
+            changed.number(u"ScheidungZusatz", u" ScheidZusatz=", partner.ScheidungZusatz);
+            writeLog(u"Ehe geändert: [%1] mann=%2 frau=%3:"_s
+                         .arg(partner.Id)
+                         .arg(t.asInteger(u"Mann"_s))
+                         .arg(t.asInteger(u"Frau"_s))
+                     + changed.result());
+        }
         writeRow(t, partner, {u"Id"});
         t.post();
     }
@@ -859,7 +861,8 @@ void TAhnenDB::rewriteAutoIncRow(TTable &t, const Record &record, const QString 
                                  const std::function<QString(const TTable &)> &logLine)
 {
     if (seekAutoInc(t, record.AutoInc, missing)) {
-        writeLog(logLine(t));
+        if (logging())
+            writeLog(logLine(t));
         t.edit();
         writeRow(t, record);
         t.post();
