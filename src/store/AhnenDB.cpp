@@ -250,6 +250,9 @@ std::unique_ptr<TPerson> TAhnenDB::getPerson(int id)
 
 bool TAhnenDB::existsPerson(int id)
 {
+    // A person the running bulk job wrote is in its keyword collector.
+    if (m_keywordsDeferred && collects(id) && m_collector->hasPerson(id))
+        return true;
     m_person->setIndexFieldNames(u"id"_s);
     return id > 0 && m_person->findKey({id});
 }
