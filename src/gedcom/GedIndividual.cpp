@@ -434,7 +434,9 @@ void TGedIndividual::readEvent(const TEvent &event, TGedLineSource &source)
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + tag + event.unknownIn);
             cur().report();
-            keepAsComment(pathOf(tag), source);
+            // Below a christening every unknown line has its "CHR-" line,
+            // also one without a value.
+            keepAsComment(pathOf(tag), source, event.christening);
             return;
         }
         advance(source);

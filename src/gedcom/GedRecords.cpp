@@ -81,7 +81,7 @@ void TGedEntry::readNext(TGedLineSource &source)
         if (parse(line, &error)) {
             const int written = level;
             level = m_owner.nestLevel(written);
-            if (level != written)
+            if (written > m_owner.previousWrittenLevel() + 1)
                 m_owner.addMessage(u"Zeile %1: Stufe %2 folgt auf Stufe %3; als Stufe %4 gelesen."_s.arg(lineNumber)
                                        .arg(written)
                                        .arg(m_owner.previousWrittenLevel())
@@ -326,7 +326,7 @@ QString gedPath(const QString &path, const QString &tag)
     return path.isEmpty() ? tag : path + u'.' + tag;
 }
 
-void TGedObject::keepAsComment(const QString &path, TGedLineSource &source)
+void TGedObject::keepAsComment(const QString &path, TGedLineSource &source, bool ownLine)
 {
     const int level = cur().level;
     QString text;
@@ -341,7 +341,9 @@ void TGedObject::keepAsComment(const QString &path, TGedLineSource &source)
     } else {
         text = readContinuedText(source);
     }
-    addRecordComment(path + u": "_s + text);
+    // A line without a value that has lower lines is named by their paths.
+    if (ownLine || !text.isEmpty() || cur().level <= level)
+        addRecordComment(path + u": "_s + text);
     readChildren(level, path, source, [&] { keepAsComment(gedPath(path, cur().tag), source); });
 }
 

@@ -128,9 +128,10 @@ protected:
     }
     // Keeps the current line and its subtree as comment lines of the record,
     // each named by its path ("OCCU.ADDR.CITY: Bern"; `path` names the
-    // current line, CONC/CONT joined into the values, pointers to NOTE and
-    // SOUR records resolved). Reports nothing.
-    void keepAsComment(const QString &path, TGedLineSource &source);
+    // current line, CONC/CONT joined into the values, pointers to NOTE,
+    // SOUR and OBJE records resolved; a line without a value but with lower
+    // lines gives no line of its own unless `ownLine`). Reports nothing.
+    void keepAsComment(const QString &path, TGedLineSource &source, bool ownLine = false);
     // Reports the current line as "Unbekanntes Tag TAG in PARENT: " and keeps
     // it with its subtree as comment under `parentPath` + "." + tag.
     void keepUnknown(const QString &parentPath, TGedLineSource &source);

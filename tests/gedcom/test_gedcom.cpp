@@ -1,3 +1,4 @@
+#include "ImportFixture.h"
 #include "MemoryStore.h"
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
@@ -18,48 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes, const QString &name = u"test.ged"_s)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-// One import of `bytes` into a fresh in-memory store.
-struct Import
-{
-    explicit Import(const QByteArray &bytes, void (*configure)(TGedImportOptions &) = nullptr)
-    {
-        file = writeFile(dir, bytes);
-        importer = std::make_unique<TGedImporter>(file, store);
-        importer->options.askForTagTitles = false;
-        if (configure)
-            configure(importer->options);
-    }
-    TGedImportSummary run()
-    {
-        summary = importer->run();
-        return summary;
-    }
-    bool hasMessage(const QString &text) const { return importer->messages().contains(text); }
-    bool hasMessageContaining(const QString &part) const
-    {
-        for (const QString &m : importer->messages())
-            if (m.contains(part))
-                return true;
-        return false;
-    }
-
-    QTemporaryDir dir;
-    QString file;
-    TScriptedUserInterface ui;
-    TMemoryStore store;
-    std::unique_ptr<TGedImporter> importer;
-    TGedImportSummary summary;
-};
 
 QByteArray utf16(const QString &text, bool bigEndian, bool bom)
 {
