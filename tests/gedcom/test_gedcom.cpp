@@ -78,6 +78,22 @@ TEST(GedDecoding, NameArrivesInUnicodeForEveryCharset)
         {"UTF-8 declared but a Windows-1252 line",
          QByteArray("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME M\xFCller\n") + tail, u"Müller"_s,
          TGedCharset::Utf8},
+        // A header whose CHAR contradicts bytes that are valid UTF-8 with
+        // multi-byte sequences throughout: the bytes win.
+        {"ANSEL declared, UTF-8 written",
+         QByteArray("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen Gro\xC3\x9F\n") + tail,
+         u"Jürgen Groß"_s, TGedCharset::Utf8},
+        {"ASCII declared, UTF-8 written",
+         QByteArray("0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen\n") + tail, u"Jürgen"_s,
+         TGedCharset::Utf8},
+        {"ANSI declared, UTF-8 written",
+         QByteArray("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen\n") + tail, u"Jürgen"_s,
+         TGedCharset::Utf8},
+        {"ANSEL declared, ASCII only", QByteArray("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Jurgen\n") + tail,
+         u"Jurgen"_s, TGedCharset::Ansel},
+        {"ANSI declared, one byte that is no UTF-8",
+         QByteArray("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen \xFC\n") + tail, u"JÃ¼rgen ü"_s,
+         TGedCharset::Ansi},
         {"UTF-16 LE with BOM",
          utf16(u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Jürgen Groß\r\n0 TRLR\r\n"_s, false, true),
          u"Jürgen Groß"_s, TGedCharset::Utf16LE},
@@ -96,6 +112,16 @@ TEST(GedDecoding, NameArrivesInUnicodeForEveryCharset)
         ASSERT_EQ(imp.store.persons.size(), 1u);
         EXPECT_EQ(imp.store.persons[0]->Vorname, c.vorname);
     }
+}
+
+TEST(GedDecoding, BytesOverruleTheHeaderOnce)
+{
+    Import imp(QByteArray("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen\n0 @I2@ INDI\n1 NAME Gr\xC3\xA4""fin\n0 TRLR\n"));
+    const QString note = u"Der Kopf nennt den Zeichensatz ANSEL, die Datei ist aber in UTF-8 geschrieben; sie wird als "
+                         "UTF-8 gelesen."_s;
+    EXPECT_TRUE(imp.importer->previewHeader().dateiInfo.contains(note));
+    imp.run();
+    EXPECT_EQ(imp.importer->messages().count(note), 1);
 }
 
 TEST(GedDecoding, OverrideWinsOverHeader)
