@@ -59,6 +59,16 @@ QString messageKind(const QString &text)
     return kind.trimmed();
 }
 
+// One copy of the usual record tags for the whole map of record types.
+QString sharedTag(const QString &tag)
+{
+    static const QString common[] = {u"INDI"_s, u"FAM"_s, u"SOUR"_s, u"NOTE"_s, u"OBJE"_s, u"REPO"_s, u"SUBM"_s};
+    for (const QString &c : common)
+        if (tag == c)
+            return c;
+    return tag;
+}
+
 } // namespace
 
 TGedImporter::TGedImporter(const QString &fileName, TGedImportTarget &target)
@@ -228,20 +238,24 @@ void TGedImporter::notePedigree(int childId, const QString &familyXref, const QS
 
 bool TGedImporter::addChildFamily(int childId, const QString &familyXref, int father, int mother)
 {
-    std::vector<TChildFamily> &families = m_childFamilies[childId];
-    for (const TChildFamily &f : families)
+    const auto first = m_firstFamily.constFind(childId);
+    if (first == m_firstFamily.constEnd()) {
+        m_firstFamily.insert(childId, {familyXref, father, mother});
+        return true;
+    }
+    if (first->xref == familyXref)
+        return false;
+    std::vector<TChildFamily> &more = m_moreFamilies[childId];
+    for (const TChildFamily &f : more)
         if (f.xref == familyXref)
             return false;
-    families.push_back({familyXref, father, mother});
-    return families.size() == 1;
+    more.push_back({familyXref, father, mother});
+    return false;
 }
 
 void TGedImporter::resolveChildFamilies()
 {
-    QList<int> children;
-    for (auto it = m_childFamilies.cbegin(); it != m_childFamilies.cend(); ++it)
-        if (it->size() > 1)
-            children << it.key();
+    QList<int> children = m_moreFamilies.keys();
     std::sort(children.begin(), children.end());
     const auto personText = [](int id) {
         if (id == 0)
@@ -250,7 +264,8 @@ void TGedImporter::resolveChildFamilies()
         return appendedText(p ? appendedText(p->Vorname, p->Nachname) : QString(), u"[%1]"_s.arg(id));
     };
     for (const int child : children) {
-        const std::vector<TChildFamily> &families = m_childFamilies[child];
+        std::vector<TChildFamily> families = m_moreFamilies.value(child);
+        families.insert(families.begin(), m_firstFamily.value(child));
         auto chosen = std::find_if(families.begin(), families.end(), [&](const TChildFamily &f) {
             return !m_pedigrees.contains({child, f.xref});
         });
@@ -379,7 +394,7 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
             target = nullptr;
             mediaId.clear();
             if (!entry.xrefId.isEmpty())
-                m_recordTags.insert(entry.xrefId, entry.tag);
+                m_recordTags.insert(entry.xrefId, sharedTag(entry.tag));
             if (!entry.xrefId.isEmpty() && entry.tag == u"OBJE")
                 mediaId = entry.xrefId;
             if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {

@@ -189,7 +189,8 @@ private:
     int m_previousWritten = -1;
     QHash<QString, QString> m_recordTags;        // level-0 xref -> its tag ("INDI", "FAM", ...)
     QHash<QString, TMediaRecord> m_mediaRecords; // OBJE records
-    QHash<int, std::vector<TChildFamily>> m_childFamilies;   // child -> its families, in file order
+    QHash<int, TChildFamily> m_firstFamily;                  // child -> its first family
+    QHash<int, std::vector<TChildFamily>> m_moreFamilies;    // child -> its further families, in file order
     QHash<QPair<int, QString>, QString> m_pedigrees;         // (child, family) -> PEDI other than birth
     QHash<QString, int> m_kindCounts;    // message kind -> count
     QStringList m_kindOrder;             // kinds in order of their first message

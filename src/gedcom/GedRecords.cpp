@@ -34,6 +34,16 @@ qsizetype skipBlanks(const QString &s, qsizetype from)
     return from;
 }
 
+// Tags compare without regard to case; most files write them in upper
+// case already, which costs no copy here.
+QString upperTag(QString tag)
+{
+    for (const QChar c : std::as_const(tag))
+        if (c.isLower())
+            return tag.toUpper();
+    return tag;
+}
+
 QString unescapeAt(const QString &s)
 {
     // GEDCOM writes a literal "@" in a value as "@@".
@@ -131,10 +141,10 @@ bool TGedEntry::parse(const QString &line, QString *error)
     }
     const qsizetype tagEnd = nextBlank(line, pos);
     if (tagEnd < 0 || skipBlanks(line, tagEnd) == line.size()) {
-        tag = chopTrailingBlanks(line.mid(pos)).toUpper();
+        tag = upperTag(chopTrailingBlanks(line.mid(pos)));
         return true;
     }
-    tag = line.mid(pos, tagEnd - pos).toUpper();
+    tag = upperTag(line.mid(pos, tagEnd - pos));
     // Exactly one delimiter; further blanks belong to the value. This matters
     // for CONC, where a writer may split right before a blank.
     untrimmedValue = unescapeAt(line.mid(tagEnd + 1));
