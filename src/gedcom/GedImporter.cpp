@@ -119,7 +119,7 @@ void TGedImporter::openLog()
         return;
     m_log = std::make_unique<TSafeFile>(options.logFileName);
     if (!m_log->open()) {
-        addMessage(u"Die Protokolldatei wird nicht geschrieben: "_s + m_log->errorText());
+        addMessage(m_log->errorText());
         m_log.reset();
     }
 }

@@ -802,6 +802,18 @@ TEST(GedImport, MessageListKeepsTheFirstLinesAndCountsTheRest)
     EXPECT_EQ(lines.last(), msgs.last());
 }
 
+// A log file that cannot be written costs the import nothing but a message.
+TEST(GedImport, UnwritableLogFileIsReported)
+{
+    Import imp(kFamilyFile);
+    imp.importer->options.logFileName = imp.dir.filePath(u"fehlt/GedImport.log"_s);
+    EXPECT_TRUE(imp.run().started);
+    EXPECT_EQ(imp.store.commits, 1);
+    EXPECT_EQ(imp.store.persons.size(), 3u);
+    EXPECT_TRUE(imp.hasMessageContaining(u"GedImport.log\" konnte nicht geschrieben werden"_s))
+        << imp.importer->messages().join(u'\n').toStdString();
+}
+
 TEST(GedImport, AsksBeforeAddingToData)
 {
     Import imp(kFamilyFile);
