@@ -146,11 +146,12 @@ protected:
     // original text as the comment line "Originaldatum" + `label` + ": " + text.
     TGedDate readDate(const QString &label);
 
-    // The body of a person or family record: each line below the first goes
-    // through handleLine(). A level-0 NOTE without xref directly after the
-    // record is its note (a writer's quirk). A line whose handler throws is
-    // reported ("… in <recordTag>: "), its text kept as a comment, and
-    // reading goes on with the next line.
+    // The body of a person or family record: each level-1 line goes through
+    // handleLine(), which takes that line's subtree. A level-0 NOTE without
+    // xref directly after the record is its note (a writer's quirk). A line
+    // whose handler throws is reported ("… in <recordTag>: "), its text kept
+    // as a comment, what the handler left of its subtree kept by path, and
+    // reading goes on with the next level-1 line.
     void readRecordLines(TGedLineSource &source, const QString &recordTag);
     virtual void handleLine(TGedLineSource &source) { advance(source); }
     virtual void addRecordComment(const QString &) {}
