@@ -5,10 +5,13 @@
 #include "gedcom/GedRecords.h"
 #include "store/Person.h"
 #include "base/KinloreError.h"
+#include "base/SafeFile.h"
 #include "base/UserInterface.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,47 @@ QString pointerId(const QString &value)
     return id.contains(u'@') ? QString() : id;
 }
 
+// What a message says without the data it names: quoted texts, cross
+// references and numbers left out, so that "Unbekanntes Tag MAP in
+// BIRT.PLAC" of every person is one kind.
+QString messageKind(const QString &text)
+{
+    QString kind;
+    kind.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'@') {
+            const qsizetype close = text.indexOf(c, i + 1);
+            if (close > i) {
+                kind += c + u"…"_s + c;
+                i = close;
+                continue;
+            }
+        }
+        if (c.isDigit()) {
+            while (i + 1 < text.size() && text[i + 1].isDigit())
+                ++i;
+            kind += u'#';
+            continue;
+        }
+        kind += c;
+    }
+    const qsizetype value = kind.indexOf(u"Wert="_s);
+    if (value >= 0)
+        kind.truncate(value + 5);
+    return kind.trimmed();
+}
+
+// One copy of the usual record tags for the whole map of record types.
+QString sharedTag(const QString &tag)
+{
+    static const QString common[] = {u"INDI"_s, u"FAM"_s, u"SOUR"_s, u"NOTE"_s, u"OBJE"_s, u"REPO"_s, u"SUBM"_s};
+    for (const QString &c : common)
+        if (tag == c)
+            return c;
+    return tag;
+}
+
 } // namespace
 
 TGedImporter::TGedImporter(const QString &fileName, TGedImportTarget &target)
@@ -34,16 +78,100 @@ TGedImporter::TGedImporter(const QString &fileName, TGedImportTarget &target)
 
 TGedImporter::~TGedImporter() = default;
 
+void TGedImporter::keepLine(const QString &text)
+{
+    ++m_summary.messages;
+    if (m_log) {
+        m_logBuffer += text.toUtf8();
+        m_logBuffer += '\n';
+        if (m_logBuffer.size() >= 64 * 1024)
+            flushLog(false);
+    }
+    if (m_messages.size() >= kMaxMessages) {
+        ++m_dropped;
+        return;
+    }
+    m_messages << text;
+    if (onMessage)
+        onMessage(text);
+}
+
 void TGedImporter::addMessage(const QString &text)
 {
     if (m_quiet)
         return;
-    if (m_messages.size() >= kMaxMessages)
-        m_messages.removeFirst();
+    const QString kind = messageKind(text);
+    int &count = m_kindCounts[kind];
+    if (count++ == 0)
+        m_kindOrder << kind;
+    keepLine(text);
+}
+
+void TGedImporter::addDetail(const QString &text)
+{
+    if (!m_quiet)
+        keepLine(text);
+}
+
+void TGedImporter::openLog()
+{
+    if (options.logFileName.isEmpty())
+        return;
+    m_log = std::make_unique<TSafeFile>(options.logFileName);
+    if (!m_log->open()) {
+        addMessage(m_log->errorText());
+        m_log.reset();
+    }
+}
+
+// Writes what is buffered; `commit` then replaces the log file. A log that
+// cannot be written costs the run nothing but this message.
+void TGedImporter::flushLog(bool commit)
+{
+    if (!m_log)
+        return;
+    m_log->write(m_logBuffer);
+    m_logBuffer.clear();
+    if (!commit)
+        return;
+    const TResult<void> written = m_log->commit();
+    m_log.reset();
+    if (!written) {
+        m_messages << written.error();
+        if (onMessage)
+            onMessage(written.error());
+    }
+}
+
+// The lines that end the list: always kept, whatever its limit, and not
+// counted as messages of the file.
+void TGedImporter::addFinalLine(const QString &text)
+{
     m_messages << text;
-    ++m_summary.messages;
+    if (m_log) {
+        m_logBuffer += text.toUtf8();
+        m_logBuffer += '\n';
+    }
     if (onMessage)
         onMessage(text);
+}
+
+void TGedImporter::addMessageSummary()
+{
+    if (m_dropped == 0)
+        return;
+    QString head = u"%1 weitere Meldungen stehen nicht in dieser Liste"_s.arg(m_dropped);
+    if (m_log)
+        head += u", aber in der Protokolldatei \"%1\""_s.arg(QDir::toNativeSeparators(options.logFileName));
+    addFinalLine(head + u". Meldungen je Art:"_s);
+    QStringList kinds = m_kindOrder;
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [this](const QString &a, const QString &b) { return m_kindCounts[a] > m_kindCounts[b]; });
+    constexpr int kShownKinds = 30;
+    for (int i = 0; i < kinds.size() && i < kShownKinds; ++i)
+        addFinalLine(u"   %1 × %2"_s.arg(m_kindCounts[kinds[i]]).arg(kinds[i]));
+    if (kinds.size() > kShownKinds)
+        addFinalLine(u"   … und %1 weitere Arten"_s.arg(kinds.size() - kShownKinds));
 }
 
 void TGedImporter::showStatus(const QString &text)
@@ -51,13 +179,26 @@ void TGedImporter::showStatus(const QString &text)
     userInterface().showStatus(text);
 }
 
-int TGedImporter::personIdFor(const QString &value)
+int TGedImporter::personIdFor(const TGedEntry &line)
 {
-    const QString xref = pointerId(value);
-    if (xref.isEmpty())
+    const QString xref = pointerId(line.value);
+    // "@VOID@" (GEDCOM 7) stands for a person nobody knows.
+    if (xref.isEmpty() || xref == u"VOID")
         return 0;
     if (const int known = m_persons.value(xref, 0))
         return known;
+    const auto type = m_recordTags.constFind(xref);
+    if (type == m_recordTags.constEnd()) {
+        addMessage(u"Zeile %1: %2 %3 verweist auf keinen Datensatz; nichts verknüpft."_s.arg(line.lineNumber)
+                       .arg(line.tag, line.value));
+        return 0;
+    }
+    if (*type != u"INDI") {
+        addMessage(u"Zeile %1: %2 %3 verweist auf einen %4-Datensatz, nicht auf eine Person; nichts verknüpft."_s
+                       .arg(line.lineNumber)
+                       .arg(line.tag, line.value, *type));
+        return 0;
+    }
     const int id = m_target.reservePersonId();
     m_persons.insert(xref, id);
     m_placeholders.insert(id);
@@ -86,6 +227,92 @@ void TGedImporter::storePlaceholder(TPersonDetail &person)
     m_placeholders.remove(person.Id);
 }
 
+int TGedImporter::nestLevel(int written)
+{
+    while (!m_levelPath.empty() && m_levelPath.back() >= written)
+        m_levelPath.pop_back();
+    const int level = int(m_levelPath.size());
+    m_levelPath.push_back(written);
+    return level;
+}
+
+void TGedImporter::startPass()
+{
+    lineCounter = 0;
+    m_levelPath.clear();
+    m_previousWritten = -1;
+}
+
+std::optional<TGedImporter::TMediaRecord> TGedImporter::mediaRecord(const QString &value) const
+{
+    const auto it = m_mediaRecords.constFind(pointerId(value));
+    if (it == m_mediaRecords.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void TGedImporter::notePedigree(int childId, const QString &familyXref, const QString &pedigree)
+{
+    m_pedigrees.insert({childId, familyXref}, pedigree);
+}
+
+bool TGedImporter::addChildFamily(int childId, const QString &familyXref, int father, int mother)
+{
+    const auto first = m_firstFamily.constFind(childId);
+    if (first == m_firstFamily.constEnd()) {
+        m_firstFamily.insert(childId, {familyXref, father, mother});
+        return true;
+    }
+    if (first->xref == familyXref)
+        return false;
+    std::vector<TChildFamily> &more = m_moreFamilies[childId];
+    for (const TChildFamily &f : more)
+        if (f.xref == familyXref)
+            return false;
+    more.push_back({familyXref, father, mother});
+    return false;
+}
+
+void TGedImporter::resolveChildFamilies()
+{
+    QList<int> children = m_moreFamilies.keys();
+    std::sort(children.begin(), children.end());
+    const auto personText = [](int id) {
+        if (id == 0)
+            return u"unbekannt"_s;
+        const std::unique_ptr<TPerson> p = recordStore()->getPerson(id);
+        return appendedText(p ? appendedText(p->Vorname, p->Nachname) : QString(), u"[%1]"_s.arg(id));
+    };
+    for (const int child : children) {
+        std::vector<TChildFamily> families = m_moreFamilies.value(child);
+        families.insert(families.begin(), m_firstFamily.value(child));
+        auto chosen = std::find_if(families.begin(), families.end(), [&](const TChildFamily &f) {
+            return !m_pedigrees.contains({child, f.xref});
+        });
+        if (chosen == families.end())
+            chosen = families.begin();
+        std::unique_ptr<TPerson> person = recordStore()->getPerson(child);
+        if (!person || person->Id == 0)
+            continue;
+        person->Vater = chosen->father;
+        person->Mutter = chosen->mother;
+        person->update();
+        QStringList lines;
+        for (const TChildFamily &f : families) {
+            if (&f == &*chosen)
+                continue;
+            const QString pedigree = m_pedigrees.value({child, f.xref});
+            lines << u"Weitere Eltern (%1%2): Vater %3, Mutter %4"_s.arg(
+                f.xref, pedigree.isEmpty() ? QString() : u", "_s + pedigree, personText(f.father), personText(f.mother));
+        }
+        appendCommentLater(child, lines);
+        addMessage(u"Person [%1] ist Kind in %2 Familien; die Eltern stammen aus %3, die übrigen stehen im Kommentar."_s
+                       .arg(child)
+                       .arg(families.size())
+                       .arg(chosen->xref));
+    }
+}
+
 QString TGedImporter::resolveNote(const QString &value) const
 {
     const auto it = m_notes.constFind(pointerId(value));
@@ -106,6 +333,8 @@ bool TGedImporter::isSharedRecord(const TGedEntry &entry) const
         return m_notes.contains(entry.xrefId);
     if (entry.tag == u"SOUR")
         return m_sources.contains(entry.xrefId);
+    if (entry.tag == u"OBJE")
+        return m_mediaRecords.contains(entry.xrefId);
     return false;
 }
 
@@ -126,6 +355,7 @@ bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
         return false;
     }
     found = probe->charset;
+    m_charsetNote = probe->note;
     m_charValue = probe->charValue;
     m_bomLength = probe->bomLength;
     return true;
@@ -157,9 +387,10 @@ void TGedImporter::appendPendingComments()
 void TGedImporter::collectSharedRecords(TGedLineSource &source)
 {
     m_quiet = true;
-    lineCounter = 0;
+    startPass();
     TGedEntry entry(*this);
     entry.readNext(source);
+    QString mediaId;   // the OBJE record being read
     QString *target = nullptr;        // the text being continued
     enum { None, Note, Source } record = None;
     QString sourceId;
@@ -183,7 +414,12 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
             finishSource();
             record = None;
             target = nullptr;
+            mediaId.clear();
             family = -1;
+            if (!entry.xrefId.isEmpty())
+                m_recordTags.insert(entry.xrefId, sharedTag(entry.tag));
+            if (!entry.xrefId.isEmpty() && entry.tag == u"OBJE")
+                mediaId = entry.xrefId;
             if (entry.tag == u"FAM") {
                 family = int(m_families.size());
                 m_families.emplace_back();
@@ -204,7 +440,7 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
             else if (entry.level == 1 && entry.tag == u"WIFE")
                 m_families[size_t(family)].wife = pointerId(entry.value);
             else if (entry.level == 1 && entry.tag == u"CHIL" && !pointerId(entry.value).isEmpty())
-                m_childFamilies[pointerId(entry.value)].push_back(family);
+                m_childFirstFamily.try_emplace(pointerId(entry.value), family);
         } else if (record != None && target && entry.level == partLevel + 1
                    && (entry.tag == u"CONC" || entry.tag == u"CONT")) {
             if (entry.tag == u"CONT")
@@ -222,6 +458,14 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
             }
         } else if (entry.level <= partLevel) {
             target = nullptr;
+        }
+        if (!mediaId.isEmpty()) {
+            // FILE and TITL below the record (5.5), or TITL below FILE (5.5.1)
+            TMediaRecord &media = m_mediaRecords[mediaId];
+            if (entry.level == 1 && entry.tag == u"FILE")
+                media.file = entry.value;
+            else if ((entry.level == 1 || entry.level == 2) && entry.tag == u"TITL" && media.title.isEmpty())
+                media.title = entry.value;
         }
         entry.readNext(source);
     }
@@ -241,7 +485,7 @@ TGedHeaderPreview TGedImporter::previewHeader()
         return preview;
     }
     m_quiet = true;
-    lineCounter = 0;
+    startPass();
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);
     bool headRead = false;
@@ -259,6 +503,8 @@ TGedHeaderPreview TGedImporter::previewHeader()
     }
     m_quiet = false;
     m_dateiInfo << QString() << u"Erkannte Kodierung: "_s + gedCharsetDisplayName(charset);
+    if (!m_charsetNote.isEmpty())
+        m_dateiInfo << m_charsetNote;
     preview.dateiInfo = m_dateiInfo;
     preview.charset = charset;
     preview.charValue = m_charValue;
@@ -284,6 +530,9 @@ TGedImportSummary TGedImporter::run()
         return m_summary;
     }
     m_summary.started = true;
+    openLog();
+    if (!m_charsetNote.isEmpty())
+        addMessage(m_charsetNote);
     m_target.beginImport();
     bool complete = false;
     try {
@@ -293,61 +542,57 @@ TGedImportSummary TGedImporter::run()
         complete = readAllRecords(source);
         if (complete) {
             settleChildLinks();
+            resolveChildFamilies();
             appendPendingComments();
             complete = m_target.commitImport();
         }
     } catch (...) {
         m_target.rollbackImport();
+        addMessageSummary();
+        flushLog(true);
         throw;
     }
+    addMessageSummary();
     if (!complete) {
         m_target.rollbackImport();
         m_summary.cancelled = true;
-        addMessage(u"Der Import wurde abgebrochen. Die Datenbank ist unverändert."_s);
+        addFinalLine(u"Der Import wurde abgebrochen. Die Datenbank ist unverändert."_s);
+        flushLog(true);
         showStatus(QString());
         return m_summary;
     }
     showStatus(u"Datenbank-Einträge sind erstellt."_s);
-    const int problems = m_summary.messages;
-    addMessage(u"GEDCOM-Datei ist eingelesen!"_s);
-    addMessage(u"Falls ungültige oder unbekannte Informationen gefunden "_s);
-    addMessage(u"wurden, wurden diese ausgegeben und automatisch "_s);
-    addMessage(u"im Personen-Kommentar gespeichert."_s);
-    m_summary.messages = problems;
+    addFinalLine(u"GEDCOM-Datei ist eingelesen!"_s);
+    addFinalLine(u"Falls ungültige oder unbekannte Informationen gefunden "_s);
+    addFinalLine(u"wurden, wurden diese ausgegeben und automatisch "_s);
+    addFinalLine(u"im Personen-Kommentar gespeichert."_s);
+    flushLog(true);
     showStatus(QString());
     return m_summary;
 }
 
 bool TGedImporter::predictParents(const QString &xref, int &vater, int &mutter)
 {
-    m_lastPrediction.clear();
-    const auto families = m_childFamilies.constFind(xref);
-    if (xref.isEmpty() || families == m_childFamilies.constEnd())
+    m_lastPrediction = {};
+    const auto family = m_childFirstFamily.constFind(xref);
+    if (xref.isEmpty() || family == m_childFirstFamily.constEnd())
         return false;
-    int v = 0;
-    int m = 0;
-    for (const int family : *families) {
-        const TFamilyLinks &links = m_families[size_t(family)];
-        const int mann = knownPersonId(links.husb);
-        const int frau = knownPersonId(links.wife);
-        if ((mann == 0 && !links.husb.isEmpty()) || (frau == 0 && !links.wife.isEmpty())) {
-            m_lastPrediction.clear();
-            return false;
-        }
-        m_lastPrediction.push_back({family, mann, frau});
-        v = mann != 0 ? mann : v;
-        m = frau != 0 ? frau : m;
-    }
-    vater = v;
-    mutter = m;
+    const TFamilyLinks &links = m_families[size_t(*family)];
+    int mann = knownPersonId(links.husb);
+    int frau = knownPersonId(links.wife);
+    if ((mann == 0 && !links.husb.isEmpty()) || (frau == 0 && !links.wife.isEmpty()))
+        return false;   // a spouse without a person yet (or no person at all)
+    if (mann != 0 && mann == frau)
+        frau = 0;       // as TGedFamily::finish takes such a pair
+    m_lastPrediction = {*family, mann, frau};
+    vater = mann;
+    mutter = frau;
     return true;
 }
 
 void TGedImporter::storedWithPredictedParents(int id)
 {
-    Q_ASSERT(!m_lastPrediction.empty());
-    m_predicted.insert(id, TPrediction{std::move(m_lastPrediction), 0});
-    m_lastPrediction.clear();
+    m_predicted.insert(id, m_lastPrediction);
 }
 
 void TGedImporter::placeholderParents(int id, int &vater, int &mutter) const
@@ -357,42 +602,31 @@ void TGedImporter::placeholderParents(int id, int &vater, int &mutter) const
     mutter = parents.second;
 }
 
-void TGedImporter::linkChild(int childId, int family, int mann, int frau)
+void TGedImporter::linkChild(int childId, int family, int father, int mother)
 {
     if (m_placeholders.contains(childId)) {
         std::pair<int, int> &parents = m_placeholderParents[childId];
-        parents.first = mann != 0 ? mann : parents.first;
-        parents.second = frau != 0 ? frau : parents.second;
+        parents.first = father != 0 ? father : parents.first;
+        parents.second = mother != 0 ? mother : parents.second;
         return;
     }
-    std::unique_ptr<TPerson> child = nullptr;
-    const auto predicted = m_predicted.find(childId);
-    if (predicted != m_predicted.end()) {
-        TPrediction &p = *predicted;
-        if (p.matched < p.families.size() && p.families[p.matched] == TSpouses{family, mann, frau}) {
-            if (++p.matched == p.families.size())
-                m_predicted.erase(predicted);
-            return;   // the row holds the parents already
-        }
-        // Not foreseen: the row must first hold what the families so far gave.
-        child = recordStore()->getPerson(childId);
-        if (child) {
-            child->Vater = child->Mutter = 0;
-            for (size_t i = 0; i < p.matched; ++i) {
-                child->Vater = p.families[i].mann != 0 ? p.families[i].mann : child->Vater;
-                child->Mutter = p.families[i].frau != 0 ? p.families[i].frau : child->Mutter;
-            }
-        }
+    const auto predicted = m_predicted.constFind(childId);
+    const bool wasPredicted = predicted != m_predicted.constEnd();
+    if (wasPredicted && *predicted == TSpouses{family, father, mother}) {
         m_predicted.erase(predicted);
-    } else {
-        child = recordStore()->getPerson(childId);
+        return;   // the row holds these parents already
     }
+    if (wasPredicted)
+        m_predicted.erase(predicted);
+    std::unique_ptr<TPerson> child = recordStore()->getPerson(childId);
     if (!child)
         return;
-    if (mann != 0)
-        child->Vater = mann;
-    if (frau != 0)
-        child->Mutter = frau;
+    if (wasPredicted)
+        child->Vater = child->Mutter = 0;   // what the row held before the guess
+    if (father != 0)
+        child->Vater = father;
+    if (mother != 0)
+        child->Mutter = mother;
     child->update();
 }
 
@@ -415,22 +649,15 @@ void TGedImporter::settleChildLinks()
     for (const int id : unwritten)
         ensureWritten(id);
     m_placeholderParents.clear();
-    // Families foreseen but never read (a record that broke off early).
+    // Children written with the parents of a family that never came to
+    // link them (a record that broke off early) had none.
     for (auto it = m_predicted.cbegin(); it != m_predicted.cend(); ++it) {
         std::unique_ptr<TPerson> person = recordStore()->getPerson(it.key());
-        if (!person)
+        if (!person || (person->Vater == 0 && person->Mutter == 0))
             continue;
-        int vater = 0;
-        int mutter = 0;
-        for (size_t i = 0; i < it->matched; ++i) {
-            vater = it->families[i].mann != 0 ? it->families[i].mann : vater;
-            mutter = it->families[i].frau != 0 ? it->families[i].frau : mutter;
-        }
-        if (person->Vater != vater || person->Mutter != mutter) {
-            person->Vater = vater;
-            person->Mutter = mutter;
-            person->update();
-        }
+        person->Vater = 0;
+        person->Mutter = 0;
+        person->update();
     }
     m_predicted.clear();
 }
@@ -438,7 +665,7 @@ void TGedImporter::settleChildLinks()
 bool TGedImporter::readAllRecords(TGedLineSource &source)
 {
     TProgressGuard progress(u"GEDCOM-Datei Import"_s, source.size());
-    lineCounter = 0;
+    startPass();
     m_familyNumber = 0;
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@ class TGedImportTarget;
 class TPersonDetail;
 class TGedEntry;
 class TGedLineSource;
+class TSafeFile;
 
 // What happens to data for which the person and marriage rows have no column.
 enum class TGedUserTags {
@@ -34,6 +37,9 @@ struct TGedImportOptions
     bool ahnenWinNotes = false;            // turn prefixed note lines back into columns
     bool nationalityToBuergerort = true;   // NATI into Buergerort
     TGedCharset charset = TGedCharset::Auto;  // Auto: decide from the file
+    // Where the whole message list is written ("GedImport.log" in the
+    // database directory); empty: nowhere.
+    QString logFileName;
 };
 
 // What the header preview found.
@@ -50,7 +56,7 @@ struct TGedImportSummary
 {
     int persons = 0;              // persons created
     int marriages = 0;            // Ehe.DB rows inserted
-    int messages = 0;             // lines added to the message list (also those that scrolled out)
+    int messages = 0;             // lines added to the message list (also those beyond its limit)
     bool started = false;         // false when the user cancelled the question or the file failed
     bool cancelled = false;       // stopped by the user; nothing was kept
 };
@@ -66,6 +72,9 @@ public:
     TGedImporter(const QString &fileName, TGedImportTarget &target);
     ~TGedImporter();
 
+    // The message list holds the first kMaxMessages lines of a run; later
+    // ones are only counted by kind (a summary at the end names the counts)
+    // and written to the log file with all others.
     static constexpr int kMaxMessages = 1000;
 
     TGedImportOptions options;
@@ -87,6 +96,9 @@ public:
 
     // ---- used by the record readers
     void addMessage(const QString &text);
+    // A line that details the message before it (the line dump of
+    // TGedEntry::report): kept and counted like a message, but no kind.
+    void addDetail(const QString &text);
     void showStatus(const QString &text);
     bool userTagsAsFields() const { return options.userTags == TGedUserTags::Fields; }
     bool readRefn() const { return options.readRefn; }
@@ -96,10 +108,13 @@ public:
     QStringList &dateiInfoLines() { return m_dateiInfo; }
     TGedImportTarget &target() { return m_target; }
 
-    // The person of an individual cross reference ("@I1@"); a person not
-    // read yet gets its Id at once and its INDI record fills it later
-    // (a placeholder). 0 when `value` is not a cross reference.
-    int personIdFor(const QString &value);
+    // The person of the cross reference in `line`'s value ("@I1@"); a
+    // person not read yet gets its Id at once and its INDI record fills it
+    // later (a placeholder). 0 when the value is no cross reference or
+    // "@VOID@" (no person), and 0 with one message when it names no record
+    // or a record that is no INDI: a reference never creates a person that
+    // no record fills.
+    int personIdFor(const TGedEntry &line);
     // A placeholder's row is written when its record comes; ensureWritten
     // writes it empty before then, for what needs the row to exist (a
     // marriage, a link to it). Does nothing for any other person.
@@ -118,10 +133,30 @@ public:
     // value ("@N1@"); `value` itself when it is no known pointer.
     QString resolveNote(const QString &value) const;
     QString resolveSource(const QString &value) const;
-    // True for a level-0 NOTE or SOUR record that the pre-pass already took.
+    // True for a level-0 NOTE, SOUR or OBJE record that the pre-pass already took.
     bool isSharedRecord(const TGedEntry &entry) const;
 
     int lineCounter = 0;   // the pass's line counter of TGedEntry::readNext
+    // The level TGedEntry::readNext gives a line written at `written`: one
+    // below the nearest earlier line written at a smaller level (so equal to
+    // `written` unless the file skips levels). Kept per pass.
+    int nestLevel(int written);
+    int previousWrittenLevel() const { return m_previousWritten; }
+    void setPreviousWrittenLevel(int written) { m_previousWritten = written; }
+
+    // The FILE and TITL of a level-0 OBJE record for a pointer value
+    // ("@M1@"); nullopt when there is no such record.
+    struct TMediaRecord { QString file, title; };
+    std::optional<TMediaRecord> mediaRecord(const QString &value) const;
+
+    // A child's FAMC with a PEDI other than "birth" (adopted, foster, ...).
+    void notePedigree(int childId, const QString &familyXref, const QString &pedigree);
+    // The parents family `familyXref` gives child `childId`. The first
+    // family of a child sets its parents at once (returns true); for a child
+    // in several families the parents are decided once all records are read:
+    // both come from the first family with PEDI birth or none, and the others
+    // are noted in the child's comment.
+    bool addChildFamily(int childId, const QString &familyXref, int father, int mother);
 
     // Appends `lines` to the comment of person `personId` after the last
     // record was read.
@@ -129,36 +164,45 @@ public:
 
     // ---- parents of children, set with as few writes as possible
     //
-    // The first pass notes which families (FAM records, counted in file
-    // order) name each individual as CHIL and whom they name as HUSB and
-    // WIFE. An individual stored before its families is written with the
-    // parents they will give it when every spouse they name has its person
-    // already; each family then only checks that it gives what was written.
-    // A placeholder (created by a reference) takes its parents from the
-    // families read before its record, kept in memory. Whatever the first
-    // pass did not foresee is written as a family always wrote its
-    // children: read, set the parents, write back.
+    // A child's parents come from the first family naming it (further
+    // families are resolved at the end). The first pass notes that family
+    // (FAM records counted in file order) for each CHIL and whom each
+    // family names as HUSB and WIFE. An individual stored before that
+    // family is written with its parents when both spouses have their
+    // persons already; the family then only checks that it gives what was
+    // written. A placeholder takes its parents from the family, kept in
+    // memory until its record writes it. Whatever the first pass did not
+    // foresee is written as a family always wrote its children: read, set
+    // the parents, write back.
 
     // The number of the next FAM record of the run (0, 1, ...).
     int nextFamilyNumber() { return m_familyNumber++; }
-    // Sets `vater`/`mutter` to what the families of individual `xref` will
-    // give a person stored now; false (nothing set) when a spouse has no
-    // person yet or no family names `xref`.
+    // Sets `vater`/`mutter` to what the first family of individual `xref`
+    // will give a person stored now; false (nothing set) when a spouse has
+    // no person yet or no family names `xref`.
     bool predictParents(const QString &xref, int &vater, int &mutter);
     // Person `id` was stored with the parents predictParents just gave.
     void storedWithPredictedParents(int id);
-    // What placeholder `id` has been given by the families read so far.
+    // What placeholder `id` has been given by its family so far.
     void placeholderParents(int id, int &vater, int &mutter) const;
-    // Family number `family` with spouses `mann` and `frau` names `childId`
-    // as its child: the child's parents become the known spouses.
-    void linkChild(int childId, int family, int mann, int frau);
+    // Family number `family`, the first to name `childId` as its child,
+    // gives it `father` and `mother` (0: that parent stays as it is).
+    void linkChild(int childId, int family, int father, int mother);
 
 private:
+    struct TChildFamily { QString xref; int father = 0; int mother = 0; };
+    void startPass();
     void collectSharedRecords(TGedLineSource &source);
-    // After the last record: writes the parents of placeholders whose own
-    // record never came and corrects children whose foreseen families did
-    // not all give what was written.
+    // After the last record: writes placeholders whose record never came
+    // (with the parents their families gave) and takes back parents written
+    // with a child for a family that never linked it.
     void settleChildLinks();
+    void resolveChildFamilies();
+    void openLog();
+    void flushLog(bool commit);
+    void keepLine(const QString &text);
+    void addFinalLine(const QString &text);
+    void addMessageSummary();
     void appendPendingComments();
     // False when the user stopped the run.
     bool readAllRecords(TGedLineSource &source);
@@ -179,6 +223,19 @@ private:
     QString m_charValue;
     int m_bomLength = 0;
     std::vector<std::pair<int, QStringList>> m_pendingComments;
+    std::vector<int> m_levelPath;        // written levels of the current line's ancestors
+    int m_previousWritten = -1;
+    QHash<QString, QString> m_recordTags;        // level-0 xref -> its tag ("INDI", "FAM", ...)
+    QHash<QString, TMediaRecord> m_mediaRecords; // OBJE records
+    QHash<int, TChildFamily> m_firstFamily;                  // child -> its first family
+    QHash<int, std::vector<TChildFamily>> m_moreFamilies;    // child -> its further families, in file order
+    QHash<QPair<int, QString>, QString> m_pedigrees;         // (child, family) -> PEDI other than birth
+    QHash<QString, int> m_kindCounts;    // message kind -> count
+    QStringList m_kindOrder;             // kinds in order of their first message
+    int m_dropped = 0;                   // messages beyond kMaxMessages
+    std::unique_ptr<TSafeFile> m_log;
+    QByteArray m_logBuffer;
+    QString m_charsetNote;
 
     struct TFamilyLinks   // a FAM record as the first pass saw it
     {
@@ -192,15 +249,10 @@ private:
         int frau = 0;
         bool operator==(const TSpouses &) const = default;
     };
-    struct TPrediction    // the families a stored child still expects
-    {
-        std::vector<TSpouses> families;
-        size_t matched = 0;   // families that gave what was foreseen
-    };
     std::vector<TFamilyLinks> m_families;                // by family number
-    QHash<QString, std::vector<int>> m_childFamilies;    // child xref -> family numbers in file order
+    QHash<QString, int> m_childFirstFamily;              // child xref -> number of the first FAM naming it
     int m_familyNumber = 0;
-    std::vector<TSpouses> m_lastPrediction;
-    QHash<int, TPrediction> m_predicted;                 // child id -> families still to come
+    TSpouses m_lastPrediction;
+    QHash<int, TSpouses> m_predicted;                    // child id -> the parents written with it
     QHash<int, std::pair<int, int>> m_placeholderParents;   // placeholder id -> (Vater, Mutter)
 };

@@ -513,6 +513,8 @@ void TAhnenDB::insertReserved(TPersonDetail &person)
 // Writes `person` as a new row under its Id.
 void TAhnenDB::insertRow(TPerson &person)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
     if (logging())
@@ -530,6 +532,7 @@ void TAhnenDB::insertRow(TPerson &person)
     writeLog(line);
     t.flushBuffers();
     afterPersonWrite(person, true);
+    batch.commit();
 }
 
 // Writes the record's columns into the row being edited or inserted and
@@ -599,6 +602,8 @@ QString TAhnenDB::fillPersonRow(TPerson &person)
 
 void TAhnenDB::update(TPerson &person)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(u"id"_s);
@@ -613,6 +618,7 @@ void TAhnenDB::update(TPerson &person)
     }
     t.flushBuffers();
     afterPersonWrite(person, found);
+    batch.commit();
 }
 
 void TAhnenDB::afterPersonWrite(TPerson &person, bool found)
@@ -644,6 +650,8 @@ void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 
 void TAhnenDB::deletePerson(TPerson &person)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(u"id"_s);
@@ -658,6 +666,7 @@ void TAhnenDB::deletePerson(TPerson &person)
     deleteKeywords(person.Id);
     if (collects(person.Id))
         m_collector->removePerson(person.Id);
+    batch.commit();
 }
 
 void TAhnenDB::deletePersonWithRelations(int id)
@@ -665,6 +674,8 @@ void TAhnenDB::deletePersonWithRelations(int id)
     std::unique_ptr<TPersonDetail> person = getPersonDetail(id);
     if (person->Id == 0)
         return;
+    // The person and everything naming it go together or not at all.
+    TEngineBatch batch;
     TPersonWindowObserver fallback;
     TPersonWindowObserver &windows = m_observer ? *m_observer : fallback;
 
@@ -714,12 +725,31 @@ void TAhnenDB::deletePersonWithRelations(int id)
     for (int i = 0; i < diverse.count(); ++i)
         deleteDiverses(*diverse.at(i));
     deletePerson(*person);
+    batch.commit();
+}
+
+bool TAhnenDB::deletePersonsWithRelations(const QList<int> &ids)
+{
+    TEngineBatch batch;
+    TProgressGuard progress(u"Personen löschen"_s, ids.size());
+    qint64 done = 0;
+    for (int id : ids) {
+        deletePersonWithRelations(id);
+        if (!progress.step(++done)) {
+            discardAfterRollback();
+            return false;
+        }
+    }
+    batch.commit();
+    return true;
 }
 
 // ---------------------------------------------------------------- marriages
 
 void TAhnenDB::insertMarriage(TPartner &partner)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;
     partner.Id = nextMarriageId();
@@ -733,12 +763,10 @@ void TAhnenDB::insertMarriage(TPartner &partner)
         t.post();
         updateMarriage(partner);
         m_nextMarriageId = 0;   // updateMarriage may have deleted the row again
-        return;
     } else if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
         // What updateMarriage would delete again is not written at all.
         if (storeSettings().keywordGroups[kKeywordMarriageGroup])
             marriageKeywordsChanged(partner, true);
-        return;
     } else {
         partner.Geaendert = partner.Neu;
         t.append();
@@ -750,13 +778,17 @@ void TAhnenDB::insertMarriage(TPartner &partner)
         if (m_nextMarriageId > 0)
             ++m_nextMarriageId;
     }
+    batch.commit();
 }
 
 void TAhnenDB::updateMarriage(TPartner &partner)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
         deleteMarriage(partner);
+        batch.commit();
         return;
     }
     TTable &t = *m_ehe;
@@ -793,10 +825,13 @@ void TAhnenDB::updateMarriage(TPartner &partner)
     t.flushBuffers();
     if (storeSettings().keywordGroups[kKeywordMarriageGroup])
         marriageKeywordsChanged(partner, false);
+    batch.commit();
 }
 
 void TAhnenDB::deleteMarriage(TPartner &partner)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(u"id"_s);
@@ -809,6 +844,7 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
     t.flushBuffers();
     if (storeSettings().keywordGroups[kKeywordMarriageGroup])
         marriageKeywordsChanged(partner, true);
+    batch.commit();
 }
 
 void TAhnenDB::marriageKeywordsChanged(const TPartner &partner, bool removed)
