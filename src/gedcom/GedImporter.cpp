@@ -439,8 +439,9 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
                 m_families[size_t(family)].husb = pointerId(entry.value);
             else if (entry.level == 1 && entry.tag == u"WIFE")
                 m_families[size_t(family)].wife = pointerId(entry.value);
-            else if (entry.level == 1 && entry.tag == u"CHIL" && !pointerId(entry.value).isEmpty())
-                m_childFirstFamily.try_emplace(pointerId(entry.value), family);
+            else if (entry.level == 1 && entry.tag == u"CHIL" && !pointerId(entry.value).isEmpty()
+                     && !m_childFirstFamily.contains(pointerId(entry.value)))
+                m_childFirstFamily.insert(pointerId(entry.value), family);
         } else if (record != None && target && entry.level == partLevel + 1
                    && (entry.tag == u"CONC" || entry.tag == u"CONT")) {
             if (entry.tag == u"CONT")
