@@ -225,6 +225,7 @@ void TGedImporter::storePlaceholder(TPersonDetail &person)
     else
         person.update();
     m_placeholders.remove(person.Id);
+    m_placeholderParents.remove(person.Id);
 }
 
 int TGedImporter::nestLevel(int written)
