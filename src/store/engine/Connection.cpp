@@ -219,7 +219,9 @@ std::shared_ptr<TDatabaseConnection> TDatabaseConnection::forDirectory(const QSt
         return existing;
     std::shared_ptr<TDatabaseConnection> conn(new TDatabaseConnection);
     const QString anchor = QDir(key).filePath(QLatin1String(kTransactionAnchor));
-    if (QFileInfo(key).isWritable() || QFileInfo::exists(anchor)) {
+    // A directory that takes no file takes no journal either: everything in
+    // it is only read.
+    if (QFileInfo(key).isWritable()) {
         try {
             conn->openHandle(anchor, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         } catch (const EDBEngineError &) {
