@@ -184,6 +184,7 @@ void TKeywordCollector::setPerson(const TPersonDetail &person)
         entry.rows.append(char(type));
         appendText(entry.rows, word);
     });
+    entry.rows.squeeze();   // held to the end of the job: no room to grow
     entry.sex = person.Geschlecht;
 }
 
@@ -207,6 +208,7 @@ void TKeywordCollector::setMarriage(const TPartner &marriage)
         entry.rows.append(char(type));
         appendText(entry.rows, word);
     });
+    entry.rows.squeeze();
     const auto it = m_marriageIndex.constFind(marriage.Id);
     if (it != m_marriageIndex.constEnd()) {
         m_marriages[size_t(*it)] = std::move(entry);
