@@ -32,7 +32,9 @@ int g_writesBeforeFailure = -1;
 // The page cache of a schema while a batch writes to it, in KiB (SQLite's
 // negative cache_size): bulk jobs touch far more pages than the default
 // 2 MB hold, and every page that falls out is written and read again.
-constexpr int kBatchCacheKiB = 256 * 1024;
+// Per table file: the two large files of an import of 1,000,000 persons
+// (persons and keywords) then stay well inside 1 GB together.
+constexpr int kBatchCacheKiB = 128 * 1024;
 constexpr int kNormalCacheKiB = 8 * 1024;
 
 QHash<QString, std::weak_ptr<TDatabaseConnection>> &sharedDatabases()
