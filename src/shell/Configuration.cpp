@@ -385,8 +385,8 @@ bool TConfiguration::commit(TIniFile &file) const
 {
     if (file.updateFile())
         return true;
-    userInterface().errorBox(u"Die Einstellungen konnten nicht in \""_s + native(m_configFile)
-                             + u"\" gespeichert werden!"_s);
+    // The writer's text names the file and the cause.
+    userInterface().errorBox(u"Die Einstellungen konnten nicht gespeichert werden. "_s + file.errorString());
     return false;
 }
 

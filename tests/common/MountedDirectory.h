@@ -10,6 +10,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -77,9 +78,10 @@ public:
     QString path() const { return m_base.filePath(u"mnt"_s); }
     QString filePath(const QString &name) const { return QDir(path()).filePath(name); }
 
-    // Writes a file until the disk takes no more byte: afterwards every
-    // write that needs a new block fails with ENOSPC.
-    void fill() const
+    // Writes a file until the disk takes no more byte, then gives back
+    // `leaveBytes`: afterwards a write that needs more than that fails with
+    // ENOSPC.
+    void fill(qint64 leaveBytes = 0) const
     {
         QFile filler(filePath(u"filler"_s));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -88,6 +90,8 @@ public:
         while (filler.write(block) == block.size()) {}
         const QByteArray byte(1, 'x');
         while (filler.write(byte) == 1) {}
+        if (leaveBytes > 0)
+            filler.resize(std::max<qint64>(0, filler.size() - leaveBytes));
     }
     // Frees what fill() took.
     void unfill() const { QFile::remove(filePath(u"filler"_s)); }
