@@ -183,6 +183,13 @@ std::unique_ptr<TTable> TAhnenDB::openTable(const QString &fileName, const QStri
     table->setDatabaseName(m_directory);
     table->setTableName(fileName);
     table->open();
+    // Checked before any cursor reads a row: a copy of another table under
+    // this name would otherwise show marriages as persons.
+    if (const TTableSchema *schema = tableSchema(fileName)) {
+        const QString mismatch = tableMismatch(*schema, table->fieldDefs());
+        if (!mismatch.isEmpty())
+            throw EDBEngineError(mismatch);
+    }
     if (!ordering.isEmpty())
         table->setIndexFieldNames(ordering);
     return table;
@@ -229,6 +236,9 @@ void TAhnenDB::openTables()
         if (t.exists())
             return false;
         createTable(t, schema);
+        const QString note = u"Die Tabelle %1 fehlte und wurde leer neu angelegt."_s.arg(schema.name());
+        theChangeLog().writeLog(note);
+        userInterface().logMessage(note);
         return true;
     };
     m_keyTableCreated = createIfMissing(kKeyTable);

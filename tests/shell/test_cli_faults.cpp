@@ -209,4 +209,67 @@ TEST_F(CliFullDisk, AnExportOverAnExistingFileKeepsIt)
     EXPECT_EQ(QDir(m_disk.path()).entryList({u"familie.ged*"_s}, QDir::Files), QStringList{u"familie.ged"_s});
 }
 
+
+// ---------------------------------------------------------------- wrong tables
+
+// A table file that holds another table's rows (one copied over another) is
+// refused on opening, naming it: no command reads marriages as persons, and
+// an import stores nothing into it.
+TEST(CliTableCheck, ATableFileWithAnotherTablesColumnsIsRefused)
+{
+    const struct
+    {
+        const char *from;
+        const char *to;
+    } cases[] = {
+        {"Ehe.DB", "Person.DB"}, {"Person.DB", "Ehe.DB"}, {"Divers.DB", "Media.DB"},
+        {"Media.DB", "Link.DB"}, {"Link.DB", "fact.DB"}, {"fact.DB", "key.DB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " over " + c.to);
+        QTemporaryDir tmp;
+        const QString kl = makeFamilyDatabase(tmp.path());
+        const QDir db(QFileInfo(kl).absolutePath());
+        const QString to = QString::fromLatin1(c.to);
+        ASSERT_TRUE(QFile::remove(db.filePath(to)));
+        ASSERT_TRUE(QFile::copy(db.filePath(QString::fromLatin1(c.from)), db.filePath(to)));
+        const QString ged = QDir(tmp.path()).filePath(u"fam.ged"_s);
+        writeBytes(ged, kFamily);
+        const QMap<QString, QByteArray> before = snapshot(db.path());
+        for (const QStringList &args : {QStringList{u"info"_s, kl}, QStringList{u"dump"_s, kl},
+                                        QStringList{u"person"_s, kl, u"1"_s},
+                                        QStringList{u"import-gedcom"_s, kl, ged}}) {
+            SCOPED_TRACE(args[0].toStdString());
+            const TRun run = runCli(args);
+            EXPECT_EQ(run.exitCode, 2) << describe(run);
+            EXPECT_TRUE(run.err.contains(u"Die Datei "_s + to + u" ist keine Tabelle"_s)) << describe(run);
+            EXPECT_FALSE(run.out.contains(u"Anzahl Personen"_s) || run.out.contains(u"persons"_s)
+                         || run.out.contains(u"Personen:"_s))
+                << describe(run);
+        }
+        expectSameFiles(before, snapshot(db.path()));
+    }
+}
+
+// A missing keyword index is made again from the persons, and the command
+// says so: searches would otherwise find nobody without a word of warning.
+TEST(CliTableCheck, AMissingKeywordTableIsRebuiltAndSaid)
+{
+    QTemporaryDir tmp;
+    const QString kl = makeFamilyDatabase(tmp.path());
+    const QDir db(QFileInfo(kl).absolutePath());
+    const TRun counted = runCli({u"info"_s, kl});
+    const qsizetype at = counted.out.indexOf(u"Anzahl Schlüsselworte: "_s);
+    ASSERT_GE(at, 0) << describe(counted);
+    const QString keywordLine = counted.out.mid(at).section(u'\n', 0, 0);
+    ASSERT_NE(keywordLine, u"Anzahl Schlüsselworte: 0"_s);
+
+    ASSERT_TRUE(QFile::remove(db.filePath(u"key.DB"_s)));
+    const TRun run = runCli({u"info"_s, kl});
+    EXPECT_EQ(run.exitCode, 0) << describe(run);
+    EXPECT_TRUE(run.err.contains(u"key.DB"_s)) << describe(run);
+    EXPECT_TRUE(run.out.contains(keywordLine)) << describe(run);
+    EXPECT_TRUE(QString::fromUtf8(readBytes(db.filePath(u"dbLog.txt"_s))).contains(u"key.DB"_s));
+}
+
 } // namespace
