@@ -65,6 +65,8 @@ TCliDatabase::TCliDatabase(const QString &configFile)
     try {
         openConfiguration(configFile);
         m_ok = true;
+        if (TheConfiguration->readOnlyDirectory())
+            err() << kReadOnlyDatabaseNotice << '\n';
         if (TheDatabase && TheDatabase->keyTableCreated()) {
             // The window asks before it rebuilds; a command has nobody to
             // ask and needs the index for what it does.

@@ -233,7 +233,7 @@ void TAhnenDB::openTables()
         TTable t;
         t.setDatabaseName(m_directory);
         t.setTableName(schema.name());
-        if (t.exists())
+        if (t.exists() || m_person->readOnly())
             return false;
         createTable(t, schema);
         const QString note = u"Die Tabelle %1 fehlte und wurde leer neu angelegt."_s.arg(schema.name());
@@ -251,6 +251,11 @@ void TAhnenDB::openTables()
     m_readers.reset(new TReaders{TRowReader<TPerson>(*m_person), TRowReader<TPersonDetail>(*m_person),
                                  TRowReader<TPartner>(*m_ehe),  TRowReader<TLink>(*m_link),
                                  TRowReader<TMedia>(*m_media),  TRowReader<TDiverses>(*m_divers)});
+}
+
+bool TAhnenDB::readOnly() const
+{
+    return m_person && m_person->readOnly();
 }
 
 void TAhnenDB::closeTables()

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -270,6 +272,60 @@ TEST(CliTableCheck, AMissingKeywordTableIsRebuiltAndSaid)
     EXPECT_TRUE(run.err.contains(u"key.DB"_s)) << describe(run);
     EXPECT_TRUE(run.out.contains(keywordLine)) << describe(run);
     EXPECT_TRUE(QString::fromUtf8(readBytes(db.filePath(u"dbLog.txt"_s))).contains(u"key.DB"_s));
+}
+
+// ---------------------------------------------------------------- read-only directory
+
+// A database on a read-only file system (a CD, a write-protected share, here
+// a read-only bind mount) is read as it is: every reading command works and
+// says once that the database is open read-only; a writing one is refused
+// with a German message.
+TEST(CliReadOnly, ReadingWorksAndWritingIsRefused)
+{
+    QTemporaryDir tmp;
+    const QString writableKl = makeFamilyDatabase(tmp.path());
+    const QString dump = runCli({u"dump"_s, writableKl}).out;
+    const TMountedDirectory view(TMountedDirectory::TReadOnlyView{tmp.path()});
+    if (!view.usable())
+        GTEST_SKIP() << view.skipReason();
+    const QString kl = view.filePath(u"fam/Kinlore.kl"_s);
+    ASSERT_FALSE(QFileInfo(QFileInfo(kl).absolutePath()).isWritable());
+    QTemporaryDir elsewhere;
+    const QString exported = QDir(elsewhere.path()).filePath(u"familie.ged"_s);
+    const QString ged = QDir(elsewhere.path()).filePath(u"neu.ged"_s);
+    writeBytes(ged, kFamily);
+    const QString notice = u"nur zum Lesen geöffnet"_s;
+    const QMap<QString, QByteArray> before = snapshot(tmp.path());
+
+    const struct
+    {
+        const char *name;
+        QStringList args;
+        int exitCode;
+        std::function<void(const TRun &)> check;
+    } cases[] = {
+        {"info", {u"info"_s, kl}, 0,
+         [](const TRun &run) { EXPECT_TRUE(run.out.contains(u"Anzahl Personen: 3\n"_s)) << describe(run); }},
+        {"dump", {u"dump"_s, kl}, 0, [&](const TRun &run) { EXPECT_EQ(run.out, dump); }},
+        {"person", {u"person"_s, kl, u"1"_s}, 0,
+         [](const TRun &run) { EXPECT_TRUE(run.out.contains(u"Vorname=Jakob\n"_s)) << describe(run); }},
+        {"export-gedcom", {u"export-gedcom"_s, kl, exported}, 0,
+         [&](const TRun &) { EXPECT_TRUE(readBytes(exported).contains("1 NAME Jakob /G")); }},
+        {"import-gedcom", {u"import-gedcom"_s, kl, ged}, 2,
+         [](const TRun &run) {
+             EXPECT_TRUE(run.err.contains(u"schreibgeschützt"_s)) << describe(run);
+             EXPECT_FALSE(run.out.contains(u"Personen:"_s)) << describe(run);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << describe(run);
+        EXPECT_EQ(run.err.count(notice), 1) << describe(run);
+        EXPECT_FALSE(run.err.contains(u"dbLog.txt"_s)) << describe(run);
+        c.check(run);
+    }
+    expectSameFiles(before, snapshot(tmp.path()));
 }
 
 } // namespace
