@@ -325,6 +325,97 @@ TEST_F(EngineTest, RowsSurviveBatchAndReopen)
 // stopped or failed) every file is as before, also rows posted through a
 // table closed meanwhile; an inner batch leaves the decision to the
 // outermost one. A write that fails leaves its table usable.
+// Inside a batch a table may be closed and opened again: it comes back to
+// the same transaction, so its rows commit or roll back with the others.
+TEST_F(EngineTest, TableOpenedAgainInsideABatchStaysInIt)
+{
+    {
+        TTable t;
+        open(t);
+        TTable second;
+        second.setDatabaseName(m_dir.path());
+        second.setTableName(u"Zweit.DB"_s);
+        second.fieldDefs() = t.fieldDefs();
+        second.indexDefs() = t.indexDefs();
+        second.createTable();
+    }
+    auto openSecond = [&](TTable &second) {
+        second.setDatabaseName(m_dir.path());
+        second.setTableName(u"Zweit.DB"_s);
+        second.open();
+    };
+    for (const bool commit : {false, true}) {
+        SCOPED_TRACE(commit ? "committed" : "rolled back");
+        {
+            TEngineBatch batch;
+            TTable t;
+            open(t);
+            TTable second;
+            openSecond(second);
+            add(t, 1, u"Erste"_s);
+            second.close();   // nobody holds the file now
+            openSecond(second);
+            add(second, 2, u"Zweite"_s);
+            if (commit)
+                batch.commit();
+        }
+        TTable t;
+        open(t);
+        TTable second;
+        openSecond(second);
+        EXPECT_EQ(ids(t), commit ? QList<int>{1} : QList<int>{});
+        EXPECT_EQ(ids(second), commit ? QList<int>{2} : QList<int>{});
+    }
+}
+
+// Indexes deferred by a bulk load are built at the commit in the order the
+// row-by-row maintained ones have; a rollback brings them back unchanged.
+TEST_F(EngineTest, DeferredIndexesGiveTheOrdersOfMaintainedOnes)
+{
+    const QStringList names = {u"Zürcher"_s, u"zuber"_s, u"Äbi"_s, u"Abt"_s, u"ÖHLER"_s,
+                               u"Oehler"_s,  u"Weiß"_s,  u"Weiss"_s, u"bühler"_s, u"Buhl"_s};
+    auto fill = [&](TTable &t) {
+        for (int i = 0; i < names.size(); ++i)
+            add(t, i + 1, names[i], i % 3, u"18%1.01.01"_s.arg(10 + i), u"K%1"_s.arg(names.size() - i));
+    };
+    TTable maintained;
+    maintained.setDatabaseName(m_dir.path());
+    maintained.setTableName(u"Zweit.DB"_s);
+    {
+        TTable t;
+        open(t);
+        maintained.fieldDefs() = t.fieldDefs();
+        maintained.indexDefs() = t.indexDefs();
+    }
+    maintained.createTable();
+    maintained.open();
+    fill(maintained);
+
+    {
+        TEngineBatch batch;
+        TTable t;
+        open(t);
+        t.deferIndexes();
+        add(t, 99, u"Verworfen"_s);
+    }   // rolled back: no row, the indexes as before
+    TTable t;
+    open(t);
+    EXPECT_EQ(t.recordCount(), 0);
+    {
+        TEngineBatch batch;
+        t.deferIndexes();
+        fill(t);
+        batch.commit();
+    }
+    for (const QString &index : {u"Name"_s, u"NameCS"_s, u"Vater;Geburt"_s, u"KarteiNr"_s}) {
+        SCOPED_TRACE(index.toStdString());
+        t.setIndexFieldNames(index);
+        maintained.setIndexFieldNames(index);
+        EXPECT_EQ(ids(t), ids(maintained));
+    }
+    EXPECT_THROW(t.deferIndexes(), EDBEngineError) << "only inside a batch";
+}
+
 TEST_F(EngineTest, BatchWithoutCommitRollsBackEveryFile)
 {
     {

@@ -219,7 +219,9 @@ std::shared_ptr<TDatabaseConnection> TDatabaseConnection::forDirectory(const QSt
         return existing;
     std::shared_ptr<TDatabaseConnection> conn(new TDatabaseConnection);
     const QString anchor = QDir(key).filePath(QLatin1String(kTransactionAnchor));
-    if (QFileInfo(key).isWritable() || QFileInfo::exists(anchor)) {
+    // A directory that takes no file takes no journal either: everything in
+    // it is only read.
+    if (QFileInfo(key).isWritable()) {
         try {
             conn->openHandle(anchor, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             // SQLite opens a file it cannot write (a read-only file system)
@@ -502,14 +504,22 @@ void TConnection::beforeWrite()
                                             "geöffnet."_s.arg(QFileInfo(m_path).fileName()));
     if (!TEngineBatch::active())
         return;
-    if (!m_database->inBatch())
-        m_database->beginBatch();
     auto &held = batchStores();
-    if (std::find_if(held.begin(), held.end(), [this](const auto &s) { return s.get() == this; }) == held.end()) {
-        if (std::shared_ptr<TConnection> self = weak_from_this().lock()) {
-            held.push_back(std::move(self));
-            exec(u"PRAGMA %1cache_size=%2"_s.arg(m_prefix).arg(-kBatchCacheKiB));
-        }
+    if (!m_database->inBatch()) {
+        m_database->beginBatch();
+        // Every schema of the connection stays attached until the batch
+        // ends (SQLite detaches nothing inside a transaction): a table
+        // closed and opened again meanwhile finds its store as it was.
+        for (TConnection *store : m_database->stores())
+            if (std::shared_ptr<TConnection> kept = store->weak_from_this().lock())
+                held.push_back(std::move(kept));
+    }
+    if (!m_batchCache) {
+        if (std::find_if(held.begin(), held.end(), [this](const auto &s) { return s.get() == this; }) == held.end())
+            if (std::shared_ptr<TConnection> self = weak_from_this().lock())
+                held.push_back(std::move(self));
+        exec(u"PRAGMA %1cache_size=%2"_s.arg(m_prefix).arg(-kBatchCacheKiB));
+        m_batchCache = true;
     }
 }
 
@@ -542,6 +552,15 @@ void TConnection::deferIndexes()
     afterWrite();
 }
 
+void TConnection::endBatchCache() noexcept
+{
+    if (!m_batchCache)
+        return;
+    m_batchCache = false;
+    const QByteArray sql = u"PRAGMA %1cache_size=%2"_s.arg(m_prefix).arg(-kNormalCacheKiB).toUtf8();
+    sqlite3_exec(db(), sql.constData(), nullptr, nullptr, nullptr);
+}
+
 void TConnection::rebuildDeferredIndexes()
 {
     while (!m_deferredIndexes.isEmpty()) {
@@ -559,7 +578,7 @@ void TConnection::commitAllBatches()
     for (TDatabaseConnection *c : liveDatabases())
         c->commitBatch();   // throws, and the transaction stays open
     for (const auto &store : batchStores())
-        store->exec(u"PRAGMA %1cache_size=%2"_s.arg(store->m_prefix).arg(-kNormalCacheKiB));
+        store->endBatchCache();
     batchStores().clear();
 }
 
@@ -573,9 +592,7 @@ void TConnection::rollbackAllBatches()
         c->rollbackBatch();
     for (const auto &store : held) {
         store->m_deferredIndexes.clear();   // the rollback brought them back
-        sqlite3_exec(store->db(),
-                     u"PRAGMA %1cache_size=%2"_s.arg(store->m_prefix).arg(-kNormalCacheKiB).toUtf8().constData(),
-                     nullptr, nullptr, nullptr);
+        store->endBatchCache();
     }
 }
 

@@ -159,6 +159,7 @@ public:
 private:
     TConnection(std::shared_ptr<TDatabaseConnection> database, const QString &schema, const QString &path);
     void rebuildDeferredIndexes();
+    void endBatchCache() noexcept;   // back to the normal page cache
 
     std::shared_ptr<TDatabaseConnection> m_database;
     QString m_schema;     // "main" for a connection of its own
@@ -167,6 +168,7 @@ private:
     QString m_key;        // canonical path under which the store is shared
     quint64 m_generation = 0;
     QStringList m_deferredIndexes;   // CREATE INDEX statements to run at commit
+    bool m_batchCache = false;       // the page cache is the batch's large one
 };
 
 // The real lock that stands for "open shared" and "open exclusive": a
