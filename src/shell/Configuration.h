@@ -239,13 +239,13 @@ private:
 // The configuration of the open database; null while none is open.
 extern TConfiguration *TheConfiguration;
 
-// Opens the database of `configFile` as TheConfiguration (closing nothing:
-// the caller closed the previous one). Raises EConfiguration; TheConfiguration
-// then stays null.
 // The status line of a database opened read-only.
 inline const QString kReadOnlyDatabaseNotice =
     u"Die Datenbank ist nur zum Lesen geöffnet: ihr Verzeichnis ist schreibgeschützt."_s;
 
+// Opens the database of `configFile` as TheConfiguration (closing nothing:
+// the caller closed the previous one). Raises EConfiguration; TheConfiguration
+// then stays null.
 TConfiguration &openConfiguration(const QString &configFile);
 // Closes TheConfiguration's database and frees it. False when a window
 // refused to close; true also when none was open.
