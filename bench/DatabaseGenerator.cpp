@@ -4,6 +4,7 @@
 #include "store/engine/Table.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QRandomGenerator>
 
 #include <cstdio>
@@ -166,9 +167,20 @@ private:
 
 TGeneratorStats generateDatabase(TAhnenDB &db, int persons, quint32 seed, const std::function<void(int)> &progress)
 {
+    // The bulk path of the import: keywords collected and written at the
+    // end, secondary indexes built once at the commit.
     TEngineBatch batch;
+    db.setKeywordsDeferred(true);
+    auto discard = qScopeGuard([&db] {
+        db.setKeywordsDeferred(false);
+        db.discardAfterRollback();
+    });
+    db.deferIndexes();
     const TGeneratorStats stats = TGenerator(db, persons, seed).run(progress);
+    db.setKeywordsDeferred(false);
+    db.reindexDeferred();
     batch.commit();
+    discard.dismiss();
     return stats;
 }
 

@@ -10,7 +10,8 @@ class TAhnenDB;
 // married in from outside, some second marriages, godparent relations and
 // further facts. Names carry umlauts and ß; every person has the four life
 // events with dates and places, an occupation and a place of citizenship.
-// Runs inside an engine batch. `progress` (optional) is called every 1000
+// Runs inside an engine batch as a bulk job (keywords written at the end,
+// indexes built at the commit). `progress` (optional) is called every 1000
 // persons with the count so far.
 struct TGeneratorStats
 {

@@ -71,25 +71,27 @@ int main(int argc, char **argv)
     t.open();
     std::printf("block size %d\n", t.blockSize());
 
-    const int single = qMin(total, 100000);
+    // Each single commit waits for the disk: a few thousand give the rate.
+    const int single = qMin(total, 2000);
     timer.start();
     for (int id = 1; id <= single; ++id)
         addPerson(t, id, rng);
     std::printf("insert, one commit per row:  %8.0f rows/s (%d rows)\n", rate(single, timer.elapsed()), single);
 
     t.emptyTable();
+    const int batched = qMin(total, 100000);
     timer.restart();
     {
         TEngineBatch batch;
-        for (int id = 1; id <= single; ++id)
+        for (int id = 1; id <= batched; ++id)
             addPerson(t, id, rng);
         batch.commit();
     }
-    std::printf("insert, engine batch:        %8.0f rows/s (%d rows)\n", rate(single, timer.elapsed()), single);
+    std::printf("insert, engine batch:        %8.0f rows/s (%d rows)\n", rate(batched, timer.elapsed()), batched);
 
     {
         TEngineBatch batch;
-        for (int id = single + 1; id <= total; ++id)
+        for (int id = batched + 1; id <= total; ++id)
             addPerson(t, id, rng);
         batch.commit();
     }

@@ -1,5 +1,7 @@
 #include "base/GenDate.h"
 
+#include <QDateTime>
+
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -39,7 +41,17 @@ std::optional<qint64> dateNumber(const GenDate &date)
 
 GenDate todayGenDate()
 {
-    return QDate::currentDate().toString(u"yyyy.MM.dd"_s);
+    // The local date needs the time zone, which the C library reads from
+    // its file again on every call; bulk writes stamp two dates per row.
+    // So the date is taken at most once per second of the clock.
+    thread_local qint64 takenAt = -1;
+    thread_local GenDate today;
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    if (now != takenAt) {
+        today = QDate::currentDate().toString(u"yyyy.MM.dd"_s);
+        takenAt = now;
+    }
+    return today;
 }
 
 GenDate genDateFromParts(int day, int month, int year)

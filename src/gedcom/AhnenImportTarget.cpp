@@ -30,8 +30,9 @@ void TAhnenImportTarget::beginImport()
 {
     m_logWasSuspended = theChangeLog().suspended();
     theChangeLog().setSuspended(true);
-    m_db.setKeywordsDeferred(true);
     m_batch = std::make_unique<TEngineBatch>();
+    m_db.setKeywordsDeferred(true);
+    m_db.deferIndexes();
 }
 
 bool TAhnenImportTarget::commitImport()
@@ -57,6 +58,16 @@ void TAhnenImportTarget::rollbackImport() noexcept
 void TAhnenImportTarget::touchChangeDate(TPersonDetail &person)
 {
     m_db.touchChangeDate(person);
+}
+
+int TAhnenImportTarget::reservePersonId()
+{
+    return m_db.reservePersonId();
+}
+
+void TAhnenImportTarget::insertReservedPerson(TPersonDetail &person)
+{
+    m_db.insertReserved(person);
 }
 
 bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOptions &options, TGedImportRun &run,

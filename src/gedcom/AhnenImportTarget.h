@@ -23,6 +23,8 @@ public:
     bool commitImport() override;
     void rollbackImport() noexcept override;
     void touchChangeDate(TPersonDetail &person) override;
+    int reservePersonId() override;
+    void insertReservedPerson(TPersonDetail &person) override;
 
 private:
     TAhnenDB &m_db;

@@ -5,6 +5,7 @@
 #include "store/PersonSelectionView.h"
 #include "store/SexCode.h"
 #include "store/TableSchema.h"
+#include "store/engine/Collation.h"
 #include "store/engine/Table.h"
 
 #include <QDate>
@@ -404,13 +405,11 @@ void TGedExportIndividual::writeSpouseFamilies(const TPersonDetail &p, bool sele
             continue;
         writeLine(1, QString(), u"FAMS"_s, u'@' + marriageId(marriages.number(u"Id"_s)) + u'@');
     }
-    TGedExporter::TRowRun &children = man ? m_owner.childrenOfVater() : m_owner.childrenOfMutter();
-    const QString otherParent = man ? u"Mutter"_s : u"Vater"_s;
     std::vector<int> written;
-    for (bool has = children.seek(p.Id); has; children.next(), has = children.atKey(p.Id)) {
-        if (selectedOnly && !m_owner.isSelected(children.number(u"Id"_s)))
+    for (const TGedExporter::TChild &child : m_owner.childrenOf(p.Id, man)) {
+        if (selectedOnly && !m_owner.isSelected(child.id))
             continue;
-        int other = children.number(otherParent);
+        int other = child.other;
         if (selectedOnly && other != 0 && !m_owner.isSelected(other))
             other = 0;
         if (std::find(spouses.begin(), spouses.end(), other) != spouses.end())
@@ -611,16 +610,120 @@ void TGedExporter::flushBuffer()
     m_buffer.truncate(0);   // keeps the capacity
 }
 
+namespace {
+
+quint64 pairKey(int a, int b)
+{
+    return (quint64(quint32(a)) << 32) | quint32(b);
+}
+
+} // namespace
+
 int TGedExporter::findMarriage(int mann, int frau)
 {
-    // Siblings mostly follow each other in Id order: the last answer is
-    // asked for again. Nothing writes Ehe.DB during the run.
-    if (m_lastMarriage.mann == mann && m_lastMarriage.frau == frau && m_lastMarriage.valid)
-        return m_lastMarriage.id;
-    TTable &t = *m_marriageLookup;
-    t.setRange({mann, frau}, {mann, frau});
-    m_lastMarriage = {mann, frau, t.eof() ? 0 : t.asInteger(u"Id"_s), true};
-    return m_lastMarriage.id;
+    return m_marriageOfPair.value(pairKey(mann, frau), 0);
+}
+
+void TGedExporter::readMarriagePairs()
+{
+    m_marriageOfPair.clear();
+    TTable &t = m_db.eheTable();
+    t.cancelRange();
+    t.setIndexFieldNames(QString());
+    const int id = t.fieldIndex(u"Id"_s);
+    const int mann = t.fieldIndex(u"Mann"_s);
+    const int frau = t.fieldIndex(u"Frau"_s);
+    // In Id order, so the first row of a pair is the one the index
+    // "Mann;Frau" lists first (it breaks ties by Id).
+    for (t.first(); !t.eof(); t.next()) {
+        const quint64 key = pairKey(t.fieldValueAt(mann).toInt(), t.fieldValueAt(frau).toInt());
+        if (!m_marriageOfPair.contains(key))
+            m_marriageOfPair.insert(key, t.fieldValueAt(id).toInt());
+    }
+}
+
+namespace {
+
+// <0, 0, >0 as a case-insensitive index orders two texts: ASCII texts (dates)
+// by their lower-case letters, which is the collation's order on both of its
+// levels; others as the collation compares them.
+int compareIndexText(const QString &a, const QString &b)
+{
+    const auto ascii = [](const QString &s) {
+        return std::all_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    };
+    if (!ascii(a) || !ascii(b))
+        return compareCollated(a, b);
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = a[i].toLower().unicode();
+        const char16_t cb = b[i].toLower().unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+void TGedExporter::readChildren()
+{
+    struct TRow
+    {
+        TChild child;
+        bool noDate;   // NULL sorts before every text
+        QString geburt;
+    };
+    std::vector<TRow> byVater;
+    std::vector<TRow> byMutter;
+    TTable &t = m_db.personTable();
+    t.cancelRange();
+    t.setIndexFieldNames(QString());
+    const int id = t.fieldIndex(u"Id"_s);
+    const int vater = t.fieldIndex(u"Vater"_s);
+    const int mutter = t.fieldIndex(u"Mutter"_s);
+    const int geburt = t.fieldIndex(u"Geburt"_s);
+    for (t.first(); !t.eof(); t.next()) {
+        const QVariant date = t.fieldValueAt(geburt);
+        const int child = t.fieldValueAt(id).toInt();
+        const int father = t.fieldValueAt(vater).toInt();
+        const int mother = t.fieldValueAt(mutter).toInt();
+        if (father >= 1)
+            byVater.push_back({{father, mother, child}, date.isNull(), date.toString()});
+        if (mother >= 1)
+            byMutter.push_back({{mother, father, child}, date.isNull(), date.toString()});
+    }
+    // The order of "Vater;Geburt": parent, then Geburt under the collation,
+    // then the row id (Id).
+    const auto indexOrder = [](const TRow &a, const TRow &b) {
+        if (a.child.parent != b.child.parent)
+            return a.child.parent < b.child.parent;
+        if (a.noDate != b.noDate)
+            return a.noDate;
+        if (const int c = compareIndexText(a.geburt, b.geburt))
+            return c < 0;
+        return a.child.id < b.child.id;
+    };
+    for (auto [rows, out] : {std::pair{&byVater, &m_childrenOfVater}, std::pair{&byMutter, &m_childrenOfMutter}}) {
+        std::sort(rows->begin(), rows->end(), indexOrder);
+        out->clear();
+        out->reserve(rows->size());
+        for (const TRow &row : *rows)
+            out->push_back(row.child);
+        rows->clear();
+        rows->shrink_to_fit();
+    }
+}
+
+std::span<const TGedExporter::TChild> TGedExporter::childrenOf(int parent, bool asFather) const
+{
+    const std::vector<TChild> &list = asFather ? m_childrenOfVater : m_childrenOfMutter;
+    const auto byParent = [](const TChild &c, int p) { return c.parent < p; };
+    const auto from = std::lower_bound(list.begin(), list.end(), parent, byParent);
+    auto to = from;
+    while (to != list.end() && to->parent == parent)
+        ++to;
+    return {from, to};
 }
 
 std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
@@ -634,16 +737,15 @@ std::vector<int> TGedExporter::childrenOfPair(int vater, int mutter)
         return selectedOnly && parent != 0 && !isSelected(parent) ? 0 : parent;
     };
     if (!selectedOnly || vater != 0) {
-        TTable &t = *m_childLookup;
-        if (selectedOnly && mutter == 0)
-            t.setRange({vater}, {vater});
-        else
-            t.setRange({vater, mutter}, {vater, mutter});
-        for (; !t.eof(); t.next()) {
-            const int id = t.asInteger(u"Id"_s);
-            if (selectedOnly && (!isSelected(id) || effective(t.asInteger(u"Mutter"_s)) != mutter))
+        // Unselected persons are not in m_childRows; the filter stays for
+        // the parents.
+        const bool anyMother = selectedOnly && mutter == 0;
+        auto row = std::lower_bound(m_childRows.begin(), m_childRows.end(),
+                                    TChildRow{vater, anyMother ? std::numeric_limits<int>::min() : mutter, 0});
+        for (; row != m_childRows.end() && row->vater == vater && (anyMother || row->mutter == mutter); ++row) {
+            if (selectedOnly && (!isSelected(row->id) || effective(row->mutter) != mutter))
                 continue;
-            ids.push_back(id);
+            ids.push_back(row->id);
         }
         return ids;
     }
@@ -671,8 +773,6 @@ void TGedExporter::openCursors()
     const QString ehe = kEheTable.name();
     m_byMann = std::make_unique<TRowRun>(dir, ehe, u"Mann;Heirat"_s, u"Mann"_s);
     m_byFrau = std::make_unique<TRowRun>(dir, ehe, u"Frau;Heirat"_s, u"Frau"_s);
-    m_byVater = std::make_unique<TRowRun>(dir, person, u"Vater;Geburt"_s, u"Vater"_s);
-    m_byMutter = std::make_unique<TRowRun>(dir, person, u"Mutter;Geburt"_s, u"Mutter"_s);
     m_links = std::make_unique<TRowRun>(dir, kLinkTable.name(), u"Id1"_s, u"Id1"_s);
     m_media = std::make_unique<TRowRun>(dir, kMediaTable.name(), u"Id"_s, u"Id"_s);
     m_diverses = std::make_unique<TRowRun>(dir, kDiversTable.name(), u"Id"_s, u"Id"_s);
@@ -684,8 +784,6 @@ void TGedExporter::openCursors()
         t->setIndexFieldNames(index);
         return t;
     };
-    m_marriageLookup = lookup(ehe, u"Mann;Frau"_s);
-    m_childLookup = lookup(person, u"Vater;Mutter"_s);
     m_motherLookup = lookup(person, u"Mutter;Geburt"_s);
 }
 
@@ -700,6 +798,8 @@ void TGedExporter::writeRecords()
     TGedExportObject plain(*this);
     plain.writeHeader();
     openCursors();
+    readMarriagePairs();
+    readChildren();
 
     TGedExportIndividual individual(*this);
     TTable &persons = m_db.personTable();
@@ -712,9 +812,13 @@ void TGedExporter::writeRecords()
         TPersonDetail person;
         m_db.readPersonDetailFields(person);
         individual.writeIndividual(person, selectedOnly);
+        if (person.Vater != 0 || person.Mutter != 0)
+            m_childRows.push_back({person.Vater, person.Mutter, person.Id});
         ++m_summary.persons;
         step();
     }
+
+    std::sort(m_childRows.begin(), m_childRows.end());
 
     TGedExportFamily family(*this);
     TTable &marriages = m_db.eheTable();
@@ -746,7 +850,8 @@ TGedExportSummary TGedExporter::run()
     m_messages.clear();
     m_pairs = TVaterMutterList();
     m_buffer.reserve(kFlushSize + 4096);
-    m_lastMarriage = {};
+    m_marriageOfPair.clear();
+    m_childRows.clear();
     m_writeError.clear();
     m_unencodable = 0;
     m_done = 0;

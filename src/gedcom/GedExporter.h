@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TAhnenDB;
@@ -187,13 +188,20 @@ public:
     QString charsetName() const;
 
     // Cursors walking alongside the person walk (person Id order): rows of
-    // Ehe.DB by Mann and by Frau, children by Vater and by Mutter, links by
-    // Id1, media and further facts by Id.
+    // Ehe.DB by Mann and by Frau, links by Id1, media and further facts by Id.
     class TRowRun;
     TRowRun &marriagesAsMann() { return *m_byMann; }
     TRowRun &marriagesAsFrau() { return *m_byFrau; }
-    TRowRun &childrenOfVater() { return *m_byVater; }
-    TRowRun &childrenOfMutter() { return *m_byMutter; }
+    // A child of a parent: its Id and its other parent (0: none).
+    struct TChild
+    {
+        int parent;
+        int other;
+        int id;
+    };
+    // The children of `parent` as a father (or as a mother) in the order of
+    // the index "Vater;Geburt" ("Mutter;Geburt"); read before the person walk.
+    std::span<const TChild> childrenOf(int parent, bool asFather) const;
     TRowRun &linksOf() { return *m_links; }
     TRowRun &mediaOf() { return *m_media; }
     TRowRun &diversesOf() { return *m_diverses; }
@@ -201,11 +209,15 @@ public:
     int findMarriage(int mann, int frau);
     // The persons with this Vater and Mutter in the order of that index.
     // With selectedOnly only selected ones, and an unselected parent counts
-    // as 0 (as in FAMC).
+    // as 0 (as in FAMC). Only after the walk over the persons.
     std::vector<int> childrenOfPair(int vater, int mutter);
 
 private:
     void openCursors();
+    // One walk over Ehe.DB: the Id of the first row of each Mann and Frau.
+    void readMarriagePairs();
+    // One walk over Person.DB: the children of every parent.
+    void readChildren();
     void flushBuffer();
     void reportUnwritable(const QString &what);
     void writeRecords();
@@ -223,10 +235,22 @@ private:
     TGedExportSummary m_summary;
     TVaterMutterList m_pairs;
     int m_unencodable = 0;
-    std::unique_ptr<TRowRun> m_byMann, m_byFrau, m_byVater, m_byMutter, m_links, m_media, m_diverses;
-    std::unique_ptr<TTable> m_marriageLookup;
-    struct { int mann = 0; int frau = 0; int id = 0; bool valid = false; } m_lastMarriage;
-    std::unique_ptr<TTable> m_childLookup;
+    std::unique_ptr<TRowRun> m_byMann, m_byFrau, m_links, m_media, m_diverses;
+    std::vector<TChild> m_childrenOfVater;    // by parent, then as the index orders them
+    std::vector<TChild> m_childrenOfMutter;
+    // What the per-person and per-family look-ups need, held in memory
+    // instead of asking an index per person: (Mann, Frau) -> first Ehe Id,
+    // and (Vater, Mutter, Id) of every written person with a parent, sorted
+    // once the person walk is done (the order of the index "Vater;Mutter").
+    QHash<quint64, int> m_marriageOfPair;
+    struct TChildRow
+    {
+        int vater;
+        int mutter;
+        int id;
+        auto operator<=>(const TChildRow &) const = default;
+    };
+    std::vector<TChildRow> m_childRows;
     std::unique_ptr<TTable> m_motherLookup;
 };
 

@@ -9,7 +9,7 @@
 using namespace Qt::StringLiterals;
 
 TGedFamily::TGedFamily(TGedImporter &owner, std::unique_ptr<TGedEntry> first)
-    : TGedObject(owner, std::move(first))
+    : TGedObject(owner, std::move(first)), m_number(m_first->level == 0 ? owner.nextFamilyNumber() : -1)
 {
 }
 
@@ -248,18 +248,13 @@ void TGedFamily::finish()
         const int mother = m.Frau != childId ? m.Frau : 0;
         if (!m_owner.addChildFamily(childId, familyKey, father, mother))
             continue;   // a child of several families: its parents are decided at the end
-        std::unique_ptr<TPerson> child = recordStore()->getPerson(childId);
-        if (!child)
-            continue;
-        if (father != 0)
-            child->Vater = father;
-        if (mother != 0)
-            child->Mutter = mother;
-        child->update();
+        m_owner.linkChild(childId, m_number, father, mother);
     }
     if (m_parentsOnly && !m_hasData)
         return;   // the children have their parents; there was no marriage row
     if (m.Mann != 0 && m.Frau != 0) {
+        m_owner.ensureWritten(m.Mann);
+        m_owner.ensureWritten(m.Frau);
         m.insertMarriage();
         m_owner.countMarriage();
     } else if (m.Mann == 0 && m.Frau == 0) {

@@ -29,4 +29,12 @@ public:
     // Writes the Geaendert column of `person` alone, so that the change date
     // of a CHAN structure survives the person's own write.
     virtual void touchChangeDate(TPersonDetail &person) = 0;
+    // Between beginImport and the end of the run: the next person Id,
+    // without a row. Reserved Ids and those TRecordStore::insert gives come
+    // from one sequence, so persons get the numbers they would get if each
+    // reserved one had been inserted empty at once.
+    virtual int reservePersonId() = 0;
+    // Writes `person` as a new row under the Id reservePersonId gave it, as
+    // TRecordStore::insert writes a new person.
+    virtual void insertReservedPerson(TPersonDetail &person) = 0;
 };

@@ -199,12 +199,33 @@ int TGedImporter::personIdFor(const TGedEntry &line)
                        .arg(line.tag, line.value, *type));
         return 0;
     }
-    TPersonDetail person;
-    person.insert();
-    m_persons.insert(xref, person.Id);
-    m_placeholders.insert(person.Id);
+    const int id = m_target.reservePersonId();
+    m_persons.insert(xref, id);
+    m_placeholders.insert(id);
+    m_unwritten.insert(id);
     ++m_summary.persons;
-    return person.Id;
+    return id;
+}
+
+void TGedImporter::ensureWritten(int id)
+{
+    if (!m_unwritten.remove(id))
+        return;
+    TPersonDetail person;
+    person.Id = id;
+    placeholderParents(id, person.Vater, person.Mutter);
+    m_target.insertReservedPerson(person);
+}
+
+void TGedImporter::storePlaceholder(TPersonDetail &person)
+{
+    Q_ASSERT(m_placeholders.contains(person.Id));
+    if (m_unwritten.remove(person.Id))
+        m_target.insertReservedPerson(person);
+    else
+        person.update();
+    m_placeholders.remove(person.Id);
+    m_placeholderParents.remove(person.Id);
 }
 
 int TGedImporter::nestLevel(int written)
@@ -341,9 +362,6 @@ bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
     return true;
 }
 
-// Shared NOTE records and SOUR records may be referenced before they appear,
-// so one pass over the file collects their texts first: a note's text with
-// its CONC/CONT lines, and a source's title (else author, publication, text).
 void TGedImporter::appendCommentLater(int personId, const QStringList &lines)
 {
     m_pendingComments.emplace_back(personId, lines);
@@ -363,6 +381,10 @@ void TGedImporter::appendPendingComments()
     m_pendingComments.clear();
 }
 
+// Shared NOTE records and SOUR records may be referenced before they appear,
+// so one pass over the file collects their texts first: a note's text with
+// its CONC/CONT lines, and a source's title (else author, publication, text).
+// The same pass notes the spouses and children of each FAM record.
 void TGedImporter::collectSharedRecords(TGedLineSource &source)
 {
     m_quiet = true;
@@ -387,17 +409,22 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
         }
     };
     int partLevel = 0;
+    int family = -1;                  // number of the FAM record being read
     while (entry.level >= 0) {
         if (entry.level == 0) {
             finishSource();
             record = None;
             target = nullptr;
             mediaId.clear();
+            family = -1;
             if (!entry.xrefId.isEmpty())
                 m_recordTags.insert(entry.xrefId, sharedTag(entry.tag));
             if (!entry.xrefId.isEmpty() && entry.tag == u"OBJE")
                 mediaId = entry.xrefId;
-            if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
+            if (entry.tag == u"FAM") {
+                family = int(m_families.size());
+                m_families.emplace_back();
+            } else if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
                 record = Note;
                 target = &m_notes[entry.xrefId];
                 *target = entry.untrimmedValue;
@@ -408,6 +435,14 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
                 record = Source;
                 sourceId = entry.xrefId;
             }
+        } else if (family >= 0) {
+            if (entry.level == 1 && entry.tag == u"HUSB")
+                m_families[size_t(family)].husb = pointerId(entry.value);
+            else if (entry.level == 1 && entry.tag == u"WIFE")
+                m_families[size_t(family)].wife = pointerId(entry.value);
+            else if (entry.level == 1 && entry.tag == u"CHIL" && !pointerId(entry.value).isEmpty()
+                     && !m_childFirstFamily.contains(pointerId(entry.value)))
+                m_childFirstFamily.insert(pointerId(entry.value), family);
         } else if (record != None && target && entry.level == partLevel + 1
                    && (entry.tag == u"CONC" || entry.tag == u"CONT")) {
             if (entry.tag == u"CONT")
@@ -508,6 +543,7 @@ TGedImportSummary TGedImporter::run()
         source.open(m_fileName, charset, m_bomLength);
         complete = readAllRecords(source);
         if (complete) {
+            settleChildLinks();
             resolveChildFamilies();
             appendPendingComments();
             complete = m_target.commitImport();
@@ -537,10 +573,102 @@ TGedImportSummary TGedImporter::run()
     return m_summary;
 }
 
+bool TGedImporter::predictParents(const QString &xref, int &vater, int &mutter)
+{
+    m_lastPrediction = {};
+    const auto family = m_childFirstFamily.constFind(xref);
+    if (xref.isEmpty() || family == m_childFirstFamily.constEnd())
+        return false;
+    const TFamilyLinks &links = m_families[size_t(*family)];
+    int mann = knownPersonId(links.husb);
+    int frau = knownPersonId(links.wife);
+    if ((mann == 0 && !links.husb.isEmpty()) || (frau == 0 && !links.wife.isEmpty()))
+        return false;   // a spouse without a person yet (or no person at all)
+    if (mann != 0 && mann == frau)
+        frau = 0;       // as TGedFamily::finish takes such a pair
+    m_lastPrediction = {*family, mann, frau};
+    vater = mann;
+    mutter = frau;
+    return true;
+}
+
+void TGedImporter::storedWithPredictedParents(int id)
+{
+    m_predicted.insert(id, m_lastPrediction);
+}
+
+void TGedImporter::placeholderParents(int id, int &vater, int &mutter) const
+{
+    const std::pair<int, int> parents = m_placeholderParents.value(id);
+    vater = parents.first;
+    mutter = parents.second;
+}
+
+void TGedImporter::linkChild(int childId, int family, int father, int mother)
+{
+    if (m_placeholders.contains(childId)) {
+        std::pair<int, int> &parents = m_placeholderParents[childId];
+        parents.first = father != 0 ? father : parents.first;
+        parents.second = mother != 0 ? mother : parents.second;
+        return;
+    }
+    const auto predicted = m_predicted.constFind(childId);
+    const bool wasPredicted = predicted != m_predicted.constEnd();
+    if (wasPredicted && *predicted == TSpouses{family, father, mother}) {
+        m_predicted.erase(predicted);
+        return;   // the row holds these parents already
+    }
+    if (wasPredicted)
+        m_predicted.erase(predicted);
+    std::unique_ptr<TPerson> child = recordStore()->getPerson(childId);
+    if (!child)
+        return;
+    if (wasPredicted)
+        child->Vater = child->Mutter = 0;   // what the row held before the guess
+    if (father != 0)
+        child->Vater = father;
+    if (mother != 0)
+        child->Mutter = mother;
+    child->update();
+}
+
+void TGedImporter::settleChildLinks()
+{
+    // Placeholders whose record never came: those with a row get the
+    // parents their families gave, the others are written with them.
+    for (auto it = m_placeholderParents.cbegin(); it != m_placeholderParents.cend(); ++it) {
+        if (!m_placeholders.contains(it.key()) || m_unwritten.contains(it.key()))
+            continue;
+        std::unique_ptr<TPerson> person = recordStore()->getPerson(it.key());
+        if (!person)
+            continue;
+        person->Vater = it->first;
+        person->Mutter = it->second;
+        person->update();
+    }
+    std::vector<int> unwritten(m_unwritten.cbegin(), m_unwritten.cend());
+    std::sort(unwritten.begin(), unwritten.end());
+    for (const int id : unwritten)
+        ensureWritten(id);
+    m_placeholderParents.clear();
+    // Children written with the parents of a family that never came to
+    // link them (a record that broke off early) had none.
+    for (auto it = m_predicted.cbegin(); it != m_predicted.cend(); ++it) {
+        std::unique_ptr<TPerson> person = recordStore()->getPerson(it.key());
+        if (!person || (person->Vater == 0 && person->Mutter == 0))
+            continue;
+        person->Vater = 0;
+        person->Mutter = 0;
+        person->update();
+    }
+    m_predicted.clear();
+}
+
 bool TGedImporter::readAllRecords(TGedLineSource &source)
 {
     TProgressGuard progress(u"GEDCOM-Datei Import"_s, source.size());
     startPass();
+    m_familyNumber = 0;
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);
     bool trailer = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 class TGedImportTarget;
+class TPersonDetail;
 class TGedEntry;
 class TGedLineSource;
 class TSafeFile;
@@ -108,18 +109,23 @@ public:
     TGedImportTarget &target() { return m_target; }
 
     // The person of the cross reference in `line`'s value ("@I1@"); a
-    // person not read yet is created at once, empty, and its INDI record
-    // fills it later. 0 when the value is no cross reference or "@VOID@"
-    // (no person), and 0 with one message when it names no record or a
-    // record that is no INDI: a reference never creates a person that no
-    // record fills.
+    // person not read yet gets its Id at once and its INDI record fills it
+    // later (a placeholder). 0 when the value is no cross reference or
+    // "@VOID@" (no person), and 0 with one message when it names no record
+    // or a record that is no INDI: a reference never creates a person that
+    // no record fills.
     int personIdFor(const TGedEntry &line);
+    // A placeholder's row is written when its record comes; ensureWritten
+    // writes it empty before then, for what needs the row to exist (a
+    // marriage, a link to it). Does nothing for any other person.
+    void ensureWritten(int id);
+    // Writes `person`, a placeholder being filled by its record.
+    void storePlaceholder(TPersonDetail &person);
     // The id already given to individual `xref` (without "@"), or 0.
     int knownPersonId(const QString &xref) const { return m_persons.value(xref, 0); }
     void rememberPerson(const QString &xref, int id) { m_persons.insert(xref, id); }
     // True once a person for `xref` was created by a reference only.
     bool isPlaceholder(int id) const { return m_placeholders.contains(id); }
-    void filledPlaceholder(int id) { m_placeholders.remove(id); }
     void countPerson() { ++m_summary.persons; }
     void countMarriage() { ++m_summary.marriages; }
 
@@ -156,10 +162,41 @@ public:
     // record was read.
     void appendCommentLater(int personId, const QStringList &lines);
 
+    // ---- parents of children, set with as few writes as possible
+    //
+    // A child's parents come from the first family naming it (further
+    // families are resolved at the end). The first pass notes that family
+    // (FAM records counted in file order) for each CHIL and whom each
+    // family names as HUSB and WIFE. An individual stored before that
+    // family is written with its parents when both spouses have their
+    // persons already; the family then only checks that it gives what was
+    // written. A placeholder takes its parents from the family, kept in
+    // memory until its record writes it. Whatever the first pass did not
+    // foresee is written as a family always wrote its children: read, set
+    // the parents, write back.
+
+    // The number of the next FAM record of the run (0, 1, ...).
+    int nextFamilyNumber() { return m_familyNumber++; }
+    // Sets `vater`/`mutter` to what the first family of individual `xref`
+    // will give a person stored now; false (nothing set) when a spouse has
+    // no person yet or no family names `xref`.
+    bool predictParents(const QString &xref, int &vater, int &mutter);
+    // Person `id` was stored with the parents predictParents just gave.
+    void storedWithPredictedParents(int id);
+    // What placeholder `id` has been given by its family so far.
+    void placeholderParents(int id, int &vater, int &mutter) const;
+    // Family number `family`, the first to name `childId` as its child,
+    // gives it `father` and `mother` (0: that parent stays as it is).
+    void linkChild(int childId, int family, int father, int mother);
+
 private:
     struct TChildFamily { QString xref; int father = 0; int mother = 0; };
     void startPass();
     void collectSharedRecords(TGedLineSource &source);
+    // After the last record: writes placeholders whose record never came
+    // (with the parents their families gave) and takes back parents written
+    // with a child for a family that never linked it.
+    void settleChildLinks();
     void resolveChildFamilies();
     void openLog();
     void flushLog(bool commit);
@@ -177,6 +214,7 @@ private:
     QStringList m_dateiInfo;
     QHash<QString, int> m_persons;       // individual xref (without "@") -> person id
     QSet<int> m_placeholders;        // persons created by a reference, not yet filled
+    QSet<int> m_unwritten;           // placeholders without a row yet
     QHash<QString, QString> m_notes;     // shared NOTE records: xref -> text
     QHash<QString, QString> m_sources;   // SOUR records: xref -> title
     TGedImportSummary m_summary;
@@ -198,4 +236,23 @@ private:
     std::unique_ptr<TSafeFile> m_log;
     QByteArray m_logBuffer;
     QString m_charsetNote;
+
+    struct TFamilyLinks   // a FAM record as the first pass saw it
+    {
+        QString husb;     // xref of HUSB; empty: none, or not a pointer
+        QString wife;
+    };
+    struct TSpouses
+    {
+        int family = 0;   // number of the FAM record
+        int mann = 0;
+        int frau = 0;
+        bool operator==(const TSpouses &) const = default;
+    };
+    std::vector<TFamilyLinks> m_families;                // by family number
+    QHash<QString, int> m_childFirstFamily;              // child xref -> number of the first FAM naming it
+    int m_familyNumber = 0;
+    TSpouses m_lastPrediction;
+    QHash<int, TSpouses> m_predicted;                    // child id -> the parents written with it
+    QHash<int, std::pair<int, int>> m_placeholderParents;   // placeholder id -> (Vater, Mutter)
 };

@@ -56,24 +56,21 @@ void TGedIndividual::store()
     int id = xref.isEmpty() ? 0 : m_owner.knownPersonId(xref);
     if (id != 0 && m_owner.isPlaceholder(id)) {
         // Created by a reference earlier; a family may have set its parents.
-        if (recordStore()) {
-            if (std::unique_ptr<TPerson> old = recordStore()->getPerson(id)) {
-                p.Vater = old->Vater;
-                p.Mutter = old->Mutter;
-            }
-        }
+        m_owner.placeholderParents(id, p.Vater, p.Mutter);
         p.Id = id;
         if (p.Neu.isEmpty())
             p.Neu = todayGenDate();
-        p.update();
-        m_owner.filledPlaceholder(id);
+        m_owner.storePlaceholder(p);
     } else {
         // A second record with a known xref becomes a person of its own:
         // writing it over the first one would lose that one.
+        const bool predicted = id == 0 && m_owner.predictParents(xref, p.Vater, p.Mutter);
         p.insert();
         m_owner.countPerson();
         if (id == 0 && !xref.isEmpty())
             m_owner.rememberPerson(xref, p.Id);
+        if (predicted)
+            m_owner.storedWithPredictedParents(p.Id);
     }
     for (const auto &[family, pedigree] : m_pedigrees)
         m_owner.notePedigree(p.Id, family, pedigree);
@@ -83,6 +80,7 @@ void TGedIndividual::store()
     }
     for (auto &l : m_links) {
         l->Id1 = p.Id;
+        m_owner.ensureWritten(l->Id2);
         l->insertLink();
     }
     for (auto &m : m_media) {

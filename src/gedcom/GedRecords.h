@@ -291,6 +291,7 @@ private:
     void keepMarriageDataWithSpouse(int spouseId);
 
     std::unique_ptr<TPartner> m_marriage;
+    const int m_number;   // of the FAM record in the file (TGedImporter::nextFamilyNumber); -1 below level 0
     std::vector<int> m_children;
     bool m_hasData = false;
     bool m_partnerOnly = false;   // _STAT PARTNER: Verheiratet stays false

@@ -11,6 +11,7 @@
 #include "store/engine/Table.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -65,57 +66,6 @@ public:
 private:
     TTable &m_table;
     QString m_out;
-};
-
-// A field the keyword index takes words from, or with a qualifier a date
-// whose key is written unless the qualifier is 5.
-template <class Record>
-struct TKeywordField
-{
-    int group;   // the switch in storeSettings().keywordGroups
-    TKeyType type;
-    QString Record::*text;
-    DateQualifier Record::*qualifier = nullptr;
-};
-
-constexpr int kDiversesGroup = 4;
-constexpr int kMarriageGroup = 7;
-
-// In the order the keywords of a person are written; after them come those
-// of the marriages, then those of the further facts.
-const TKeywordField<TPersonDetail> kPersonKeywords[] = {
-    {0, ktVorname, &TPersonDetail::Vorname},
-    {0, ktNachname, &TPersonDetail::Nachname},
-    {0, ktFamname, &TPersonDetail::Famname},
-    {1, ktBeruf, &TPersonDetail::Beruf},
-    {1, ktAusbildung, &TPersonDetail::Ausbildung},
-    {1, ktTodesursache, &TPersonDetail::Todesursache},
-    {2, ktOrt, &TPersonDetail::Ort},
-    {2, ktBuergerOrt, &TPersonDetail::BuergerOrt},
-    {2, ktAdressOrt, &TPersonDetail::AdressOrt},
-    {2, ktLand, &TPersonDetail::Land},
-    {2, ktQuelle, &TPersonDetail::Quelle},
-    {3, ktGeburt, &TPersonDetail::Geburt, &TPersonDetail::GeburtZusatz},
-    {3, ktTaufe, &TPersonDetail::Taufe, &TPersonDetail::TaufeZusatz},
-    {3, ktTod, &TPersonDetail::Tod, &TPersonDetail::TodZusatz},
-    {3, ktBestattung, &TPersonDetail::Bestattung, &TPersonDetail::BestattungZusatz},
-    {5, ktGeburtOrt, &TPersonDetail::GeburtOrt},
-    {5, ktTaufeOrt, &TPersonDetail::TaufeOrt},
-    {5, ktTodOrt, &TPersonDetail::TodOrt},
-    {5, ktBestattungOrt, &TPersonDetail::BestattungOrt},
-    {6, ktGeburtQuelle, &TPersonDetail::GeburtQuelle},
-    {6, ktTaufeQuelle, &TPersonDetail::TaufeQuelle},
-    {6, ktTodQuelle, &TPersonDetail::TodQuelle},
-    {6, ktBestattungQuelle, &TPersonDetail::BestattungQuelle},
-};
-
-const TKeywordField<TPartner> kMarriageKeywords[] = {
-    {kMarriageGroup, ktHeiratOrt, &TPartner::HeiratOrt},
-    {kMarriageGroup, ktScheidungOrt, &TPartner::ScheidungOrt},
-    {kMarriageGroup, ktHeiratQuelle, &TPartner::HeiratQuelle},
-    {kMarriageGroup, ktScheidungQuelle, &TPartner::ScheidungQuelle},
-    {kMarriageGroup, ktScheidung, &TPartner::Scheidung, &TPartner::ScheidungZusatz},
-    {kMarriageGroup, ktHeirat, &TPartner::Heirat, &TPartner::HeiratZusatz},
 };
 
 // One more than the largest Id of `t`, 1 for an empty table. Leaves `t`
@@ -315,6 +265,9 @@ std::unique_ptr<TPerson> TAhnenDB::getPerson(int id)
 
 bool TAhnenDB::existsPerson(int id)
 {
+    // A person the running bulk job wrote is in its keyword collector.
+    if (m_keywordsDeferred && collects(id) && m_collector->hasPerson(id))
+        return true;
     m_person->setIndexFieldNames(u"id"_s);
     return id > 0 && m_person->findKey({id});
 }
@@ -532,14 +485,55 @@ QString TAhnenDB::getPersonText(int id)
 
 // ---------------------------------------------------------------- persons
 
+int TAhnenDB::nextPersonId()
+{
+    if (!m_keywordsDeferred)
+        return nextId(*m_person);
+    if (m_nextPersonId == 0)
+        m_nextPersonId = nextId(*m_person);
+    return m_nextPersonId;
+}
+
+int TAhnenDB::nextMarriageId()
+{
+    if (!m_keywordsDeferred)
+        return nextId(*m_ehe);
+    if (m_nextMarriageId == 0)
+        m_nextMarriageId = nextId(*m_ehe);
+    return m_nextMarriageId;
+}
+
 void TAhnenDB::insert(TPerson &person)
+{
+    person.Id = nextPersonId();
+    insertRow(person);
+    if (m_nextPersonId > 0)
+        ++m_nextPersonId;
+}
+
+int TAhnenDB::reservePersonId()
+{
+    Q_ASSERT(m_keywordsDeferred);
+    const int id = nextPersonId();
+    ++m_nextPersonId;
+    return id;
+}
+
+void TAhnenDB::insertReserved(TPersonDetail &person)
+{
+    Q_ASSERT(m_keywordsDeferred && person.Id > 0 && person.Id < m_nextPersonId);
+    insertRow(person);
+}
+
+// Writes `person` as a new row under its Id.
+void TAhnenDB::insertRow(TPerson &person)
 {
     // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
-    person.Id = nextId(t);
-    writeLog(u"Person eingefügt: [%1"_s.arg(person.Id) + kPending);
+    if (logging())
+        writeLog(u"Person eingefügt: [%1"_s.arg(person.Id) + kPending);
     const QString today = todayGenDate();
     if (auto *detail = dynamic_cast<TPersonDetail *>(&person))
         detail->Neu = today;
@@ -557,54 +551,57 @@ void TAhnenDB::insert(TPerson &person)
 }
 
 // Writes the record's columns into the row being edited or inserted and
-// returns the change-log line that compares them with what the row held.
+// returns the change-log line that compares them with what the row held
+// (empty while the log writes nothing).
 QString TAhnenDB::fillPersonRow(TPerson &person)
 {
     TTable &t = *m_person;
     auto *detail = dynamic_cast<TPersonDetail *>(&person);
-    TChangedFields changed(t);
-    changed.text(u"Vorname", u" Vorname=", person.Vorname);
-    changed.text(u"Nachname", u" Nachname=", person.Nachname);
-    changed.text(u"Famname", u" Famname=", person.Famname);
-    changed.number(u"Vater", u" Vater=", person.Vater);
-    changed.number(u"Mutter", u" Mutter=", person.Mutter);
-    changed.date(u"Geburt", u" Geburt=", person.Geburt);
-    changed.date(u"Tod", u" Tod=", person.Tod);
-    changed.text(u"Ort", u" Ort=", person.Ort);
-    changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
-    changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
-    changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
-    if (detail) {
-        const TPersonDetail &d = *detail;
-        changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
-        changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
-        changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
-        changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
-        changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
-        changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
-        changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
-        changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
-        changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
-        changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
-        changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
-        changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
-        changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
-        changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
-        changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
-        changed.text(u"Beruf", u" Beruf=", d.Beruf);
-        changed.text(u"Strasse", u" Strasse=", d.Strasse);
-        changed.text(u"PLZ", u" PLZ=", d.PLZ);
-        changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
-        changed.text(u"Land", u" Land=", d.Land);
-        changed.text(u"Telefon", u" Telefon=", d.Telefon);
-        changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
-        changed.text(u"Religion", u" Religion=", d.Religion);
-        changed.text(u"Quelle", u" Quelle=", d.Quelle);
-        changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
+    QString line;
+    if (logging()) {
+        TChangedFields changed(t);
+        changed.text(u"Vorname", u" Vorname=", person.Vorname);
+        changed.text(u"Nachname", u" Nachname=", person.Nachname);
+        changed.text(u"Famname", u" Famname=", person.Famname);
+        changed.number(u"Vater", u" Vater=", person.Vater);
+        changed.number(u"Mutter", u" Mutter=", person.Mutter);
+        changed.date(u"Geburt", u" Geburt=", person.Geburt);
+        changed.date(u"Tod", u" Tod=", person.Tod);
+        changed.text(u"Ort", u" Ort=", person.Ort);
+        changed.date(u"Taufe", u" TaufDatum=", person.Taufe);
+        changed.date(u"Bestattung", u" BestattDatum=", person.Bestattung);
+        changed.text(u"Geschlecht", u" Sex=", sexToText(person.Geschlecht));
+        if (detail) {
+            const TPersonDetail &d = *detail;
+            changed.text(u"Buergerort", u" Buergerort=", d.BuergerOrt);
+            changed.text(u"GeburtOrt", u" GeburtOrt=", d.GeburtOrt);
+            changed.number(u"GeburtZusatz", u" GeburtZusatz=", d.GeburtZusatz);
+            changed.text(u"GeburtQuelle", u" GeburtQuelle=", d.GeburtQuelle);
+            changed.text(u"TodOrt", u" TodOrt=", d.TodOrt);
+            changed.number(u"TodZusatz", u" TodZusatz=", d.TodZusatz);
+            changed.text(u"TodQuelle", u" TodQuelle=", d.TodQuelle);
+            changed.text(u"TaufeOrt", u" TaufOrt=", d.TaufeOrt);
+            changed.number(u"TaufeZusatz", u" TaufeZusatz=", d.TaufeZusatz);
+            changed.text(u"TaufeQuelle", u" TaufeQuelle=", d.TaufeQuelle);
+            changed.text(u"BestattungOrt", u" BestattOrt=", d.BestattungOrt);
+            changed.number(u"BestattungZusatz", u" BestattZusatz=", d.BestattungZusatz);
+            changed.text(u"BestattungQuelle", u" BestattungQuelle=", d.BestattungQuelle);
+            changed.text(u"KarteiNr", u" KarteiNr=", d.KarteiNr);
+            changed.text(u"Ausbildung", u" Ausbildung=", d.Ausbildung);
+            changed.text(u"Beruf", u" Beruf=", d.Beruf);
+            changed.text(u"Strasse", u" Strasse=", d.Strasse);
+            changed.text(u"PLZ", u" PLZ=", d.PLZ);
+            changed.text(u"AdressOrt", u" AdressOrt=", d.AdressOrt);
+            changed.text(u"Land", u" Land=", d.Land);
+            changed.text(u"Telefon", u" Telefon=", d.Telefon);
+            changed.boolean(u"Korrespondenz", u" Korrespondenz=", d.Korrespondenz);
+            changed.text(u"Religion", u" Religion=", d.Religion);
+            changed.text(u"Quelle", u" Quelle=", d.Quelle);
+            changed.text(u"Todesursache", u" Todesursache=", d.Todesursache);
+        }
+        line = u"Person geändert: "_s + t.asString(u"Vorname"_s) + u' ' + t.asString(u"Nachname"_s)
+               + u" [%1]:"_s.arg(person.Id) + changed.result();
     }
-    const QString line = u"Person geändert: "_s + t.asString(u"Vorname"_s) + u' '
-                         + t.asString(u"Nachname"_s) + u" [%1]:"_s.arg(person.Id)
-                         + changed.result();
 
     // Id is the key; Neu was written when the row was inserted.
     const QString today = todayGenDate();
@@ -682,6 +679,8 @@ void TAhnenDB::deletePerson(TPerson &person)
     }
     t.flushBuffers();
     deleteKeywords(person.Id);
+    if (collects(person.Id))
+        m_collector->removePerson(person.Id);
     batch.commit();
 }
 
@@ -768,14 +767,32 @@ void TAhnenDB::insertMarriage(TPartner &partner)
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;
-    partner.Id = nextId(t);
+    partner.Id = nextMarriageId();
     partner.Neu = todayGenDate();
-    writeLog(u"Ehe eingefügt: [%1"_s.arg(partner.Id) + kPending);
-    t.append();
-    t.setFieldValue(u"Id"_s, partner.Id);
-    t.setFieldValue(u"Neu"_s, partner.Neu);
-    t.post();
-    updateMarriage(partner);
+    if (logging()) {
+        // The change log shows an empty row and its update, as it always did.
+        writeLog(u"Ehe eingefügt: [%1"_s.arg(partner.Id) + kPending);
+        t.append();
+        t.setFieldValue(u"Id"_s, partner.Id);
+        t.setFieldValue(u"Neu"_s, partner.Neu);
+        t.post();
+        updateMarriage(partner);
+        m_nextMarriageId = 0;   // updateMarriage may have deleted the row again
+    } else if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
+        // What updateMarriage would delete again is not written at all.
+        if (storeSettings().keywordGroups[kKeywordMarriageGroup])
+            marriageKeywordsChanged(partner, true);
+    } else {
+        partner.Geaendert = partner.Neu;
+        t.append();
+        writeRow(t, partner);
+        t.post();
+        t.flushBuffers();
+        if (storeSettings().keywordGroups[kKeywordMarriageGroup])
+            marriageKeywordsChanged(partner, false);
+        if (m_nextMarriageId > 0)
+            ++m_nextMarriageId;
+    }
     batch.commit();
 }
 
@@ -797,32 +814,32 @@ void TAhnenDB::updateMarriage(TPartner &partner)
         const QString today = todayGenDate();
         partner.Geaendert = today;
         t.edit();
-        TChangedFields changed(t);
-        changed.number(u"Mann", u" Mann=", partner.Mann);
-        changed.number(u"Frau", u" Frau=", partner.Frau);
-        changed.date(u"Heirat", u" HeiratDat=", partner.Heirat);
-        changed.boolean(u"Verheiratet", u" Verheiratet=", partner.Verheiratet);
-        changed.text(u"HeiratOrt", u" HeiratOrt=", partner.HeiratOrt);
-        changed.text(u"HeiratQuelle", u" HeiratQuelle=", partner.HeiratQuelle);
-        changed.date(u"Scheidung", u" ScheidDat=", partner.Scheidung);
-        changed.boolean(u"Geschieden", u" Geschieden=", partner.Geschieden);
-        changed.text(u"ScheidungOrt", u" ScheidOrt=", partner.ScheidungOrt);
-        changed.text(u"ScheidungQuelle", u" ScheidQuelle=", partner.ScheidungQuelle);
-        changed.number(u"HeiratZusatz", u" HeiratZusatz=", partner.HeiratZusatz);
-        changed.number(u"ScheidungZusatz", u" ScheidZusatz=", partner.ScheidungZusatz);
-        writeLog(u"Ehe geändert: [%1] mann=%2 frau=%3:"_s
-                     .arg(partner.Id)
-                     .arg(t.asInteger(u"Mann"_s))
-                     .arg(t.asInteger(u"Frau"_s))
-                 + changed.result());
+        if (logging()) {
+            TChangedFields changed(t);
+            changed.number(u"Mann", u" Mann=", partner.Mann);
+            changed.number(u"Frau", u" Frau=", partner.Frau);
+            changed.date(u"Heirat", u" HeiratDat=", partner.Heirat);
+            changed.boolean(u"Verheiratet", u" Verheiratet=", partner.Verheiratet);
+            changed.text(u"HeiratOrt", u" HeiratOrt=", partner.HeiratOrt);
+            changed.text(u"HeiratQuelle", u" HeiratQuelle=", partner.HeiratQuelle);
+            changed.date(u"Scheidung", u" ScheidDat=", partner.Scheidung);
+            changed.boolean(u"Geschieden", u" Geschieden=", partner.Geschieden);
+            changed.text(u"ScheidungOrt", u" ScheidOrt=", partner.ScheidungOrt);
+            changed.text(u"ScheidungQuelle", u" ScheidQuelle=", partner.ScheidungQuelle);
+            changed.number(u"HeiratZusatz", u" HeiratZusatz=", partner.HeiratZusatz);
+            changed.number(u"ScheidungZusatz", u" ScheidZusatz=", partner.ScheidungZusatz);
+            writeLog(u"Ehe geändert: [%1] mann=%2 frau=%3:"_s
+                         .arg(partner.Id)
+                         .arg(t.asInteger(u"Mann"_s))
+                         .arg(t.asInteger(u"Frau"_s))
+                     + changed.result());
+        }
         writeRow(t, partner, {u"Id"});
         t.post();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[kMarriageGroup]) {
-        reindexPersonById(partner.Mann);
-        reindexPersonById(partner.Frau);
-    }
+    if (storeSettings().keywordGroups[kKeywordMarriageGroup])
+        marriageKeywordsChanged(partner, false);
     batch.commit();
 }
 
@@ -840,11 +857,22 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
         t.deleteRecord();
     }
     t.flushBuffers();
-    if (storeSettings().keywordGroups[kMarriageGroup]) {
-        reindexPersonById(partner.Mann);
-        reindexPersonById(partner.Frau);
-    }
+    if (storeSettings().keywordGroups[kKeywordMarriageGroup])
+        marriageKeywordsChanged(partner, true);
     batch.commit();
+}
+
+void TAhnenDB::marriageKeywordsChanged(const TPartner &partner, bool removed)
+{
+    if (m_keywordsDeferred && m_collector) {
+        if (removed)
+            m_collector->removeMarriage(partner.Id);
+        else
+            m_collector->setMarriage(partner);
+    }
+    for (const int spouse : {partner.Mann, partner.Frau})
+        if (!(m_keywordsDeferred && collects(spouse)))
+            reindexPersonById(spouse);
 }
 
 // ---------------------------------------------------------------- media, facts, links
@@ -857,6 +885,17 @@ int TAhnenDB::appendAutoIncRow(TTable &t, const QString &logText)
     t.post();
     const int autoInc = t.asInteger(u"AutoInc"_s);
     writeLog(logText.arg(autoInc) + kPending);
+    return autoInc;
+}
+
+template <class Record>
+int TAhnenDB::insertAutoIncRow(TTable &t, const Record &record)
+{
+    t.append();
+    writeRow(t, record);
+    t.post();
+    const int autoInc = t.asInteger(u"AutoInc"_s);
+    t.flushBuffers();
     return autoInc;
 }
 
@@ -876,7 +915,8 @@ void TAhnenDB::rewriteAutoIncRow(TTable &t, const Record &record, const QString 
                                  const std::function<QString(const TTable &)> &logLine)
 {
     if (seekAutoInc(t, record.AutoInc, missing)) {
-        writeLog(logLine(t));
+        if (logging())
+            writeLog(logLine(t));
         t.edit();
         writeRow(t, record);
         t.post();
@@ -895,6 +935,10 @@ void TAhnenDB::deleteAutoIncRow(TTable &t, int autoInc, const QString &missing, 
 
 void TAhnenDB::insertMedia(TMedia &media)
 {
+    if (!logging()) {
+        media.AutoInc = insertAutoIncRow(*m_media, media);
+        return;
+    }
     media.AutoInc = appendAutoIncRow(*m_media, u"Media eingefügt: [%1"_s);
     updateMedia(media);
 }
@@ -920,6 +964,12 @@ void TAhnenDB::deleteMedia(TMedia &media)
 
 void TAhnenDB::insertDiverses(TDiverses &d)
 {
+    if (!logging()) {
+        d.AutoInc = insertAutoIncRow(*m_divers, d);
+        if (storeSettings().keywordGroups[kKeywordDiversesGroup])
+            diversesKeywordsChanged(d, false);
+        return;
+    }
     d.AutoInc = appendAutoIncRow(*m_divers, u"Diverses eingefügt: [%1"_s);
     updateDiverses(d);
 }
@@ -932,20 +982,37 @@ void TAhnenDB::updateDiverses(TDiverses &d)
                               .arg(d.Id)
                               .arg(d.Title, d.Text);
                       });
-    if (storeSettings().keywordGroups[kDiversesGroup])
-        reindexPersonById(d.Id);
+    if (storeSettings().keywordGroups[kKeywordDiversesGroup])
+        diversesKeywordsChanged(d, false);
 }
 
 void TAhnenDB::deleteDiverses(TDiverses &d)
 {
     deleteAutoIncRow(*m_divers, d.AutoInc, u"TAhnenDB.deleteDiverses: DDB.EOF! autoinc=%1"_s.arg(d.AutoInc),
                      u"Diverses gelöscht: [%1] id=%2 title=%3 text=%4"_s.arg(d.AutoInc).arg(d.Id).arg(d.Title, d.Text));
-    if (storeSettings().keywordGroups[kDiversesGroup])
+    if (storeSettings().keywordGroups[kKeywordDiversesGroup])
+        diversesKeywordsChanged(d, true);
+}
+
+void TAhnenDB::diversesKeywordsChanged(const TDiverses &d, bool removed)
+{
+    if (!(m_keywordsDeferred && collects(d.Id))) {
         reindexPersonById(d.Id);
+    } else if (removed) {
+        m_collector->removeDiverses(d.Id, d.AutoInc);
+    } else {
+        m_collector->setDiverses(d.Id, d.AutoInc, d.Text);
+    }
 }
 
 void TAhnenDB::insertLink(TLink &link)
 {
+    // A link naming a missing person is deleted again by updateLink, and
+    // its AutoInc stays used: that case keeps the two steps.
+    if (!logging() && existsPerson(link.Id1) && existsPerson(link.Id2)) {
+        link.AutoInc = insertAutoIncRow(*m_link, link);
+        return;
+    }
     link.AutoInc = appendAutoIncRow(*m_link, u"Link eingefügt: [%1"_s);
     updateLink(link);
 }
@@ -1006,10 +1073,30 @@ void TAhnenDB::deleteKeywords(int id)
     t.flushBuffers();
 }
 
+void TAhnenDB::setKeywordsDeferred(bool deferred)
+{
+    m_keywordsDeferred = deferred;
+    if (deferred && !m_collector) {
+        m_collector = std::make_unique<TKeywordCollector>(storeSettings().keywordGroups);
+        m_collectFrom = nextId(*m_person);
+    }
+    m_nextPersonId = 0;
+    m_nextMarriageId = 0;
+}
+
+void TAhnenDB::deferIndexes()
+{
+    for (TTable *t : {m_person.get(), m_ehe.get(), m_media.get(), m_divers.get(), m_link.get(), m_key.get()})
+        t->deferIndexes();
+}
+
 void TAhnenDB::reindexPerson(TPersonDetail &detail)
 {
     if (m_keywordsDeferred) {
-        m_keywordsPending.push_back(detail.Id);
+        if (collects(detail.Id))
+            m_collector->setPerson(detail);
+        else
+            m_keywordsPending.push_back(detail.Id);
         return;
     }
     deleteKeywords(detail.Id);
@@ -1033,96 +1120,132 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
 {
     if (d.Id <= 0)
         return;
-    const std::array<bool, 8> &groups = storeSettings().keywordGroups;
-    const QString anzText = d.identText().left(kKeyTable.column(u"anzText")->size);
-    const auto key = [&](int type, const QString &word) {
-        if (word.size() > 1)
-            insertKeyword(d.Id, 0, anzText, type, word);
-    };
-    const auto words = [&](int type, const QString &text) {
-        for (const QString &w : keywordWords(text))
-            key(type, w);
-    };
-    const auto date = [&](int type, const GenDate &value, DateQualifier qualifier) {
-        if (qualifier != 5)
-            key(type, keywordDate(value));
-    };
-    const auto fields = [&](const auto &table, const auto &record) {
-        for (const auto &f : table) {
-            if (!groups[f.group])
-                continue;
-            if (f.qualifier)
-                date(f.type, record.*f.text, record.*f.qualifier);
-            else
-                words(f.type, record.*f.text);
-        }
-    };
-    if (groups[0]) {
-        key(ktId, QString::number(d.Id));
-        if (!d.KarteiNr.isEmpty())
-            key(ktKarteiNr, d.KarteiNr);
-    }
-    fields(kPersonKeywords, d);
-    if (groups[kMarriageGroup]) {
+    const TKeywordGroups &groups = storeSettings().keywordGroups;
+    const QString anzText = keywordDisplayText(d);
+    const TKeywordSink key = [&](int type, const QString &word) { insertKeyword(d.Id, 0, anzText, type, word); };
+    personKeywords(d, groups, key);
+    if (groups[kKeywordMarriageGroup]) {
         // Read fresh: a cached list may predate the marriage just stored.
         std::unique_ptr<TPartners> partners = getPartners(d);
         for (const auto &m : *partners)
-            fields(kMarriageKeywords, *m);
+            marriageKeywords(*m, groups, key);
     }
-    if (groups[kDiversesGroup]) {
+    if (groups[kKeywordDiversesGroup]) {
         std::unique_ptr<TDiverse> diverse = getDiverses(d);
         for (const auto &f : *diverse)
-            words(ktDiverses, f->Text);
+            diversesKeywords(f->Text, groups, key);
     }
+}
+
+bool TAhnenDB::writeCollectedKeywords(const TKeywordCollector &collector, const std::function<bool(qint64)> &step)
+{
+    return collector.writeAll(
+        [this](int pid, const QString &anzText, int type, const QString &key) {
+            insertKeyword(pid, 0, anzText, type, key);
+        },
+        step);
 }
 
 bool TAhnenDB::reindexDeferred()
 {
     const bool deferred = m_keywordsDeferred;
     m_keywordsDeferred = false;
+    const auto restore = qScopeGuard([&] { m_keywordsDeferred = deferred; });
     TEngineBatch batch;
     std::sort(m_keywordsPending.begin(), m_keywordsPending.end());
     m_keywordsPending.erase(std::unique(m_keywordsPending.begin(), m_keywordsPending.end()), m_keywordsPending.end());
-    TProgressGuard progress(u"Schlüsselwort-Erstellung"_s, qint64(m_keywordsPending.size()));
-    qint64 done = 0;
+    // Persons the collector holds that were written as a plain TPerson (or
+    // whose facts changed outside it) are read once more into it; the
+    // persons from before the job get their keywords the row-by-row way.
+    // Their Ids are all below the collected ones, so rows stay in Id order.
+    std::vector<int> older;
     for (const int id : m_keywordsPending) {
-        reindexPersonById(id);
-        if (!progress.step(++done)) {
-            m_keywordsDeferred = deferred;
-            return false;
+        if (!collects(id)) {
+            older.push_back(id);
+        } else if (std::unique_ptr<TPersonDetail> detail = getPersonDetail(id); detail->Id != 0) {
+            m_collector->setPerson(*detail);
         }
+    }
+    const qint64 collected = m_collector ? m_collector->personCount() : 0;
+    TProgressGuard progress(u"Schlüsselwort-Erstellung"_s, qint64(older.size()) + collected);
+    qint64 done = 0;
+    for (const int id : older) {
+        reindexPersonById(id);
+        if (!progress.step(++done))
+            return false;
+    }
+    if (m_collector) {
+        const qint64 before = done;
+        if (!writeCollectedKeywords(*m_collector, [&](qint64 n) { return progress.step(before + n); }))
+            return false;
     }
     batch.commit();
     m_keywordsPending.clear();
-    m_keywordsDeferred = deferred;
+    m_collector.reset();
     return true;
 }
 
 void TAhnenDB::discardAfterRollback()
 {
     m_keywordsPending.clear();
+    m_collector.reset();
+    m_nextPersonId = 0;
+    m_nextMarriageId = 0;
     ++m_familyChanges;
 }
 
 bool TAhnenDB::rebuildKeywordIndex(bool withProgress)
 {
     TEngineBatch batch;
-    // A cursor of its own: reading the relatives moves the person table.
-    TTable walk;
-    walk.setDatabaseName(m_directory);
-    walk.setTableName(m_person->tableName());
-    walk.open();
+    m_key->deferIndexes();
+    // Cursors of their own, each walking its file once in primary order.
+    const auto walk = [this](const TTable &of) {
+        auto t = std::make_unique<TTable>();
+        t->setDatabaseName(m_directory);
+        t->setTableName(of.tableName());
+        t->open();
+        return t;
+    };
+    std::unique_ptr<TTable> persons = walk(*m_person);
     std::unique_ptr<TProgressGuard> progress;
+    const qint64 total = persons->recordCount();
     if (withProgress)
-        progress = std::make_unique<TProgressGuard>(u"Schlüsselwort-Erstellung"_s, walk.recordCount());
+        progress = std::make_unique<TProgressGuard>(u"Schlüsselwort-Erstellung"_s, 2 * total);
     qint64 done = 0;
-    for (walk.first(); !walk.eof(); walk.next()) {
-        const int id = walk.asInteger(u"Id"_s);
-        std::unique_ptr<TPersonDetail> detail = getPersonDetail(id);
-        writeKeywords(*detail);
-        if (progress && !progress->step(++done))
+    const auto step = [&](qint64 n) { return !progress || progress->step(n); };
+
+    TKeywordCollector collector(storeSettings().keywordGroups);
+    const TRowReader<TPersonDetail> personReader(*persons);
+    for (persons->first(); !persons->eof(); persons->next()) {
+        TPersonDetail detail;
+        personReader.read(*persons, detail);
+        if (detail.Id > 0)
+            collector.setPerson(detail);
+        if (!step(++done))
             return false;
     }
+    persons.reset();
+    if (storeSettings().keywordGroups[kKeywordMarriageGroup]) {
+        std::unique_ptr<TTable> marriages = walk(*m_ehe);
+        const TRowReader<TPartner> reader(*marriages);
+        for (marriages->first(); !marriages->eof(); marriages->next()) {
+            TPartner marriage;
+            reader.read(*marriages, marriage);
+            collector.setMarriage(marriage);
+        }
+    }
+    if (storeSettings().keywordGroups[kKeywordDiversesGroup]) {
+        std::unique_ptr<TTable> facts = walk(*m_divers);
+        const TRowReader<TDiverses> reader(*facts);
+        for (facts->first(); !facts->eof(); facts->next()) {
+            TDiverses fact;
+            reader.read(*facts, fact);
+            collector.setDiverses(fact.Id, fact.AutoInc, fact.Text);
+        }
+    }
+    const qint64 read = done;
+    if (!writeCollectedKeywords(collector, [&](qint64 n) { return step(read + n); }))
+        return false;
     batch.commit();
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TTable;
+class TKeywordCollector;
 
 // What the access layer tells the windows when it deletes a person with its
 // relations; the view manager implements it. All default to doing nothing.
@@ -115,6 +116,10 @@ public:
 
     // --- writing
     void insert(TPerson &person) override;
+    // While keywords are deferred: the next person Id, without a row; and
+    // the insert of a person under an Id so reserved.
+    int reservePersonId();
+    void insertReserved(TPersonDetail &person);
     void update(TPerson &person) override;
     void deletePerson(TPerson &person) override;
     void touchChangeDate(TPersonDetail &detail);
@@ -141,22 +146,36 @@ public:
     void insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key);
     // Empties "key.DB" (closing and reopening it).
     void clearKeywordTable();
-    // While deferred (bulk imports), writes only note which persons need new
-    // keywords; reindexDeferred() then rebuilds them once each, stepping a
+    // A bulk job (GEDCOM import) switches this on before its first write.
+    // While deferred:
+    // - the keywords of the persons the job creates (Id from the first free
+    //   one at the switch on) are collected in memory as the persons, their
+    //   marriages and facts are written; persons that existed before are
+    //   only noted;
+    // - new person and marriage Ids come from counters instead of a look-up
+    //   of the largest Id per insert (nothing else writes the tables then).
+    // reindexDeferred() then writes all of them in one pass, stepping a
     // progress display ("Schlüsselwort-Erstellung"). Returns false when the
     // user stopped it (the caller's batch then rolls back).
-    void setKeywordsDeferred(bool deferred) { m_keywordsDeferred = deferred; }
+    void setKeywordsDeferred(bool deferred);
+    // For a bulk job inside an engine batch that fills the tables (an
+    // import): their secondary indexes are built once when the batch
+    // commits instead of row by row. Only person look-ups by Id (the
+    // primary index) stay fast until then, which is all an import asks.
+    void deferIndexes();
     bool reindexDeferred();
-    // After the caller rolled back its engine batch: forgets the persons
-    // noted for new keywords and tells the caches that families changed.
+    // After the caller rolled back its engine batch: forgets the keywords
+    // collected or noted and tells the caches that families changed.
     void discardAfterRollback();
     void reindexPerson(TPersonDetail &detail);
     void reindexPersonById(int id);
     void deleteKeywords(int id);
     // Writes the keywords of every person in order of Id, inside an engine
-    // batch; the caller empties the keyword table first. With progress, the
-    // walk steps a progress display once per person and stops when the user
-    // cancels. Returns false when cancelled.
+    // batch, from one walk over each of "Person.DB", "Ehe.DB" and
+    // "Divers.DB"; the caller empties the keyword table first. With
+    // progress, a progress display steps per person read and per person
+    // written and the rebuild stops when the user cancels. Returns false
+    // when cancelled.
     bool rebuildKeywordIndex(bool withProgress = true);
 
 private:
@@ -164,10 +183,25 @@ private:
     std::unique_ptr<TTable> openTable(const QString &fileName, const QString &ordering = QString());
     void writeLog(const QString &text) { theChangeLog().writeLog(text); }
     void writeKeywords(TPersonDetail &detail);
+    // The keywords of the persons in `collector`, one row after the other.
+    bool writeCollectedKeywords(const TKeywordCollector &collector, const std::function<bool(qint64)> &step);
+    // Keeps the deferred keywords of both spouses of `partner` current after
+    // it was written (or, with `removed`, deleted).
+    void marriageKeywordsChanged(const TPartner &partner, bool removed);
+    void diversesKeywordsChanged(const TDiverses &diverses, bool removed);
+    bool collects(int personId) const { return m_collector && personId >= m_collectFrom; }
+    int nextPersonId();
+    int nextMarriageId();
+    bool logging() const { return theChangeLog().writing(); }
     QString fillPersonRow(TPerson &person);
+    void insertRow(TPerson &person);
     void afterPersonWrite(TPerson &person, bool found);
     void missingRow(const QString &message);
     int appendAutoIncRow(TTable &t, const QString &logText);
+    // Inserts `record` as one new row of `t` and returns its AutoInc; for
+    // writes that log nothing (an empty row and its update otherwise).
+    template <class Record>
+    int insertAutoIncRow(TTable &t, const Record &record);
     bool seekAutoInc(TTable &t, int autoInc, const QString &missing);
     // Writes `record` over the row of its AutoInc in `t`, after the change-log
     // line `logLine` makes of the row as it was; without the row, shows
@@ -200,6 +234,12 @@ private:
     quint64 m_familyChanges = 0;
     quint64 m_openSerial = 0;
     std::vector<int> m_keywordsPending;   // may hold an id several times
+    // While deferred: the keywords of persons from m_collectFrom on, and the
+    // next free Ids (0: look them up).
+    std::unique_ptr<TKeywordCollector> m_collector;
+    int m_collectFrom = 0;
+    int m_nextPersonId = 0;
+    int m_nextMarriageId = 0;
 };
 
 // The open database, or nullptr.

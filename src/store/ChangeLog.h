@@ -26,6 +26,8 @@ public:
     // While suspended (a GEDCOM import), writeLog writes nothing.
     void setSuspended(bool suspended) { m_suspended = suspended; }
     bool suspended() const { return m_suspended; }
+    // True when writeLog writes: callers skip building texts nobody reads.
+    bool writing() const { return m_file.isOpen() && !m_suspended; }
     QString path() const { return m_path; }
     // The time stamp of a line: local short date and long time.
     static QString timeStamp();

@@ -55,7 +55,7 @@ const TPersonDetail *TMemoryStore::person(int id) const
 const TPersonDetail *TMemoryStore::find(const QString &vorname, const QString &nachname) const
 {
     for (const auto &p : persons)
-        if (p->Vorname == vorname && p->Nachname == nachname)
+        if (p && p->Vorname == vorname && p->Nachname == nachname)
             return p.get();
     return nullptr;
 }
@@ -102,6 +102,20 @@ void TMemoryStore::insert(TPerson &p)
         static_cast<TPerson &>(*row) = p;
     }
     persons.push_back(std::move(row));
+}
+
+int TMemoryStore::reservePersonId()
+{
+    persons.push_back(nullptr);
+    return int(persons.size());
+}
+
+void TMemoryStore::insertReservedPerson(TPersonDetail &p)
+{
+    auto row = std::make_unique<TPersonDetail>();
+    p.Geaendert = u"2026.12.15"_s;
+    copyDetail(p, *row);
+    persons.at(size_t(p.Id - 1)) = std::move(row);
 }
 
 void TMemoryStore::update(TPerson &p)

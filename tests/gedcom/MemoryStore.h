@@ -24,7 +24,7 @@ public:
     };
     struct TRow { int Id = 0; QString a, b; };   // link (Id1, Id2 in b), media, diverses
 
-    std::vector<std::unique_ptr<TPersonDetail>> persons;   // index = id - 1
+    std::vector<std::unique_ptr<TPersonDetail>> persons;   // index = id - 1; null: reserved, not written
     std::vector<TMarriageRow> marriages;
     std::vector<std::unique_ptr<TLink>> links;
     std::vector<TRow> media;       // a = Title, b = File
@@ -43,6 +43,8 @@ public:
     bool commitImport() override { ++commits; return true; }
     void rollbackImport() noexcept override { ++rollbacks; }
     void touchChangeDate(TPersonDetail &p) override;
+    int reservePersonId() override;                       // a slot without a person until written
+    void insertReservedPerson(TPersonDetail &p) override;
 
     // TRecordStore
     std::unique_ptr<TPerson> getPerson(int id) override;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -208,6 +210,43 @@ TEST(Collation, ComparesTable)
         EXPECT_EQ((back > 0) - (back < 0), -c.sign);
     }
     EXPECT_EQ(foldForCollation(u"Große Äpfel"_s), u"grosse apfel"_s);
+}
+
+// compareCollated skips the start two texts share before it folds the rest;
+// it must give exactly the order of folding both whole texts. Random German
+// names share long starts (the same surname in every spelling), differ in
+// case, umlauts, ß/ss and accents, and a few carry broken UTF-8.
+TEST(Collation, SharedStartsGiveTheOrderOfTheWholeTexts)
+{
+    const QStringList pieces = {u"Müller"_s, u"Mueller"_s, u"MÜLLER"_s, u"Muller"_s, u"müller"_s,
+                                u"Groß"_s, u"Gross"_s, u"GROSS"_s, u"Großmann"_s, u"Straße"_s,
+                                u"STRASSE"_s, u"Weiß"_s, u"weiss"_s, u"ẞ"_s, u"Renée"_s, u"Renee"_s,
+                                u"Æsir"_s, u"Œuvre"_s, u"Øre"_s, u"von "_s, u"Van "_s, u"-"_s, u" "_s,
+                                u"Ä"_s, u"ä"_s, u"a"_s, u"A"_s, u"ö"_s, u"o"_s, u"Þ"_s, u"th"_s,
+                                u"𝔄"_s, u"Łódź"_s, u"Lodz"_s, u"1"_s, u"Z"_s};
+    const QList<QByteArray> brokenUtf8 = {QByteArray("\xC3"), QByteArray("\xC3\x28"), QByteArray("\xE2\x82"),
+                                          QByteArray("\x80"), QByteArray("\xF0\x9F\x98")};
+    std::mt19937 rng(20261215);
+    const auto pick = [&rng](qsizetype n) { return qsizetype(rng() % quint32(n)); };
+    QList<QByteArray> texts;
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray text;
+        const int parts = 1 + int(pick(4));
+        for (int p = 0; p < parts; ++p)
+            text += pick(25) == 0 ? brokenUtf8.at(pick(brokenUtf8.size())) : pieces.at(pick(pieces.size())).toUtf8();
+        texts << text;
+    }
+    texts << QByteArray() << QByteArray("M") << QByteArray("m");
+    int mismatches = 0;
+    for (const QByteArray &a : texts) {
+        for (const QByteArray &b : texts) {
+            const int fast = compareCollated(a.constData(), int(a.size()), b.constData(), int(b.size()));
+            const int whole = compareCollatedByLevels(a.constData(), int(a.size()), b.constData(), int(b.size()));
+            if ((fast > 0) - (fast < 0) != (whole > 0) - (whole < 0) && ++mismatches <= 5)
+                ADD_FAILURE() << a.toStdString() << " vs " << b.toStdString() << ": " << fast << " instead of " << whole;
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST_F(EngineTest, PostAutoIncMemoAndValueChecks)

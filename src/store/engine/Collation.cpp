@@ -152,17 +152,31 @@ int compareLevel(const unsigned char *a, const unsigned char *aEnd, const unsign
 
 } // namespace
 
+int compareCollatedByLevels(const char *a, int aLen, const char *b, int bLen)
+{
+    const auto *ua = reinterpret_cast<const unsigned char *>(a);
+    const auto *ub = reinterpret_cast<const unsigned char *>(b);
+    const int first = compareLevel(ua, ua + aLen, ub, ub + bLen, 1);
+    if (first != 0)
+        return first;
+    return compareLevel(ua, ua + aLen, ub, ub + bLen, 2);
+}
+
 int compareCollated(const char *a, int aLen, const char *b, int bLen)
 {
     const auto *ua = reinterpret_cast<const unsigned char *>(a);
     const auto *ub = reinterpret_cast<const unsigned char *>(b);
-    // Fast path over the common ASCII start of both texts. Only a difference
-    // between two ASCII characters is decided here; anything else (a non-ASCII
-    // character, or equal texts that may still differ in case) goes through
-    // the full comparison.
+    // Both levels fold code point by code point, so a start the two texts
+    // share on both levels leaves the order to what follows it. Such a
+    // start is made of equal bytes and of ASCII letters that differ in case
+    // only (ASCII folds to the same letter on both levels). Two different
+    // ASCII letters after it decide at once: ASCII never expands.
     const int n = aLen < bLen ? aLen : bLen;
-    for (int i = 0; i < n; ++i) {
+    int i = 0;
+    for (; i < n; ++i) {
         unsigned char ca = ua[i], cb = ub[i];
+        if (ca == cb)
+            continue;
         if ((ca | cb) & 0x80)
             break;
         if (ca >= 'A' && ca <= 'Z')
@@ -170,16 +184,23 @@ int compareCollated(const char *a, int aLen, const char *b, int bLen)
         if (cb >= 'A' && cb <= 'Z')
             cb += 32;
         if (ca != cb) {
-            // Both are ASCII and fold to different letters: level 1 decides,
-            // unless an expansion could follow (it cannot: ASCII never expands).
-            Q_ASSERT(compareLevel(ua, ua + aLen, ub, ub + bLen, 1) == (ca < cb ? -1 : 1));
+            Q_ASSERT(compareCollatedByLevels(a, aLen, b, bLen) == (ca < cb ? -1 : 1));
             return ca < cb ? -1 : 1;
         }
     }
-    const int first = compareLevel(ua, ua + aLen, ub, ub + bLen, 1);
+    // Equal bytes may have ended inside a multi-byte character: go back to
+    // where a character starts in both texts. The bytes before are equal in
+    // both, so the decoder reaches that point in step in both (a sequence
+    // cut by a byte that does not continue it decodes byte by byte).
+    const auto continues = [](const unsigned char *p, int len, int at) {
+        return at < len && (p[at] & 0xC0) == 0x80;
+    };
+    while (i > 0 && (continues(ua, aLen, i) || continues(ub, bLen, i)))
+        --i;
+    const int first = compareLevel(ua + i, ua + aLen, ub + i, ub + bLen, 1);
     if (first != 0)
         return first;
-    return compareLevel(ua, ua + aLen, ub, ub + bLen, 2);
+    return compareLevel(ua + i, ua + aLen, ub + i, ub + bLen, 2);
 }
 
 int compareCollated(QStringView a, QStringView b)

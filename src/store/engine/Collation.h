@@ -17,6 +17,10 @@ inline constexpr char kCollationName[] = "kinlore_de1";
 
 // <0, 0, >0 like strcmp; operates on UTF-8 bytes as SQLite hands them over.
 int compareCollated(const char *a, int aLen, const char *b, int bLen);
+// The order of the collation as defined above, level 1 over both whole
+// texts and then level 2; compareCollated must agree with it on every pair
+// of texts (it skips what the texts share first). For tests.
+int compareCollatedByLevels(const char *a, int aLen, const char *b, int bLen);
 int compareCollated(QStringView a, QStringView b);
 
 // Level-1 form of a text (lower case, accents dropped, ß→ss); used for
