@@ -12,7 +12,8 @@ TIniFile::TIniFile(const QString &fileName)
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
         m_wasRead = true;
-        parse(decodeText(file.readAll()));
+        m_readBytes = file.readAll();
+        parse(decodeText(m_readBytes));
     }
 }
 
@@ -212,5 +213,12 @@ bool TIniFile::updateFile()
         for (const TLine &l : s.lines)
             bytes += (l.key.isEmpty() ? l.value.toUtf8() : l.key.toUtf8() + '=' + l.value.toUtf8()) + '\n';
     }
-    return bool(writeFileSafely(m_fileName, bytes));
+    m_error.clear();
+    if (m_wasRead && bytes == m_readBytes)
+        return true;
+    const TResult<void> written = writeFileSafely(m_fileName, bytes);
+    if (written)
+        m_readBytes = bytes;
+    m_error = written ? QString() : written.error();
+    return bool(written);
 }

@@ -44,8 +44,11 @@ public:
 
     // Writes the file (UTF-8) through a temporary file that replaces it only
     // when completely written. False when it could not be written; the old
-    // file is then unchanged.
+    // file is then unchanged, and errorString() names the file and the cause.
+    // A file whose bytes would not change is not written at all (a read-only
+    // or full disk then costs nothing).
     bool updateFile();
+    QString errorString() const { return m_error; }
 
 private:
     struct TLine
@@ -66,5 +69,7 @@ private:
 
     QString m_fileName;
     bool m_wasRead = false;
+    QByteArray m_readBytes;   // the file as read, to know when a write changes nothing
+    QString m_error;          // of the last updateFile()
     QList<TSection> m_sections;   // the first may be unnamed: lines before any section
 };

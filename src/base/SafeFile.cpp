@@ -3,13 +3,32 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 qint64 g_failAfterBytes = -1;
 
+// The cause of a failed write in the words the table engine uses for a full
+// disk, naming where the space ran out; any other cause as the system
+// gives it.
+QString failureCause(const QFileDevice &file, const QString &path)
+{
+    const QString text = file.errorString();
+    if (text == qt_error_string(ENOSPC) || text == qt_error_string(EDQUOT))
+        return diskFullText(path);
+    return text;
+}
+
 } // namespace
+
+QString diskFullText(const QString &path)
+{
+    return u"Kein Speicherplatz mehr auf dem Datenträger von %1."_s.arg(
+        QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+}
 
 TSafeFile::TSafeFile(const QString &path) : m_path(path), m_file(path) {}
 
@@ -26,7 +45,7 @@ bool TSafeFile::open()
     // Unbuffered: a write that does not reach the disk fails here, not later
     // inside commit().
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        m_error = m_file.errorString();
+        m_error = failureCause(m_file, m_path);
         return false;
     }
     return true;
@@ -38,12 +57,12 @@ bool TSafeFile::write(const QByteArray &data)
         return false;
     Q_ASSERT(m_file.isOpen());
     if (g_failAfterBytes >= 0 && m_written + data.size() > g_failAfterBytes) {
-        m_error = u"Auf dem Datenträger ist kein Platz mehr."_s;
+        m_error = diskFullText(m_path);
         return false;
     }
     const qint64 n = m_file.write(data);
     if (n != data.size()) {
-        m_error = m_file.errorString();
+        m_error = failureCause(m_file, m_path);
         return false;
     }
     m_written += n;
@@ -55,7 +74,7 @@ TResult<void> TSafeFile::commit()
     if (!failed() && !m_file.isOpen())
         m_error = u"Die Datei ist nicht geöffnet."_s;
     if (!failed() && !m_file.flush())
-        m_error = m_file.errorString();
+        m_error = failureCause(m_file, m_path);
     if (!failed() && m_file.size() != m_written)
         m_error = u"Es wurden nicht alle Daten geschrieben."_s;
     if (failed()) {
@@ -63,7 +82,7 @@ TResult<void> TSafeFile::commit()
         return resultError(errorText());
     }
     if (!m_file.commit()) {
-        m_error = m_file.errorString();
+        m_error = failureCause(m_file, m_path);
         return resultError(errorText());
     }
     return {};

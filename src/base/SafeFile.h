@@ -48,5 +48,9 @@ private:
     QString m_error;   // the reason of the first failure
 };
 
+// The cause of a write to `path` that found no room, as the table engine
+// words it: "Kein Speicherplatz mehr auf dem Datenträger von <directory>."
+QString diskFullText(const QString &path);
+
 // Writes `data` as the whole file `path` through TSafeFile.
 TResult<void> writeFileSafely(const QString &path, const QByteArray &data);

@@ -61,12 +61,15 @@ QStringList readTextLines(const QString &path, bool *ok)
     return lines;
 }
 
-bool writeTextLines(const QString &path, const QStringList &lines)
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error)
 {
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += line.toUtf8() + '\n';
-    return bool(writeFileSafely(path, bytes));
+    const TResult<void> written = writeFileSafely(path, bytes);
+    if (!written && error)
+        *error = written.error();
+    return bool(written);
 }
 
 QString findFileIgnoringCase(const QString &directory, const QString &fileName)

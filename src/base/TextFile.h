@@ -16,8 +16,9 @@ QString decodeText(const QByteArray &bytes);
 QStringList readTextLines(const QString &path, bool *ok = nullptr);
 
 // Replaces `path` by `lines` (UTF-8, each ended by LF) through a temporary
-// file, so a failed write leaves the previous file intact. False on failure.
-bool writeTextLines(const QString &path, const QStringList &lines);
+// file, so a failed write leaves the previous file intact. False on failure,
+// and *error (when given) the German text naming the file and the cause.
+bool writeTextLines(const QString &path, const QStringList &lines, QString *error = nullptr);
 
 // The existing file in `directory` whose name equals `fileName` without
 // regard to case; the exact name in `directory` when there is none.

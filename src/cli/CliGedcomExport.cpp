@@ -68,6 +68,12 @@ int exportGedcomCommand(const QStringList &args)
         out().flush();
         return exitFailure;   // the reason is already on stderr
     }
+    if (!summary.written && !summary.cancelled) {
+        // The last message says why (a full disk, a directory without
+        // write access); the old file is unchanged.
+        out().flush();
+        return failure(messages.value(messages.size() - 1));
+    }
     out() << u"Personen: %1, Ehen: %2, Elternpaare: %3, Meldungen: %4, Zeit: %5 ms"_s
                  .arg(summary.persons)
                  .arg(summary.families)

@@ -44,6 +44,8 @@ int importGedcomCommand(const QStringList &args)
     TCliDatabase database(parsed->positional[0]);
     if (!database.ok())
         return exitFailure;
+    if (TheDatabase->readOnly())
+        return failure(u"Die GEDCOM-Datei wird nicht eingelesen: die Datenbank ist schreibgeschützt."_s);
     TGedImportRun run;
     const TJobResult result = jobRunner().run(u"GEDCOM-Datei Import"_s, [&] {
         return importGedcomInto(*TheDatabase, parsed->positional[1], options, run);

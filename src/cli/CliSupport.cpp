@@ -2,6 +2,7 @@
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
 #include "base/ConfigurationError.h"
+#include "store/AhnenDB.h"
 #include "store/engine/EngineError.h"
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,17 @@ TCliDatabase::TCliDatabase(const QString &configFile)
     try {
         openConfiguration(configFile);
         m_ok = true;
+        if (TheConfiguration->readOnlyDirectory())
+            err() << kReadOnlyDatabaseNotice << '\n';
+        if (TheDatabase && TheDatabase->keyTableCreated()) {
+            // The window asks before it rebuilds; a command has nobody to
+            // ask and needs the index for what it does.
+            TheDatabase->rebuildKeywordIndex(false);
+            TheDatabase->clearKeyTableCreated();
+            err() << u"Die Tabelle key.DB fehlte; sie wurde neu angelegt und die Schlüsselworte "
+                     "wurden neu erstellt."_s
+                  << '\n';
+        }
     } catch (const EConfiguration &e) {
         failure(e.message());
     } catch (const EDBEngineError &e) {

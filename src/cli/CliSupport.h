@@ -36,15 +36,31 @@ std::optional<TArguments> parseArguments(const QStringList &args, const QStringL
 // Questions are answered with Yes: the command checked beforehand what the
 // user asked for. Messages go to stderr; the log window's lines are dropped.
 // Installs itself for its lifetime.
+//
+// An error box stands for a failure even where the command goes on (the
+// settings that could not be saved when the database closed): once one was
+// shown, the program ends with exitFailure (see errorShown()).
 class TCliUserInterface final : public TUserInterface
 {
 public:
     TCliUserInterface() { setUserInterface(this); }
     ~TCliUserInterface() override { setUserInterface(nullptr); }
     TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
-    void errorBox(const QString &text) override { err() << text << '\n'; }
+    void errorBox(const QString &text) override
+    {
+        err() << text << '\n';
+        errorFlag() = true;
+    }
+    static bool errorShown() { return errorFlag(); }
     void warningBox(const QString &text) override { err() << text << '\n'; }
     void informationBox(const QString &text) override { err() << text << '\n'; }
+
+private:
+    static bool &errorFlag()
+    {
+        static bool shown = false;
+        return shown;
+    }
 };
 
 // Opens the database of a ".kl" file as TheConfiguration and TheDatabase

@@ -71,7 +71,8 @@ int main(int argc, char *argv[])
     // The last resort for failures a command did not expect (a damaged
     // table while dumping): the message and exit code 2, never an abort.
     try {
-        return it.value()(args);
+        const int code = it.value()(args);
+        return code == exitOk && TCliUserInterface::errorShown() ? exitFailure : code;
     } catch (const std::exception &e) {
         return failure(exceptionText(e));
     }

@@ -25,6 +25,7 @@ void installAccessLayerHooks()
         if (g_database)
             g_database->clearKeyTableCreated();
     };
+    hooks.readOnly = [] { return g_database && g_database->readOnly(); };
     hooks.openChangeLog = [](TConfiguration &config) { theChangeLog().openLog(config.databaseDirectory()); };
     hooks.closeChangeLog = [] { theChangeLog().closeLog(); };
     hooks.writeLog = [](const QString &text) { theChangeLog().writeLog(text); };

@@ -113,6 +113,12 @@ TConfiguration::TConfiguration(const QString &configFileIn)
             throw;
         }
         m_tablesOpen = true;
+        if (hooks.readOnly && hooks.readOnly()) {
+            // As if the ".kl" said NurLesen: the windows show, never edit.
+            m_readOnlyDirectory = true;
+            m_datenbank.NurLesen = true;
+            ui.showStatus(kReadOnlyDatabaseNotice);
+        }
     }
     host.setDatabaseMenusEnabled(true);
 }
@@ -385,8 +391,13 @@ bool TConfiguration::commit(TIniFile &file) const
 {
     if (file.updateFile())
         return true;
-    userInterface().errorBox(u"Die Einstellungen konnten nicht in \""_s + native(m_configFile)
-                             + u"\" gespeichert werden!"_s);
+    if (m_readOnlyDirectory) {
+        // Said once when the database opened; not again at every close.
+        userInterface().logMessage(u"Die Einstellungen werden nicht gespeichert. "_s + file.errorString());
+        return false;
+    }
+    // The writer's text names the file and the cause.
+    userInterface().errorBox(u"Die Einstellungen konnten nicht gespeichert werden. "_s + file.errorString());
     return false;
 }
 

@@ -115,6 +115,11 @@ public:
     const TBenutzerSettings &benutzer() const { return m_benutzer; }
     TDatenbankSettings &datenbank() { return m_datenbank; }
     const TDatenbankSettings &datenbank() const { return m_datenbank; }
+    // The database directory cannot be written, so the tables opened
+    // read-only: datenbank().NurLesen is set (not saved), the status line
+    // said kReadOnlyDatabaseNotice, and settings that cannot be saved are
+    // only logged.
+    bool readOnlyDirectory() const { return m_readOnlyDirectory; }
     TDialogeSettings &dialoge() { return m_dialoge; }
     const TDialogeSettings &dialoge() const { return m_dialoge; }
     // The data settings go to the data store as well, so they only change
@@ -228,10 +233,15 @@ private:
     int m_nextWindowLeft = 0;
     bool m_changeLogOpen = false;
     bool m_tablesOpen = false;
+    bool m_readOnlyDirectory = false;   // see readOnlyDirectory()
 };
 
 // The configuration of the open database; null while none is open.
 extern TConfiguration *TheConfiguration;
+
+// The status line of a database opened read-only.
+inline const QString kReadOnlyDatabaseNotice =
+    u"Die Datenbank ist nur zum Lesen geöffnet: ihr Verzeichnis ist schreibgeschützt."_s;
 
 // Opens the database of `configFile` as TheConfiguration (closing nothing:
 // the caller closed the previous one). Raises EConfiguration; TheConfiguration

@@ -77,6 +77,8 @@ struct TDatabaseHooks
     // Opening had to create "key.DB" (the keyword index must be built).
     std::function<bool()> keyTableCreated;
     std::function<void()> clearKeyTableCreated;
+    // The tables are open read-only: their directory cannot be written.
+    std::function<bool()> readOnly;
 
     // The change log "dbLog.txt": opened when LogDBAktionen is on, closed
     // when the configuration goes. openChangeLog raises EConfiguration.

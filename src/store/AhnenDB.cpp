@@ -133,6 +133,13 @@ std::unique_ptr<TTable> TAhnenDB::openTable(const QString &fileName, const QStri
     table->setDatabaseName(m_directory);
     table->setTableName(fileName);
     table->open();
+    // Checked before any cursor reads a row: a copy of another table under
+    // this name would otherwise show marriages as persons.
+    if (const TTableSchema *schema = tableSchema(fileName)) {
+        const QString mismatch = tableMismatch(*schema, table->fieldDefs());
+        if (!mismatch.isEmpty())
+            throw EDBEngineError(mismatch);
+    }
     if (!ordering.isEmpty())
         table->setIndexFieldNames(ordering);
     return table;
@@ -176,9 +183,12 @@ void TAhnenDB::openTables()
         TTable t;
         t.setDatabaseName(m_directory);
         t.setTableName(schema.name());
-        if (t.exists())
+        if (t.exists() || m_person->readOnly())
             return false;
         createTable(t, schema);
+        const QString note = u"Die Tabelle %1 fehlte und wurde leer neu angelegt."_s.arg(schema.name());
+        theChangeLog().writeLog(note);
+        userInterface().logMessage(note);
         return true;
     };
     m_keyTableCreated = createIfMissing(kKeyTable);
@@ -191,6 +201,11 @@ void TAhnenDB::openTables()
     m_readers.reset(new TReaders{TRowReader<TPerson>(*m_person), TRowReader<TPersonDetail>(*m_person),
                                  TRowReader<TPartner>(*m_ehe),  TRowReader<TLink>(*m_link),
                                  TRowReader<TMedia>(*m_media),  TRowReader<TDiverses>(*m_divers)});
+}
+
+bool TAhnenDB::readOnly() const
+{
+    return m_person && m_person->readOnly();
 }
 
 void TAhnenDB::closeTables()

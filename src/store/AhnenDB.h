@@ -55,6 +55,10 @@ public:
 
     void closeTables();
     QString directory() const { return m_directory; }
+    // The directory cannot be written: the tables are open read-only and
+    // every write throws (missing keyword, fact and source tables are then
+    // not created, and opening fails on them).
+    bool readOnly() const;
     bool keyTableCreated() const { return m_keyTableCreated; }
     void clearKeyTableCreated() { m_keyTableCreated = false; }
     int widthGeburtQuelle() const { return m_widthGeburtQuelle; }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +16,13 @@ void TChangeLog::openLog(const QString &directory)
     userInterface().logMessage(u"Datenbank-Logdatei ist: "_s + QDir::toNativeSeparators(m_path));
     m_file.setFileName(m_path);
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (!QFileInfo(directory).isWritable()) {
+            // A database in a directory nobody can write to opens read-only:
+            // it cannot change, so there is nothing to log.
+            userInterface().logMessage(u"Die Datenbank-Logdatei wird nicht geschrieben: das "
+                                       "Datenbank-Verzeichnis ist schreibgeschützt."_s);
+            return;
+        }
         userInterface().errorBox(m_file.errorString());
         throw EConfiguration(u"Datenbank-LogDatei \""_s + QDir::toNativeSeparators(m_path)
                              + u"\" konnte nicht geöffnet werden!"_s);

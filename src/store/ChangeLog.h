@@ -15,7 +15,9 @@ public:
     // Opens "dbLog.txt" in `directory` for appending, creating it when
     // missing, and writes the "Neue Session" line. Tells the log window
     // where the file is. Throws EConfiguration when the file cannot be
-    // opened (after an error box with the system's reason).
+    // opened (after an error box with the system's reason) -- except in a
+    // directory that cannot be written (a read-only database), where the log
+    // stays closed and writeLog does nothing.
     void openLog(const QString &directory);
     void writeLog(const QString &text);
     void closeLog();

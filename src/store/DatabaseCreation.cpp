@@ -81,12 +81,33 @@ void copyOrCreateHelpLists(const QString &databaseDir)
     }
 }
 
-void createTables(const QString &databaseDir)
+// Deletes the tables a failed creation made and gives the tables
+// `movedAside` their names back, so that the directory is as it was found.
+// Never throws: what cannot be put back stays under its "Alt_" name.
+void undoCreation(const QString &databaseDir, const QStringList &movedAside)
 {
-    for (const TTableSchema *schema : kDatabaseTables) {
-        TTable table;
-        table.setDatabaseName(databaseDir);
-        createTable(table, *schema);
+    try {
+        for (const QString &name : tableFileNames())
+            if (engineTableExists(databaseDir, name))
+                engineDeleteTable(databaseDir, name);
+        for (const QString &name : movedAside)
+            engineRenameTable(databaseDir, u"Alt_"_s + name, name);
+    } catch (const EDBEngineError &) {
+    }
+}
+
+// Creates every table, or none (see undoCreation) and rethrows.
+void createTables(const QString &databaseDir, const QStringList &movedAside)
+{
+    try {
+        for (const TTableSchema *schema : kDatabaseTables) {
+            TTable table;
+            table.setDatabaseName(databaseDir);
+            createTable(table, *schema);
+        }
+    } catch (const EDBEngineError &) {
+        undoCreation(databaseDir, movedAside);
+        throw;
     }
 }
 
@@ -132,6 +153,7 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
     const QString databaseDir = withSeparator(databaseDirIn);
     const QString mediaDir = withSeparator(mediaDirIn);
     TUserInterface &ui = userInterface();
+    QStringList movedAside;
 
     if (isDirectory(databaseDir)) {
         const TAnswer answer = ui.ask(u"Das Datenbank-Verzeichnis "_s + quoted(databaseDir)
@@ -148,7 +170,7 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
                                           btYes | btNo, TAnswer::No);
             if (really != TAnswer::Yes)
                 return false;
-            renameOldTables(databaseDir);
+            movedAside = renameOldTables(databaseDir);
         }
     } else {
         const TAnswer answer = ui.ask(u"Das Datenbank-Verzeichnis "_s + quoted(databaseDir)
@@ -179,12 +201,13 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
     }
 
     copyOrCreateHelpLists(databaseDir);
-    createTables(databaseDir);
+    createTables(databaseDir, movedAside);
 
     const QString configFile = databaseDir + u"Kinlore.kl"_s;
-    if (!writeTextLines(configFile, newConfigurationLines(name, mediaDirIn))) {
-        ui.errorBox(u"Die Konfigurationsdatei "_s + quoted(configFile)
-                    + u" konnte nicht geschrieben werden!"_s);
+    QString cause;
+    if (!writeTextLines(configFile, newConfigurationLines(name, mediaDirIn), &cause)) {
+        undoCreation(databaseDir, movedAside);
+        ui.errorBox(cause);   // names the file and the cause
         return false;
     }
     ui.logMessage(u"Inifile der neuen DB: "_s + QDir::toNativeSeparators(configFile));
@@ -199,15 +222,20 @@ bool createDatabase(const QString &databaseDirIn, const QString &mediaDirIn, con
     return true;
 }
 
-void renameOldTables(const QString &databaseDirIn)
+QStringList renameOldTables(const QString &databaseDirIn)
 {
     const QString dir = withSeparator(databaseDirIn);
+    QStringList moved;
     for (const QString &name : tableFileNames()) {
         if (!engineTableExists(dir, name))
             continue;
         // The new name keeps the case of the list.
         const QString oldName = u"Alt_"_s + name;
         engineDeleteTable(dir, oldName);
+        // Its name as the file spells it ("key.DB"), to be given back as it was.
+        const QString current = QFileInfo(findFileIgnoringCase(dir, name)).fileName();
         engineRenameTable(dir, name, oldName);
+        moved << current;
     }
+    return moved;
 }

@@ -24,7 +24,10 @@ QStringList newConfigurationLines(const QString &name, const QString &mediaDir);
 // opens the new database through `open` (none: the caller opens it).
 // Returns false when the user cancelled or a directory could not be made;
 // true once "Kinlore.kl" is written, even when opening it failed (that error
-// was shown). Engine errors while creating the tables reach the caller.
+// was shown). Engine errors while creating the tables (a full disk) reach
+// the caller after the tables made so far are deleted and the tables moved
+// aside get their names back; a "Kinlore.kl" that cannot be written is an
+// error box and false, with the old one unchanged.
 bool createDatabase(const QString &databaseDir, const QString &mediaDir, const QString &name,
                     const TOpenDatabase &open = {});
 
@@ -32,5 +35,6 @@ bool createDatabase(const QString &databaseDir, const QString &mediaDir, const Q
 // its name, with all files of the table; tables moved aside by an earlier
 // call are deleted first. So the data of one creation survive the next one
 // and are gone after the one after. Raises EDBEngineError when a file cannot
-// be renamed (nothing is then overwritten).
-void renameOldTables(const QString &databaseDir);
+// be renamed (nothing is then overwritten). Returns the names of the tables
+// it moved, spelled as their files were.
+QStringList renameOldTables(const QString &databaseDir);

@@ -1,5 +1,6 @@
 #include "store/TableSchema.h"
 
+#include <algorithm>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -89,6 +90,25 @@ const TTableSchema *tableSchema(QStringView fileName)
         if (fileName.compare(QStringView(table->fileName), Qt::CaseInsensitive) == 0)
             return table;
     return nullptr;
+}
+
+QString tableMismatch(const TTableSchema &schema, const QList<TFieldDef> &fields)
+{
+    for (const TColumnSchema &column : schema.columns) {
+        const QString name = column.fieldName();
+        const auto found = std::find_if(fields.begin(), fields.end(), [&name](const TFieldDef &f) {
+            return f.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        QString why;
+        if (found == fields.end() && column.type != TFieldType::Memo)
+            why = u"ihr fehlt die Spalte \"%1\""_s.arg(name);
+        else if (found != fields.end() && found->type != column.type)
+            why = u"ihre Spalte \"%1\" hat den Typ %2 statt %3"_s.arg(name, fieldTypeName(found->type),
+                                                                   fieldTypeName(column.type));
+        if (!why.isEmpty())
+            return u"Die Datei %1 ist keine Tabelle %1 dieser Datenbank: %2."_s.arg(schema.name(), why);
+    }
+    return {};
 }
 
 QStringList memoTextLines(QString text)

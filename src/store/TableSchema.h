@@ -278,6 +278,14 @@ inline constexpr const TTableSchema *kDatabaseTables[] = {
 // The table whose rows `fileName` names (case-insensitive), or nullptr.
 const TTableSchema *tableSchema(QStringView fileName);
 
+// Why a file opened as the table `schema` is not that table, judged by its
+// columns `fields`: the German text "Die Datei … ist keine Tabelle …" naming
+// the file and the first defined column it lacks or holds with another
+// type; empty when it is the table. Widths are not compared (older files
+// and enlarged tables have other ones), a memo column may be missing (its
+// reader logs that and goes on), and further columns are allowed.
+QString tableMismatch(const TTableSchema &schema, const QList<TFieldDef> &fields);
+
 // ---------------------------------------------------------------- columns and members
 
 template <class M> struct TMemberTraits;

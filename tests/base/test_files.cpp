@@ -1,6 +1,10 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
+#include "common/MountedDirectory.h"
 #include "base/FileUtils.h"
+#include "base/IniFile.h"
+#include "base/SafeFile.h"
+#include "base/TextFile.h"
 #include "BaseTestSupport.h"
 
 #include <QDir>
@@ -9,6 +13,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -177,6 +183,73 @@ TEST(FileHelpers, ErrorBoxGoesToTheUserInterface)
     TScriptedUserInterface ui;
     errorBox(u"Fehler!"_s);
     EXPECT_EQ(ui.errors, QStringList{u"Fehler!"_s});
+}
+
+
+// Every writer of files for the user, on a disk that is full: each fails
+// with the German cause naming the disk, and the old file keeps every byte.
+// (QSaveFile alone buffers, and its commit() could report success after the
+// buffered data never reached the disk.)
+TEST(SafeWriting, AFullDiskFailsWithItsCauseAndKeepsTheOldFile)
+{
+    const TMountedDirectory disk(TMountedDirectory::TSmallDisk{"1m"});
+    if (!disk.usable())
+        GTEST_SKIP() << disk.skipReason();
+    struct Case
+    {
+        const char *name;
+        // Writes `path` anew with more than a block of data; the error text
+        // on failure, an empty text on success.
+        std::function<QString(const QString &path)> write;
+    };
+    const QString many = QString(20000, u'ä');
+    const Case cases[] = {
+        {"writeFileSafely",
+         [&](const QString &path) {
+             const TResult<void> r = writeFileSafely(path, many.toUtf8());
+             return r ? QString() : r.error();
+         }},
+        {"writeTextLines",
+         [&](const QString &path) {
+             QString error;
+             return writeTextLines(path, {many, many}, &error) ? QString() : error;
+         }},
+        {"TIniFile::updateFile",
+         [&](const QString &path) {
+             TIniFile ini(path);
+             ini.writeString(u"Allgemein"_s, u"Titel"_s, many);
+             return ini.updateFile() ? QString() : ini.errorString();
+         }},
+    };
+    const QByteArray old = "[Allgemein]\nTitel='Familie Müller'\n";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = disk.filePath(u"Kinlore.kl"_s);
+        writeFile(path, old);
+        disk.fill();
+        const QString error = c.write(path);
+        disk.unfill();
+        EXPECT_TRUE(error.contains(u"Kein Speicherplatz mehr auf dem Datenträger von "_s + disk.path()))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(u"Kinlore.kl"_s)) << error.toStdString();
+        EXPECT_EQ(readFile(path), old);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{u"Kinlore.kl"_s})
+            << "no temporary file is left";
+        // With room again the same writer succeeds.
+        EXPECT_EQ(c.write(path), QString());
+        EXPECT_GT(readFile(path).size(), 20000);
+    }
+
+    // Settings saved as they were read need no room: closing a database on
+    // a full disk loses nothing and reports nothing.
+    const QString path = disk.filePath(u"Kinlore.kl"_s);
+    writeFile(path, old);
+    TIniFile same(path);
+    same.writeString(u"allgemein"_s, u"Titel"_s, u"'Familie Müller'"_s);
+    disk.fill();
+    EXPECT_TRUE(same.updateFile()) << same.errorString().toStdString();
+    disk.unfill();
+    EXPECT_EQ(readFile(path), old);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "base/ConfigurationError.h"
 #include "store/DatabaseCreation.h"
 #include "base/ProgramDirectory.h"
+#include "base/SafeFile.h"
 #include "base/TextFile.h"
 #include "store/engine/Table.h"
 
@@ -197,6 +198,30 @@ TEST_F(DatabaseCreationTest, OldTablesSurviveOneCreation)
     EXPECT_EQ(personNames(db, u"Alt_Person.DB"_s), QStringList{u"Zweiter"_s});
     EXPECT_TRUE(personNames(db, u"Person.DB"_s).isEmpty());
     EXPECT_TRUE(QDir(db).entryList({u"Alt_Alt_*"_s}, QDir::Files).isEmpty());
+}
+
+// A creation over an existing database that cannot finish (here "Kinlore.kl"
+// finds the disk full) leaves that database as it was, under its names.
+TEST_F(DatabaseCreationTest, AFailedCreationPutsTheOldDatabaseBack)
+{
+    const QString db = path(u"Meier"_s);
+    m_ui.answers = {TAnswer::Yes};
+    ASSERT_TRUE(createDatabase(db, db + u"/Media"_s, u"Eins"_s));
+    addPerson(db, u"Erster"_s);
+    const QByteArray kl = readBytes(QDir(db).filePath(u"Kinlore.kl"_s));
+
+    m_ui.answers = {TAnswer::Yes, TAnswer::Yes};
+    TSafeFile::injectWriteFailure(0);
+    const bool created = createDatabase(db, db + u"/Media"_s, u"Zwei"_s);
+    TSafeFile::injectWriteFailure(-1);
+    EXPECT_FALSE(created);
+    ASSERT_EQ(m_ui.errors.size(), 1);
+    EXPECT_TRUE(m_ui.errors[0].contains(u"Kein Speicherplatz mehr auf dem Datenträger von "_s)) << m_ui.errors[0].toStdString();
+    EXPECT_TRUE(m_ui.errors[0].contains(u"Kinlore.kl"_s)) << m_ui.errors[0].toStdString();
+    EXPECT_EQ(personNames(db, u"Person.DB"_s), QStringList{u"Erster"_s});
+    EXPECT_TRUE(QDir(db).entryList({u"Alt_*"_s}, QDir::Files).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(QDir(db).filePath(u"key.DB"_s)));
+    EXPECT_EQ(readBytes(QDir(db).filePath(u"Kinlore.kl"_s)), kl);
 }
 
 TEST_F(DatabaseCreationTest, RenameOldTablesTakesEveryFileOfATable)

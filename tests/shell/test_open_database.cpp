@@ -1,3 +1,4 @@
+#include "common/MountedDirectory.h"
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 #include "shell/AccessLayerHooks.h"
@@ -7,6 +8,7 @@
 #include "store/ChangeLog.h"
 #include "base/ConfigurationError.h"
 #include "store/DatabaseCreation.h"
+#include "store/engine/EngineError.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,6 +101,42 @@ TEST_F(OpenDatabaseTest, APersonTableThatIsNoTableFailsAndLeavesNothingOpen)
     EXPECT_FALSE(theChangeLog().isOpen());
     ASSERT_EQ(m_ui.errors.size(), 1);
     EXPECT_TRUE(m_ui.errors[0].contains(u"Person.DB"_s)) << m_ui.errors[0].toStdString();
+}
+
+// A database directory nobody can write to (a read-only file system) opens
+// as if the ".kl" said NurLesen, with one status line; reading works, every
+// write is refused, and closing it shows no error.
+TEST_F(OpenDatabaseTest, AReadOnlyDirectoryOpensReadOnly)
+{
+    openConfiguration(m_kl);
+    TPersonDetail p;
+    p.Vorname = u"Jörg"_s;
+    p.insert();
+    ASSERT_TRUE(closeConfiguration());
+    const TMountedDirectory view(TMountedDirectory::TReadOnlyView{m_dir.path()});
+    if (!view.usable())
+        GTEST_SKIP() << view.skipReason();
+    m_ui.errors.clear();
+
+    openConfiguration(view.filePath(u"Kinlore.kl"_s));
+    ASSERT_NE(TheDatabase, nullptr);
+    EXPECT_TRUE(TheDatabase->readOnly());
+    EXPECT_TRUE(TheConfiguration->readOnlyDirectory());
+    EXPECT_TRUE(TheConfiguration->datenbank().NurLesen);
+    EXPECT_EQ(m_ui.status.count(kReadOnlyDatabaseNotice), 1);
+    EXPECT_FALSE(theChangeLog().isOpen());
+    EXPECT_EQ(TheDatabase->getPerson(1)->Vorname, u"Jörg"_s);
+    TPersonDetail q;
+    q.Vorname = u"Anna"_s;
+    try {
+        q.insert();
+        ADD_FAILURE() << "a read-only database took a person";
+    } catch (const EDBEngineError &e) {
+        EXPECT_TRUE(e.message().contains(u"schreibgeschützt"_s)) << e.message().toStdString();
+    }
+    TheConfiguration->dialoge().FavoritenVisible = !TheConfiguration->dialoge().FavoritenVisible;
+    EXPECT_TRUE(closeConfiguration());
+    EXPECT_TRUE(m_ui.errors.isEmpty()) << m_ui.errors.join(u'\n').toStdString();
 }
 
 } // namespace

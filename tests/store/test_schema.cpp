@@ -231,4 +231,50 @@ TEST(TableSchema, TablesAreFoundByFileNameRegardlessOfCase)
     }
 }
 
+// Which files opening takes as the person table: the definition's columns
+// by name and type; widths, a missing memo and further columns do not count.
+TEST(TableSchema, AFileIsTheTableWhenItHasTheDefinedColumns)
+{
+    const auto without = [](const char16_t *name) {
+        QList<TFieldDef> defs = kPersonTable.fieldDefs();
+        defs.removeIf([name](const TFieldDef &f) { return f.name == QString::fromUtf16(name); });
+        return defs;
+    };
+    const auto changed = [](const char16_t *name, auto change) {
+        QList<TFieldDef> defs = kPersonTable.fieldDefs();
+        for (TFieldDef &f : defs)
+            if (f.name == QString::fromUtf16(name))
+                change(f);
+        return defs;
+    };
+    struct Case
+    {
+        const char *name;
+        QList<TFieldDef> fields;
+        const char16_t *mismatch;   // the end of the text; empty: it is the table
+    };
+    const Case cases[] = {
+        {"as defined", kPersonTable.fieldDefs(), u""},
+        {"names in another case", changed(u"Nachname", [](TFieldDef &f) { f.name = u"NACHNAME"_s; }), u""},
+        {"a wider column", changed(u"Ort", [](TFieldDef &f) { f.size = 120; }), u""},
+        {"a narrower column", changed(u"GeburtQuelle", [](TFieldDef &f) { f.size = 20; }), u""},
+        {"no memo", without(u"Kommentar"), u""},
+        {"a further column", kPersonTable.fieldDefs() << TFieldDef{u"Extra"_s, TFieldType::Alpha, 5}, u""},
+        {"a column missing", without(u"Geaendert"), u"ihr fehlt die Spalte \"Geaendert\"."},
+        {"a number as text", changed(u"Vater", [](TFieldDef &f) { f.type = TFieldType::Alpha; }),
+         u"ihre Spalte \"Vater\" hat den Typ Alpha statt Long."},
+        {"the marriage table", kEheTable.fieldDefs(), u"ihr fehlt die Spalte \"Nachname\"."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString mismatch = tableMismatch(kPersonTable, c.fields);
+        if (QStringView(c.mismatch).isEmpty()) {
+            EXPECT_EQ(mismatch, QString());
+        } else {
+            EXPECT_TRUE(mismatch.startsWith(u"Die Datei Person.DB ist keine Tabelle"_s)) << mismatch.toStdString();
+            EXPECT_TRUE(mismatch.endsWith(QString::fromUtf16(c.mismatch))) << mismatch.toStdString();
+        }
+    }
+}
+
 } // namespace

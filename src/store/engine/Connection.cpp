@@ -226,6 +226,11 @@ std::shared_ptr<TDatabaseConnection> TDatabaseConnection::forDirectory(const QSt
     if (QFileInfo(key).isWritable()) {
         try {
             conn->openHandle(anchor, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            // SQLite opens a file it cannot write (a read-only file system)
+            // read-only without a word; the tables would then fail on their
+            // first write with no clear cause.
+            if (sqlite3_db_readonly(conn->m_db, "main") == 1)
+                conn->m_readOnly = true;
         } catch (const EDBEngineError &) {
             conn->m_readOnly = true;
         }
@@ -652,7 +657,18 @@ TTableLock::TTableLock(const QString &tablePath, bool exclusive)
     }
     m_handle = reinterpret_cast<qintptr>(h);
 #else
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const QByteArray encoded = QFile::encodeName(path);
+    int fd = ::open(encoded.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EROFS) {
+        // A read-only file system: nothing there can be written, through
+        // this program or another, so a shared lock on the lock file as it
+        // is excludes all that needs excluding -- and without one nobody
+        // ever locked the table.
+        fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT)
+            return;
+        exclusive = false;
+    }
     if (fd < 0)
         throw EDBEngineError(u"Die Sperrdatei der Tabelle %1 kann nicht angelegt werden."_s.arg(name),
                              QString::fromLocal8Bit(strerror(errno)));

@@ -175,7 +175,9 @@ private:
 // whole-file lock on a small sidecar file beside the table. Open-file-
 // description locks on Linux (a second open in the same process conflicts
 // too, and closing SQLite's own descriptors cannot drop it), LockFileEx on
-// Windows.
+// Windows. On a read-only file system the lock is shared whatever was asked
+// (nothing can be written there), and a table without a lock file there is
+// opened without a lock.
 class TTableLock
 {
 public:

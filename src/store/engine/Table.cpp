@@ -158,6 +158,11 @@ QString TTable::filePath() const
     return engineTablePath(m_directory, m_tableName);
 }
 
+bool TTable::readOnly() const
+{
+    return m_conn && m_conn->readOnly();
+}
+
 bool TTable::exists() const
 {
     return QFileInfo::exists(filePath());

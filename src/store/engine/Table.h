@@ -104,6 +104,9 @@ public:
     void open();
     void close();
     bool active() const { return m_state != TState::Inactive; }
+    // Open on a directory that cannot be written (a read-only file system):
+    // every write throws "Die Tabelle … ist schreibgeschützt …".
+    bool readOnly() const;
     TState state() const { return m_state; }
     void emptyTable();
 
