@@ -50,8 +50,13 @@ build() {
 }
 
 # The demo database: a new database filled from demo/kinlore-demo.ged, with
-# its pictures in the media directory. A failed first start removes what it
-# made, so the next start begins afresh.
+# its pictures in the media directory. It opens on the window of Thomas
+# Keller (1942), the main person of the youngest generation: the import
+# numbers persons in file order, so @I69@ becomes person 69
+# (tests/gedcom/test_demo_family.cpp checks this). The tip of the day is off
+# in the demo only. A failed first start removes what it made, so the next
+# start begins afresh.
+DEMO_START_PERSON=69
 create_demo() {
     local target=$1
     echo "Lege die Demo-Datenbank an: $target"
@@ -59,7 +64,9 @@ create_demo() {
     if ! { "$BUILD_DIR/kinlore-cli" create "$target" --name "Demo-Familie" --media "$target/Media" > /dev/null &&
            mkdir -p "$target/Media" && cp -r "$ROOT/demo/media" "$target/Media/" &&
            "$BUILD_DIR/kinlore-cli" import-gedcom "$target/Kinlore.kl" "$ROOT/demo/kinlore-demo.ged" \
-               > "$target/GedImport.txt"; }; then
+               > "$target/GedImport.txt" &&
+           sed -i "s/^\[Allgemein\]\$/[Allgemein]\nStartPerson=$DEMO_START_PERSON\nUseStartPerson=1/" "$target/Kinlore.kl" &&
+           printf '\n[Options]\n8=False\n' >> "$target/Kinlore.kl"; }; then
         echo "Die Demo-Datenbank konnte nicht angelegt werden." >&2
         rm -rf "$target"
         exit 2

@@ -3,8 +3,6 @@
 #include "shell/HelpContext.h"
 #include "shell/NewDatabaseProposals.h"
 #include "shell/RecentFiles.h"
-#include "shell/TipDlgM.h"
-#include "shell/TipOfDay.h"
 #include "store/DatabaseCreation.h"
 #include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
@@ -157,14 +155,15 @@ void TNewDatabaseDlg::browse(QLineEdit *edit)
 
 void TNewDatabaseDlg::finish()
 {
-    const auto open = [](const QString &configFile) {
+    const auto open = [this](const QString &configFile) {
+        if (m_closeCurrent && !m_closeCurrent()) {
+            userInterface().informationBox(u"Die neue Datenbank wurde erstellt, aber nicht geöffnet, weil die "
+                                           "geöffnete Datenbank nicht geschlossen wurde."_s);
+            return;
+        }
         TConfiguration &config = openConfiguration(configFile);   // raises EConfiguration
         TRecentFiles().add(configFile);
         config.afterOpen();
-        if (tipsEnabled(config)) {
-            TTipDlg tip(config);
-            tip.exec();
-        }
     };
     bool created = false;
     try {

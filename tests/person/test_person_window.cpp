@@ -547,6 +547,26 @@ private slots:
         QCOMPARE(karl->editedPerson()->Vater, 0);
     }
 
+    // A person deleted in its own window leaves the children list of its
+    // parent's open window at once, without that window being reloaded.
+    void deletedPersonLeavesTheListsOfItsParentsWindows()
+    {
+        TPersonStdView *otto = open(kOtto);
+        otto->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *kinder = control<QListWidget>(otto, u"kinder"_s);
+        const int before = kinder->count();
+        const QString hansText = stored(kHans)->identText();
+        QVERIFY(!kinder->findItems(hansText, Qt::MatchContains).isEmpty());
+        TPersonStdView *hans = open(kHans);
+        m_ui->answers = {TAnswer::Yes, TAnswer::Yes};
+        hans->DelBtnClick();
+        processDeletes();
+        QVERIFY(!TheDatabase->existsPerson(kHans));
+        QCOMPARE(kinder->count(), before - 1);
+        QVERIFY(kinder->findItems(hansText, Qt::MatchContains).isEmpty());
+        QVERIFY(!saveBtn(otto)->isEnabled());
+    }
+
     void answeringNoDeletesNothing()
     {
         TPersonStdView *hans = open(kHans);

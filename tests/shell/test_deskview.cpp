@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ public:
     QStringList titles;    // titles of every modal window
     // Called with each dialog other than a message box before it is closed.
     std::function<void(QDialog *)> onDialog;
+    // Object names of dialogs onDialog drives itself: they are not closed.
+    QStringList driven;
 
 private:
     void answer()
@@ -83,7 +86,7 @@ private:
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             if (onDialog)
                 onDialog(dialog);
-            if (dialog->isVisible())
+            if (dialog->isVisible() && !driven.contains(dialog->objectName()))
                 dialog->reject();
         }
     }
@@ -500,11 +503,6 @@ private slots:
         QVERIFY(!TheConfiguration);
 
         answerer.script = {QMessageBox::Yes};
-        QString tip;
-        answerer.onDialog = [&tip](QDialog *d) {
-            if (auto *t = qobject_cast<TTipDlg *>(d))
-                tip = t->tipText();
-        };
         dialog.finish();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(TheConfiguration);
@@ -514,8 +512,65 @@ private slots:
         QCOMPARE(TRecentFiles().mostRecent(), QFileInfo(dir.filePath(u"neu/Kinlore.kl"_s)).absoluteFilePath());
         QCOMPARE(answerer.texts.size(), 2);
         QVERIFY(answerer.texts[1].contains(u"existiert noch nicht. Soll es erzeugt werden?"_s));
-        // A new database shows the first tip.
-        QCOMPARE(tip, u"Sie nun auch nur einen Teil der Datenbank als GEDCOM-Datei exportieren können?"_s);
+        QVERIFY(!answerer.titles.contains(u"Tipp"_s));   // the tip is the main window's, after the dialog
+    }
+
+    // "&Neu...": the open database stays open while the wizard asks, closes
+    // on "Fertig" only; the wizard closes, then the tip of the new database
+    // shows. Cancelling the wizard keeps the old database.
+    void newDatabaseWizardClosesTheOldDatabaseOnlyOnFertig()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir);
+        TDeskView desk;
+        desk.startWith({kl});
+        QVERIFY(TheConfiguration);
+        TModalAnswerer answerer;
+        answerer.driven = {u"NewDatabaseDlg"_s};
+
+        // Cancelled: nothing closes.
+        bool oldOpenInWizard = false;
+        answerer.onDialog = [&](QDialog *d) {
+            if (qobject_cast<TNewDatabaseDlg *>(d)) {
+                oldOpenInWizard = TheConfiguration != nullptr;
+                d->reject();
+            }
+        };
+        desk.newDatabase();
+        QVERIFY(oldOpenInWizard);
+        QVERIFY(TheConfiguration);
+        QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Muster"_s);
+
+        // Finished: the wizard was answered with the old database open; the
+        // tip comes after it closed, on the new database.
+        oldOpenInWizard = false;
+        QPointer<TNewDatabaseDlg> wizard;
+        bool wizardShownWithTip = true;
+        QString tipDatabase;
+        answerer.script = {QMessageBox::Yes, QMessageBox::Yes};
+        answerer.onDialog = [&](QDialog *d) {
+            if (auto *w = qobject_cast<TNewDatabaseDlg *>(d)) {
+                if (wizard)
+                    return;   // already driven
+                wizard = w;
+                oldOpenInWizard = TheConfiguration != nullptr;
+                w->nameEdit()->setText(u"Familie Neu"_s);
+                w->next();
+                w->databaseDirEdit()->setText(QDir::toNativeSeparators(dir.filePath(u"neu"_s)));
+                w->next();
+                QTimer::singleShot(0, w, &TNewDatabaseDlg::finish);
+            } else if (qobject_cast<TTipDlg *>(d)) {
+                wizardShownWithTip = wizard && wizard->isVisible();
+                tipDatabase = TheConfiguration ? TheConfiguration->allgemein().Titel : QString();
+            }
+        };
+        desk.newDatabase();
+        QVERIFY(oldOpenInWizard);
+        QVERIFY(TheConfiguration);
+        QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Neu"_s);
+        QCOMPARE(tipDatabase, u"Familie Neu"_s);
+        QVERIFY(!wizardShownWithTip);
+        QCOMPARE(answerer.titles.last(), u"Tipp"_s);
     }
 
     void changeLogViewerShowsAndEmptiesTheLog()
