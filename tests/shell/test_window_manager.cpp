@@ -17,6 +17,7 @@
 #include "base/IniFile.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
@@ -281,6 +282,70 @@ private slots:
         desk.action(u"AlleFensterSchliessen1"_s)->trigger();
         settle();
         QVERIFY(!personCommandsEnabled());
+    }
+
+    // With a window manager, activation really moves: to a modal dialog and
+    // back, and through a child window minimised and restored. The view
+    // commands follow the active child window each time.
+    void viewCommandsFollowMinimiseRestoreAndDialogs()
+    {
+        TDeskView &desk = *m_desk;
+        QMdiArea &mdi = *desk.mdiArea();
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        const auto viewCommandsOn = [&desk] {
+            emit desk.menu(u"Ansicht1"_s)->aboutToShow();
+            bool on = true;
+            for (const char *name : {"Personendaten1", "Vorfahrenbaum1", "Nachkommenbaum1", "Ahnengrafik1"})
+                on = on && desk.action(QString::fromLatin1(name))->isEnabled();
+            return on && desk.action(u"ToolPersonendaten1"_s)->isVisible();
+        };
+        desk.action(u"PersonNeu1"_s)->trigger();
+        settle();
+        QMdiSubWindow *person = mdi.currentSubWindow();
+        QVERIFY(person && person->widget()->inherits("TPersonStdView"));
+        desk.action(u"HilfslisteOrte1"_s)->trigger();
+        settle();
+        QMdiSubWindow *list = mdi.currentSubWindow();
+        QVERIFY(list != person);
+        QVERIFY(!viewCommandsOn());
+
+        mdi.setActiveSubWindow(person);
+        settle();
+        QVERIFY(viewCommandsOn());
+        QDialog dialog(&desk);
+        dialog.resize(200, 100);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, 5000));
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        settle();
+        QVERIFY(viewCommandsOn());
+
+        person->showMinimized();
+        settle();
+        mdi.setActiveSubWindow(list);
+        settle();
+        QVERIFY(!viewCommandsOn());
+        person->showNormal();
+        mdi.setActiveSubWindow(person);
+        settle();
+        QVERIFY(viewCommandsOn());
+        person->showMinimized();
+        settle();
+        person->showNormal();
+        settle();
+        QTRY_VERIFY(viewCommandsOn());
+        // The only child window, minimised and restored.
+        list->close();
+        settle();
+        QVERIFY(viewCommandsOn());
+        person->showMinimized();
+        settle();
+        person->showNormal();
+        settle();
+        QTRY_VERIFY(viewCommandsOn());
     }
 
 private:
