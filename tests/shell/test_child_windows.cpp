@@ -4,9 +4,12 @@
 #include "common/TestDatabase.h"
 #include "common/ScriptedUserInterface.h"
 #include "common/TestFamily.h"
+#include "gedcom/GedExportM.h"
+#include "gedcom/GedImportM.h"
 #include "search/SelectedPersonsM.h"
 #include "search/SuchenSimpleDlgM.h"
 #include "shell/AccessLayerHooks.h"
+#include "shell/ChildWindowM.h"
 #include "shell/DeskViewM.h"
 #include "shell/FavoritenDlgM.h"
 #include "shell/RecentFiles.h"
@@ -16,9 +19,11 @@
 #include "base/IniFile.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMenu>
+#include <QProgressBar>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
@@ -341,6 +346,43 @@ private slots:
         person->close();
         settle();
         QCOMPARE(viewCommands(), QStringList());
+    }
+
+    // The progress bars of the GEDCOM windows show the finished work at
+    // the end: 100 %, not 0 %.
+    void gedcomImportAndExportEndAtFullProgress()
+    {
+        TDesk d;
+        const QString ged = d.dir.filePath(u"probe.ged"_s);
+        QFile file(ged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "0 HEAD\n1 SOUR Probe\n1 CHAR UTF-8\n";
+        for (int i = 1; i <= 200; ++i)
+            text += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Anna /Keller/\n1 SEX F\n1 BIRT\n2 DATE 1900\n";
+        text += "0 TRLR\n";
+        file.write(text);
+        file.close();
+
+        // The main window draws the progress, as in the program.
+        setUserInterface(&d.desk);
+        const auto scripted = qScopeGuard([&d] { setUserInterface(&d.ui); });
+        auto *import = new TGedImport(ged);
+        showChildWindow(d.desk.mdiArea(), import);
+        import->findChildren<QCheckBox *>().at(0)->setChecked(false);
+        import->findChild<QPushButton *>(u"StartBtn"_s)->click();
+        QVERIFY(TheDatabase->existsPerson(200));
+        auto *bar = import->findChild<QProgressBar *>();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        const QString out = d.dir.filePath(u"aus.ged"_s);
+        auto *exportDialog = new TGedExport(out, nullptr);
+        showChildWindow(d.desk.mdiArea(), exportDialog);
+        exportDialog->findChild<QPushButton *>(u"StartBtn"_s)->click();
+        QVERIFY(QFileInfo(out).size() > 0);
+        bar = exportDialog->findChild<QProgressBar *>(u"Progress"_s);
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 };
 

@@ -348,6 +348,35 @@ private slots:
         QTRY_VERIFY(viewCommandsOn());
     }
 
+    // "Person → Neu", typed into and saved with a click: nothing is left
+    // to save.
+    void newPersonSavedOnceLeavesNothingToSave()
+    {
+        TDeskView &desk = *m_desk;
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        desk.action(u"PersonNeu1"_s)->trigger();
+        settle();
+        QMdiSubWindow *frame = desk.mdiArea()->currentSubWindow();
+        QVERIFY(frame);
+        QWidget *view = frame->widget();
+        auto *save = view->findChild<QPushButton *>(u"SaveBtn"_s);
+        QVERIFY(save && !save->isEnabled());
+        const QPair<const char *, const char *> typed[] = {
+            {"Vorname", "Neu"}, {"Nachname", "Person"}, {"GeburtDat", "1.3.1872"}, {"GeburtOrt", "Bern"}};
+        for (const auto &[name, text] : typed) {
+            QWidget *field = view->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+            QTest::keyClick(field, Qt::Key_Home);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        }
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        settle();
+        QVERIFY(m_ui->errors.isEmpty());
+        QVERIFY(!save->isEnabled());
+    }
+
 private:
     std::optional<QTemporaryDir> m_dir;
     std::optional<TScriptedUserInterface> m_ui;
