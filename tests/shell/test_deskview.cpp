@@ -592,6 +592,11 @@ private slots:
         QCOMPARE(sub->windowTitle(), u"Protokoll der Datenänderungen"_s);
         const QString shown = view->text()->toPlainText();
         QVERIFY(shown.contains(u"Neue Session"_s));
+        // Every line begins with the German date and time, whatever the
+        // system's locale.
+        const QRegularExpression stamp(u"^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d "_s);
+        for (const QString &line : shown.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
         QVERIFY(shown.contains(u"Person eingefügt: ["_s));
         // Reopening the log for writing began a session the viewer does not show.
         const QString logPath = dir.filePath(u"db/dbLog.txt"_s);
