@@ -4,6 +4,10 @@
 #                   in the user's data directory, reused afterwards)
 #   run --leer      starts Kinlore on an empty database instead
 #   run DATEI.kl    starts Kinlore on that database
+#   run --virtuell [--leer | DATEI.kl]
+#                   starts Kinlore on an invisible virtual display (xvfb-run),
+#                   for machines without a screen; without this option "run"
+#                   refuses to start when no display is set
 #   test            runs the whole test suite
 #   build           only builds
 set -euo pipefail
@@ -22,12 +26,14 @@ PACKAGES=(
     gstreamer1.0-plugins-base libxkbcommon-dev
 )
 
+# One dpkg-query call for the whole list (one call per package cost about
+# 1.4 s of every start). Packages dpkg does not know are missing as well.
 install_missing() {
-    local missing=()
+    local installed missing=()
+    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+                awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }' || true)
     for p in "${PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
-        fi
+        grep -qxF "$p" <<< "$installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
@@ -77,6 +83,16 @@ cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
     run)
+        VIRTUAL=0
+        if [ "${1:-}" = "--virtuell" ]; then
+            VIRTUAL=1
+            shift
+        fi
+        if [ $VIRTUAL -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+           [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            echo "Kein Bildschirm gefunden (DISPLAY ist leer): Kinlore startet nur in einer grafischen Sitzung, oder unsichtbar mit: $0 run --virtuell" >&2
+            exit 1
+        fi
         install_missing run
         build
         DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/Kinlore
@@ -92,9 +108,8 @@ case "$cmd" in
                 set -- "$KL"
                 ;;
         esac
-        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-            echo "Kein Bildschirm gefunden (DISPLAY ist leer); starte Kinlore unter xvfb-run." >&2
-            exec xvfb-run -a "$BUILD_DIR/kinlore" "$@"
+        if [ $VIRTUAL -eq 1 ]; then
+            exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/kinlore" "$@"
         fi
         exec "$BUILD_DIR/kinlore" "$@"
         ;;
@@ -109,7 +124,7 @@ case "$cmd" in
         build
         ;;
     *)
-        echo "Aufruf: $0 run [DATEI] | test | build" >&2
+        echo "Aufruf: $0 run [--virtuell] [--leer | DATEI.kl] | test | build" >&2
         exit 2
         ;;
 esac
