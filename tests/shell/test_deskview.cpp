@@ -458,6 +458,32 @@ private slots:
         QCOMPARE(line->text(), u"ich"_s);
     }
 
+    // Every tool-bar button shows its own pictogram (drawn from the SVG
+    // resources, so the SVG icon engine must be there) and keeps its tooltip;
+    // every pictogram of the resources is used.
+    void toolBarButtonsShowTheirOwnPictograms()
+    {
+        TDeskView desk;
+        QToolBar *bar = desk.findChild<QToolBar *>();
+        QHash<QByteArray, QString> seen;   // rendered pixels -> button
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            QVERIFY2(!a->toolTip().isEmpty() && a->toolTip() != a->objectName(), qPrintable(a->objectName()));
+            const QImage image = a->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(image.size(), QSize(24, 24));
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 128;
+            QVERIFY2(drawn > 40, qPrintable(a->objectName()));
+            const QByteArray pixels(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+            QVERIFY2(!seen.contains(pixels), qPrintable(a->objectName() + u" looks like "_s + seen.value(pixels)));
+            seen.insert(pixels, a->objectName());
+        }
+        QCOMPARE(seen.size(), QDir(u":/icons/tool"_s).entryList({u"*.svg"_s}).size());
+    }
+
     void toolBarSettingIsAppliedAndSaved()
     {
         QTemporaryDir dir;
