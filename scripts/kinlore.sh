@@ -29,11 +29,14 @@ PACKAGES=(
 # One dpkg-query call for the whole list (one call per package cost about
 # 1.4 s of every start). Packages dpkg does not know are missing as well.
 install_missing() {
-    local installed missing=()
-    installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
-                awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }' || true)
+    local name missing=()
+    local -A installed=()
+    while read -r name; do
+        installed[$name]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+             awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }')
     for p in "${PACKAGES[@]}"; do
-        grep -qxF "$p" <<< "$installed" || missing+=("$p")
+        [ -n "${installed[$p]:-}" ] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
