@@ -214,7 +214,8 @@ private slots:
             window.StartBtnClick();
             engineInjectWriteFailure(-1);
             QCOMPARE(ui.errors.size(), 1);
-            QCOMPARE(ui.errors.first(), u"Fehler: Der Datenträger ist voll.\ndatabase or disk is full"_s);
+            QVERIFY2(ui.errors.first().startsWith(u"Fehler: Kein Speicherplatz mehr auf dem Datenträger von "_s),
+                 qPrintable(ui.errors.first()));
             QVERIFY(!window.messages().contains(u"GEDCOM-Datei ist eingelesen!"_s));
             QVERIFY2(window.messages().contains(u"Der Import ist fehlgeschlagen. Die Datenbank ist unverändert."_s),
                      qPrintable(window.messages().join(u'\n')));

@@ -396,7 +396,8 @@ TEST_F(EngineTest, BatchWithoutCommitRollsBackEveryFile)
         add(t, 9, u"Voll"_s);
         ADD_FAILURE() << "the injected failure did not come";
     } catch (const EDBEngineError &e) {
-        EXPECT_EQ(e.message(), u"Der Datenträger ist voll."_s);
+        EXPECT_EQ(e.message(), u"Kein Speicherplatz mehr auf dem Datenträger von %1."_s
+                                   .arg(QDir::toNativeSeparators(m_dir.path())));
     }
     engineInjectWriteFailure(-1);
     add(t, 9, u"Danach"_s);   // the table is not stuck in its edit state

@@ -77,29 +77,28 @@ protected:
     QTemporaryDir m_dir;
 };
 
-// Rows committed into the write-ahead log sit only there until a checkpoint.
-// A table left so (a crash) must keep them when it is renamed: the log moves
+// A journal beside a data file may be the only record of how to undo a
+// write a crash interrupted: the rename moves it (and every other sidecar)
 // with the data file.
-TEST_F(TableFilesTest, RenameTakesTheLogAlongAndDropsTheLockFile)
+TEST_F(TableFilesTest, RenameTakesTheJournalAlongAndDropsTheLockFile)
 {
-    createTable(u"Quelle.DB"_s);
+    createTable(u"Person.DB"_s);
     {
         TTable t;
-        open(t, u"Quelle.DB"_s);
+        open(t, u"Person.DB"_s);
         add(t, {1, 2, 3});
-        ASSERT_TRUE(QFile::exists(path(u"Quelle.DB-wal"_s)));
-        ASSERT_TRUE(QFile::copy(path(u"Quelle.DB"_s), path(u"Person.DB"_s)));
-        ASSERT_TRUE(QFile::copy(path(u"Quelle.DB-wal"_s), path(u"Person.DB-wal"_s)));
-        ASSERT_TRUE(QFile::copy(path(u"Quelle.DB"_s), path(u"Ohne.DB"_s)));   // the data file alone
     }
-    ASSERT_TRUE(ids(u"Ohne.DB"_s).isEmpty()) << "the rows must be in the log only";
+    writeBytes(u"Person.DB-journal"_s, {});
+    writeBytes(u"Person.DB-wal"_s, {});
     writeBytes(u"Person.DB.lck"_s, {});
 
     engineRenameTable(dir(), u"person.db"_s, u"Alt_Person.DB"_s);
 
     EXPECT_FALSE(engineTableExists(dir(), u"Person.DB"_s));
     EXPECT_TRUE(engineTableExists(dir(), u"alt_person.db"_s));
+    EXPECT_TRUE(QFile::exists(path(u"Alt_Person.DB-journal"_s)));
     EXPECT_TRUE(QFile::exists(path(u"Alt_Person.DB-wal"_s)));
+    EXPECT_FALSE(QFile::exists(path(u"Person.DB-journal"_s)));
     EXPECT_FALSE(QFile::exists(path(u"Person.DB.lck"_s)));
     EXPECT_FALSE(QFile::exists(path(u"Alt_Person.DB.lck"_s)));
     EXPECT_EQ(ids(u"Alt_Person.DB"_s), (QList<int>{1, 2, 3}));
@@ -116,7 +115,8 @@ TEST_F(TableFilesTest, DeleteTakesEveryFileOfTheTableAndNoOther)
     engineDeleteTable(dir(), u"Fehlt.DB"_s);   // nothing to do
 
     QStringList left = files();
-    left.removeAll(u"Ehe.DB.lck"_s);
+    for (const QString &engineFile : {u"Ehe.DB.lck"_s, u"Ehe.DB-journal"_s, u"Kinlore.txn"_s})
+        left.removeAll(engineFile);
     EXPECT_EQ(left, (QStringList{u"Ehe.DB"_s, u"Personen.txt"_s}));
     EXPECT_TRUE(ids(u"Ehe.DB"_s).isEmpty());
 }
@@ -165,7 +165,7 @@ TEST_F(TableFilesTest, CopyIsOneConsistentFileWhileTheTableIsInUse)
     add(t, {4});
     t.close();
 
-    EXPECT_EQ(files(safe), QStringList{u"Person.DB"_s});
+    EXPECT_EQ(files(safe), QStringList{u"Person.DB"_s}) << "a copy is one self-contained file";
     EXPECT_EQ(ids(u"Person.DB"_s, safe), (QList<int>{1, 2, 3}));
     EXPECT_EQ(ids(u"Person.DB"_s), (QList<int>{1, 2, 3, 4}));
 
@@ -176,7 +176,8 @@ TEST_F(TableFilesTest, CopyIsOneConsistentFileWhileTheTableIsInUse)
     EXPECT_THROW(engineCopyTable(dir(), u"Alt.DB"_s, safe, u"Alt.DB"_s), EDBEngineError);
     EXPECT_THROW(engineCopyTable(dir(), u"Fehlt.DB"_s, safe, u"Fehlt.DB"_s), EDBEngineError);
     QStringList copies = files(safe);
-    copies.removeAll(u"Person.DB.lck"_s);
+    for (const QString &engineFile : {u"Person.DB.lck"_s, u"Person.DB-journal"_s, u"Kinlore.txn"_s})
+        copies.removeAll(engineFile);
     EXPECT_EQ(copies, QStringList{u"Person.DB"_s});
 }
 

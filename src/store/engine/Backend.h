@@ -37,6 +37,11 @@ public:
     virtual ~TBackendStore() = default;
     virtual std::unique_ptr<TBackendStatement> prepare(const QString &sql) = 0;
     virtual void exec(const QString &sql) = 0;
+    // The name by which SQL reaches the table's object `object` ("data",
+    // "kl_meta"): several stores may share one connection.
+    virtual QString qualified(const QString &object) const = 0;
+    // The store only reads (a read-only directory or file).
+    virtual bool readOnly() const = 0;
     // The table's own metadata ("TableType", "TableLevel", …).
     virtual QString meta(const QString &key, const QString &fallback = QString()) = 0;
     virtual void setMeta(const QString &key, const QString &value) = 0;
@@ -49,6 +54,10 @@ public:
     // Counts the writes through this store; a cursor whose fetched rows are
     // older seeks again.
     virtual quint64 generation() const = 0;
+    // Inside a batch: the table's non-unique secondary indexes are dropped
+    // now and built again, each in one sort, when the batch commits (or
+    // restored by its rollback). Queries meanwhile run unindexed.
+    virtual void deferIndexes() = 0;
     // Rewrites the whole table compactly; at a new page size when > 0.
     // Only while no cursor has the table open.
     virtual void rewrite(int pageSize) = 0;
@@ -66,10 +75,13 @@ public:
     // it open already. Throws EDBEngineError when the file is no table of
     // this backend; such a file is left unchanged.
     virtual std::shared_ptr<TBackendStore> open(const QString &filePath) = 0;
+    // The same for a table nobody has open, on a connection of its own: for
+    // rewriting the whole file.
+    virtual std::shared_ptr<TBackendStore> openAlone(const QString &filePath) = 0;
     // A new empty store in a file that does not exist yet; not shared.
     virtual std::unique_ptr<TBackendStore> create(const QString &filePath, int pageSize) = 0;
     // Files beside a table file that the storage keeps while it works
-    // ("-wal", "-shm"): part of the table, never data of their own.
+    // ("-journal", "-wal"): part of the table, never data of their own.
     virtual QStringList sidecarSuffixes() const = 0;
 };
 

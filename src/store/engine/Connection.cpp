@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QDir>
 #include <QScopeGuard>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -27,22 +29,34 @@ namespace {
 // engineInjectWriteFailure: writes left before the injected failure.
 int g_writesBeforeFailure = -1;
 
-QHash<QString, std::weak_ptr<TConnection>> &sharedConnections()
+// The page cache of a schema while a batch writes to it, in KiB (SQLite's
+// negative cache_size): bulk jobs touch far more pages than the default
+// 2 MB hold, and every page that falls out is written and read again.
+constexpr int kBatchCacheKiB = 256 * 1024;
+constexpr int kNormalCacheKiB = 8 * 1024;
+
+QHash<QString, std::weak_ptr<TDatabaseConnection>> &sharedDatabases()
+{
+    static QHash<QString, std::weak_ptr<TDatabaseConnection>> map;
+    return map;
+}
+
+QHash<QString, std::weak_ptr<TConnection>> &sharedStores()
 {
     static QHash<QString, std::weak_ptr<TConnection>> map;
     return map;
 }
 
-std::vector<TConnection *> &liveConnections()
+std::vector<TDatabaseConnection *> &liveDatabases()
 {
-    static std::vector<TConnection *> list;
+    static std::vector<TDatabaseConnection *> list;
     return list;
 }
 
-// The connections with an open batch transaction, kept alive until the
-// batch ends: a table closed inside the batch must not take its
-// uncommitted rows with it.
-std::vector<std::shared_ptr<TConnection>> &batchConnections()
+// The stores written inside the open batch, kept alive until it ends: a
+// table closed inside the batch must not take its uncommitted rows (and its
+// schema) with it.
+std::vector<std::shared_ptr<TConnection>> &batchStores()
 {
     static std::vector<std::shared_ptr<TConnection>> list;
     return list;
@@ -65,6 +79,26 @@ bool hasEngineHeader(const QString &path)
         return false;
     static const char magic[] = "SQLite format 3";   // 15 characters and the NUL
     return f.read(16) == QByteArray(magic, 16);
+}
+
+// The cause of SQLITE_FULL, naming where the space ran out.
+QString diskFullMessage(const QString &directory)
+{
+    if (directory.isEmpty())
+        return u"Kein Speicherplatz mehr auf dem Datenträger."_s;
+    return u"Kein Speicherplatz mehr auf dem Datenträger von %1."_s.arg(QDir::toNativeSeparators(directory));
+}
+
+QString directoryOf(sqlite3 *db)
+{
+    const char *file = db ? sqlite3_db_filename(db, "main") : nullptr;
+    return file && *file ? QFileInfo(QString::fromUtf8(file)).absolutePath() : QString();
+}
+
+QString notATable(const QString &path)
+{
+    return u"Die Datei %1 ist keine Tabelle der Datenbank-Engine oder ist beschädigt."_s
+        .arg(QFileInfo(path).fileName());
 }
 
 } // namespace
@@ -111,7 +145,7 @@ bool TStatement::step()
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         throw EDBEngineError(u"Die Tabelle ist gesperrt."_s, text);
     if (primary == SQLITE_FULL)
-        throw EDBEngineError(u"Der Datenträger ist voll."_s, text);
+        throw EDBEngineError(diskFullMessage(directoryOf(m_db)), text);
     throw EDBEngineError(u"Fehler der Datenbank-Engine."_s, text);
 }
 
@@ -137,24 +171,25 @@ bool TStatement::isNull(int col) const
     return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
 }
 
-// --- TConnection
+// --- TDatabaseConnection
 
-TConnection::TConnection(const QString &path) : m_path(path)
+TDatabaseConnection::~TDatabaseConnection()
 {
-    liveConnections().push_back(this);
-}
-
-TConnection::~TConnection()
-{
-    // A batch still open when its table closes was never committed.
-    if (m_inBatchTransaction)
+    // A batch still open when its tables close was never committed.
+    if (m_inBatch)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(m_db);
-    auto &live = liveConnections();
+    auto &live = liveDatabases();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    if (!m_directory.isEmpty()) {
+        auto &shared = sharedDatabases();
+        const auto it = shared.find(m_directory);
+        if (it != shared.end() && it.value().expired())
+            shared.erase(it);
+    }
 }
 
-void TConnection::openHandle(int flags)
+void TDatabaseConnection::openHandle(const QString &path, int flags)
 {
     // Each connection is used by one thread only; skip SQLite's mutexes and
     // its memory statistics, which cost a lock on every allocation.
@@ -163,53 +198,207 @@ void TConnection::openHandle(int flags)
         return true;
     }();
     Q_UNUSED(configured);
-    flags |= SQLITE_OPEN_NOMUTEX;
-    const QByteArray path = m_path.toUtf8();
-    const int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
+    flags |= SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+    const QByteArray name = path.toUtf8();
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = sqliteText(m_db);
         throw EDBEngineError(u"Die Tabelle %1 kann nicht geöffnet werden."_s
-                                 .arg(QFileInfo(m_path).fileName()), text);
+                                 .arg(QFileInfo(path).fileName()), text);
     }
     sqlite3_create_collation(m_db, kCollationName, SQLITE_UTF8, nullptr, collate);
     sqlite3_busy_timeout(m_db, 5000);
+    m_attachLimit = std::min(kMaxAttached, sqlite3_limit(m_db, SQLITE_LIMIT_ATTACHED, -1));
+    liveDatabases().push_back(this);
 }
 
-std::shared_ptr<TConnection> TConnection::acquire(const QString &filePath)
+std::shared_ptr<TDatabaseConnection> TDatabaseConnection::forDirectory(const QString &directory)
 {
-    const QString key = QFileInfo(filePath).canonicalFilePath();
-    if (auto existing = sharedConnections().value(key).lock())
+    const QString key = QFileInfo(directory).canonicalFilePath();
+    if (auto existing = sharedDatabases().value(key).lock())
+        return existing;
+    std::shared_ptr<TDatabaseConnection> conn(new TDatabaseConnection);
+    const QString anchor = QDir(key).filePath(QLatin1String(kTransactionAnchor));
+    if (QFileInfo(key).isWritable() || QFileInfo::exists(anchor)) {
+        try {
+            conn->openHandle(anchor, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        } catch (const EDBEngineError &) {
+            conn->m_readOnly = true;
+        }
+    } else {
+        conn->m_readOnly = true;
+    }
+    if (conn->m_readOnly) {
+        if (conn->m_db) {
+            sqlite3_close_v2(conn->m_db);
+            conn->m_db = nullptr;
+            auto &live = liveDatabases();
+            live.erase(std::remove(live.begin(), live.end(), conn.get()), live.end());
+        }
+        conn->openHandle(u":memory:"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
+    }
+    conn->m_directory = key;
+    sharedDatabases().insert(key, conn);
+    return conn;
+}
+
+std::shared_ptr<TDatabaseConnection> TDatabaseConnection::forSingleFile(const QString &filePath, int flags)
+{
+    std::shared_ptr<TDatabaseConnection> conn(new TDatabaseConnection);
+    conn->openHandle(filePath, flags);
+    return conn;
+}
+
+QString TDatabaseConnection::attach(const QString &filePath)
+{
+    const QString schema = u"t%1"_s.arg(m_nextSchema++);
+    QString target = filePath;
+    if (m_readOnly) {
+        // The directory takes no journal: read the file as it is.
+        target = QUrl::fromLocalFile(filePath).toString(QUrl::FullyEncoded) + u"?mode=ro"_s;
+    }
+    {
+        TStatement st(m_db, u"ATTACH DATABASE ?1 AS %1"_s.arg(schema));
+        st.bindText(1, target);
+        st.step();
+    }
+    m_attached.push_back(schema);
+    return schema;
+}
+
+void TDatabaseConnection::detach(const QString &schema)
+{
+    const QByteArray sql = "DETACH DATABASE " + schema.toUtf8();
+    if (sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr)
+        == SQLITE_OK)
+        m_attached.erase(std::remove(m_attached.begin(), m_attached.end(), schema), m_attached.end());
+}
+
+void TDatabaseConnection::exec(const QString &sql, const QString &tableName)
+{
+    char *err = nullptr;
+    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString text = err ? QString::fromUtf8(err) : sqliteText(m_db);
+        sqlite3_free(err);
+        const int primary = sqlite3_errcode(m_db) & 0xFF;
+        if (primary == SQLITE_FULL)
+            throw EDBEngineError(diskFullMessage(directoryOf(m_db)), text);
+        throw EDBEngineError(u"Fehler der Datenbank-Engine in Tabelle %1."_s.arg(tableName), text);
+    }
+}
+
+void TDatabaseConnection::beginBatch()
+{
+    if (m_inBatch)
+        return;
+    exec(u"BEGIN IMMEDIATE"_s, QFileInfo(m_directory).fileName());
+    m_inBatch = true;
+}
+
+void TDatabaseConnection::commitBatch()
+{
+    if (!m_inBatch)
+        return;
+    exec(u"COMMIT"_s, QFileInfo(m_directory).fileName());   // throws; the transaction stays open
+    m_inBatch = false;
+}
+
+void TDatabaseConnection::rollbackBatch()
+{
+    if (!m_inBatch)
+        return;
+    // A failed ROLLBACK (a file vanished) leaves nothing to undo: SQLite
+    // rolls the journals back when the files are opened next.
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_inBatch = false;
+    for (TConnection *store : m_stores)
+        store->touch();   // cursors re-read: their rows may be gone
+}
+
+// --- TConnection
+
+TConnection::TConnection(std::shared_ptr<TDatabaseConnection> database, const QString &schema,
+                         const QString &path)
+    : m_database(std::move(database)), m_schema(schema), m_prefix(schema + u'.'), m_path(path)
+{
+    m_database->stores().push_back(this);
+}
+
+TConnection::~TConnection()
+{
+    auto &stores = m_database->stores();
+    stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
+    if (m_schema != QLatin1String("main"))
+        m_database->detach(m_schema);
+    if (!m_key.isEmpty()) {
+        auto &shared = sharedStores();
+        const auto it = shared.find(m_key);
+        if (it != shared.end() && it.value().expired())
+            shared.erase(it);
+    }
+}
+
+std::shared_ptr<TConnection> TConnection::acquire(const QString &filePath, bool alone)
+{
+    const QFileInfo info(filePath);
+    const QString key = info.canonicalFilePath();
+    if (auto existing = sharedStores().value(key).lock())
         return existing;
     if (!hasEngineHeader(filePath))
-        throw EDBEngineError(u"Die Datei %1 ist keine Tabelle der Datenbank-Engine "
-                                            "oder ist beschädigt."_s
-                                 .arg(QFileInfo(filePath).fileName()));
-    std::shared_ptr<TConnection> conn(new TConnection(filePath));
-    conn->openHandle(SQLITE_OPEN_READWRITE);
+        throw EDBEngineError(notATable(filePath));
+
+    std::shared_ptr<TDatabaseConnection> database = TDatabaseConnection::forDirectory(info.absolutePath());
+    QString schema;
+    // A file that does not fit among the attached ones, or that is opened
+    // while the directory's batch transaction runs (SQLite attaches nothing
+    // inside a transaction), gets a connection of its own.
+    if (!alone && database->canAttach() && !database->inBatch()) {
+        try {
+            schema = database->attach(filePath);
+        } catch (const EDBEngineError &e) {
+            throw EDBEngineError(notATable(filePath), e.engineText());
+        }
+    } else {
+        database = TDatabaseConnection::forSingleFile(filePath, database->readOnly()
+                                                                    ? SQLITE_OPEN_READONLY
+                                                                    : SQLITE_OPEN_READWRITE);
+        schema = u"main"_s;
+    }
+    std::shared_ptr<TConnection> conn(new TConnection(database, schema, filePath));
     try {
         // Reading the metadata proves the file is one of ours before anything
         // is set that could write to it.
-        TStatement probe(conn->m_db, u"SELECT value FROM kl_meta WHERE key = 'TableType'"_s);
+        TStatement probe(conn->db(), u"SELECT value FROM %1kl_meta WHERE key = 'TableType'"_s.arg(conn->m_prefix));
         if (!probe.step())
-            conn->fail(u"Die Datei %1 ist keine Tabelle der Datenbank-Engine."_s);
+            conn->fail(notATable(filePath));
     } catch (const EDBEngineError &e) {
-        throw EDBEngineError(u"Die Datei %1 ist keine Tabelle der Datenbank-Engine "
-                                            "oder ist beschädigt."_s
-                                 .arg(QFileInfo(filePath).fileName()),
-                             e.engineText());
+        throw EDBEngineError(notATable(filePath), e.engineText());
     }
-    conn->exec(u"PRAGMA synchronous=NORMAL"_s);
-    sharedConnections().insert(key, conn);
+    if (!database->readOnly()) {
+        // Rollback journals: only they commit several attached files as one.
+        // A file another process still holds in WAL mode stays in it (and
+        // commits on its own) until that process lets go of it.
+        conn->exec(u"PRAGMA %1journal_mode=TRUNCATE"_s.arg(conn->m_prefix));
+        conn->exec(u"PRAGMA %1synchronous=FULL"_s.arg(conn->m_prefix));
+    }
+    conn->exec(u"PRAGMA %1cache_size=%2"_s.arg(conn->m_prefix).arg(-kNormalCacheKiB));
+    if (!alone) {
+        conn->m_key = key;
+        sharedStores().insert(key, conn);
+    }
     return conn;
 }
 
 std::unique_ptr<TConnection> TConnection::createFile(const QString &filePath, int pageSize)
 {
-    std::unique_ptr<TConnection> conn(new TConnection(filePath));
-    conn->openHandle(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::shared_ptr<TDatabaseConnection> database =
+        TDatabaseConnection::forSingleFile(filePath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    std::unique_ptr<TConnection> conn(new TConnection(database, u"main"_s, filePath));
+    // The page size is set before the first table exists, so the file is
+    // born at it and never rewritten.
     conn->exec(u"PRAGMA page_size=%1"_s.arg(pageSize));
-    conn->exec(u"PRAGMA journal_mode=WAL"_s);
-    conn->exec(u"PRAGMA synchronous=NORMAL"_s);
+    conn->exec(u"PRAGMA journal_mode=TRUNCATE"_s);
+    conn->exec(u"PRAGMA synchronous=FULL"_s);
     return conn;
 }
 
@@ -218,36 +407,34 @@ void TConnection::fail(const QString &message) const
     throw EDBEngineError(message.contains(QLatin1String("%1"))
                              ? message.arg(QFileInfo(m_path).fileName())
                              : message,
-                         sqliteText(m_db));
+                         sqliteText(db()));
 }
 
 std::unique_ptr<TBackendStatement> TConnection::prepare(const QString &sql)
 {
-    return std::make_unique<TStatement>(m_db, sql);
+    return std::make_unique<TStatement>(db(), sql);
 }
 
 void TConnection::exec(const QString &sql)
 {
-    char *err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString text = err ? QString::fromUtf8(err) : sqliteText(m_db);
-        sqlite3_free(err);
-        throw EDBEngineError(u"Fehler der Datenbank-Engine in Tabelle %1."_s
-                                 .arg(QFileInfo(m_path).fileName()),
-                             text);
-    }
+    m_database->exec(sql, QFileInfo(m_path).fileName());
+}
+
+QString TConnection::qualified(const QString &object) const
+{
+    return m_prefix + object;
 }
 
 QString TConnection::meta(const QString &key, const QString &fallback)
 {
-    TStatement st(m_db, u"SELECT value FROM kl_meta WHERE key = ?1"_s);
+    TStatement st(db(), u"SELECT value FROM %1kl_meta WHERE key = ?1"_s.arg(m_prefix));
     st.bindText(1, key);
     return st.step() ? st.text(0) : fallback;
 }
 
 void TConnection::setMeta(const QString &key, const QString &value)
 {
-    TStatement st(m_db, u"INSERT OR REPLACE INTO kl_meta(key, value) VALUES (?1, ?2)"_s);
+    TStatement st(db(), u"INSERT OR REPLACE INTO %1kl_meta(key, value) VALUES (?1, ?2)"_s.arg(m_prefix));
     st.bindText(1, key);
     st.bindText(2, value);
     st.step();
@@ -255,31 +442,27 @@ void TConnection::setMeta(const QString &key, const QString &value)
 
 int TConnection::pageSize()
 {
-    TStatement st(m_db, u"PRAGMA page_size"_s);
+    TStatement st(db(), u"PRAGMA %1page_size"_s.arg(m_prefix));
     return st.step() ? int(st.int64(0)) : 0;
 }
 
 qint64 TConnection::lastInsertRowId() const
 {
-    return sqlite3_last_insert_rowid(m_db);
+    return sqlite3_last_insert_rowid(db());
 }
 
 int TConnection::changes() const
 {
-    return sqlite3_changes(m_db);
+    return sqlite3_changes(db());
 }
 
 void TConnection::rewrite(int pageSize)
 {
-    if (pageSize > 0) {
-        // The page size of a WAL database can only change outside WAL mode.
-        exec(u"PRAGMA journal_mode=DELETE"_s);
-        exec(u"PRAGMA page_size=%1"_s.arg(pageSize));
-        exec(u"VACUUM"_s);
-        exec(u"PRAGMA journal_mode=WAL"_s);
-    } else {
-        exec(u"VACUUM"_s);
-    }
+    // A file still in WAL mode takes a new page size only outside it.
+    exec(u"PRAGMA %1journal_mode=TRUNCATE"_s.arg(m_prefix));
+    if (pageSize > 0)
+        exec(u"PRAGMA %1page_size=%2"_s.arg(m_prefix).arg(pageSize));
+    exec(u"VACUUM %1"_s.arg(m_schema));
 }
 
 void TConnection::copyTo(const QString &targetPath)
@@ -292,27 +475,36 @@ void TConnection::copyTo(const QString &targetPath)
         != SQLITE_OK)
         throw EDBEngineError(u"Die Kopie der Tabelle %1 kann nicht angelegt werden."_s.arg(name),
                              sqliteText(target));
-    sqlite3_backup *backup = sqlite3_backup_init(target, "main", m_db, "main");
+    sqlite3_backup *backup = sqlite3_backup_init(target, "main", db(), m_schema.toUtf8().constData());
     if (!backup)
         throw EDBEngineError(u"Die Tabelle %1 kann nicht kopiert werden."_s.arg(name), sqliteText(target));
     const int rc = sqlite3_backup_step(backup, -1);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE)
         throw EDBEngineError(u"Die Tabelle %1 kann nicht kopiert werden."_s.arg(name), sqliteText(target));
-    // The copy is a table like any other: in WAL mode, as createFile() makes them.
-    if (sqlite3_exec(target, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+    // The copy is a table like any other: with a rollback journal, as
+    // createFile() makes them.
+    if (sqlite3_exec(target, "PRAGMA journal_mode=TRUNCATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         throw EDBEngineError(u"Die Tabelle %1 kann nicht kopiert werden."_s.arg(name), sqliteText(target));
 }
 
 void TConnection::beforeWrite()
 {
     if (g_writesBeforeFailure >= 0 && g_writesBeforeFailure-- == 0)
-        throw EDBEngineError(u"Der Datenträger ist voll."_s, u"database or disk is full"_s);
-    if (TEngineBatch::active() && !m_inBatchTransaction) {
-        exec(u"BEGIN IMMEDIATE"_s);
-        m_inBatchTransaction = true;
-        if (std::shared_ptr<TConnection> self = weak_from_this().lock())
-            batchConnections().push_back(std::move(self));
+        throw EDBEngineError(diskFullMessage(QFileInfo(m_path).absolutePath()), u"database or disk is full"_s);
+    if (m_database->readOnly())
+        throw EDBEngineError(u"Die Tabelle %1 ist schreibgeschützt: die Datenbank ist nur zum Lesen "
+                                            "geöffnet."_s.arg(QFileInfo(m_path).fileName()));
+    if (!TEngineBatch::active())
+        return;
+    if (!m_database->inBatch())
+        m_database->beginBatch();
+    auto &held = batchStores();
+    if (std::find_if(held.begin(), held.end(), [this](const auto &s) { return s.get() == this; }) == held.end()) {
+        if (std::shared_ptr<TConnection> self = weak_from_this().lock()) {
+            held.push_back(std::move(self));
+            exec(u"PRAGMA %1cache_size=%2"_s.arg(m_prefix).arg(-kBatchCacheKiB));
+        }
     }
 }
 
@@ -321,30 +513,64 @@ void TConnection::afterWrite()
     ++m_generation;
 }
 
+void TConnection::deferIndexes()
+{
+    if (!TEngineBatch::active())
+        throw EDBEngineError(u"Indizes der Tabelle %1 können nur in einem Stapel zurückgestellt werden."_s
+                                 .arg(QFileInfo(m_path).fileName()));
+    beforeWrite();
+    QStringList names;
+    {
+        TStatement st(db(), u"SELECT name, sql FROM %1sqlite_schema WHERE type = 'index' "
+                               "AND tbl_name = 'data' AND sql LIKE 'CREATE INDEX %%'"_s.arg(m_prefix));
+        while (st.step()) {
+            names << st.text(0);
+            // The statement the index was created with, now aimed at this
+            // file's schema: rebuilt exactly as defined.
+            QString sql = st.text(1);
+            sql.replace(u"CREATE INDEX "_s, u"CREATE INDEX %1"_s.arg(m_prefix));
+            m_deferredIndexes << sql;
+        }
+    }
+    for (const QString &name : std::as_const(names))
+        exec(u"DROP INDEX %1%2"_s.arg(m_prefix, name));
+    afterWrite();
+}
+
+void TConnection::rebuildDeferredIndexes()
+{
+    while (!m_deferredIndexes.isEmpty()) {
+        exec(m_deferredIndexes.first());
+        m_deferredIndexes.removeFirst();
+    }
+}
+
 void TConnection::commitAllBatches()
 {
-    for (TConnection *c : liveConnections()) {
-        if (!c->m_inBatchTransaction)
-            continue;
-        c->exec(u"COMMIT"_s);   // throws, and the transaction stays open
-        c->m_inBatchTransaction = false;
-    }
-    batchConnections().clear();
+    // Deferred indexes are built inside the transaction, so that a failure
+    // (a unique key broken by the job, a full disk) rolls back with it.
+    for (const auto &store : batchStores())
+        store->rebuildDeferredIndexes();
+    for (TDatabaseConnection *c : liveDatabases())
+        c->commitBatch();   // throws, and the transaction stays open
+    for (const auto &store : batchStores())
+        store->exec(u"PRAGMA %1cache_size=%2"_s.arg(store->m_prefix).arg(-kNormalCacheKiB));
+    batchStores().clear();
 }
 
 void TConnection::rollbackAllBatches()
 {
-    // Moved out first: releasing the last holder of a connection closes it.
+    // Moved out first: releasing the last holder of a store detaches it,
+    // which only works outside a transaction.
     std::vector<std::shared_ptr<TConnection>> held;
-    held.swap(batchConnections());
-    for (TConnection *c : liveConnections()) {
-        if (!c->m_inBatchTransaction)
-            continue;
-        // A failed ROLLBACK (the file vanished) leaves nothing to undo:
-        // SQLite rolls the journal back when the file is opened next.
-        sqlite3_exec(c->m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-        c->m_inBatchTransaction = false;
-        ++c->m_generation;   // cursors re-read: their rows may be gone
+    held.swap(batchStores());
+    for (TDatabaseConnection *c : liveDatabases())
+        c->rollbackBatch();
+    for (const auto &store : held) {
+        store->m_deferredIndexes.clear();   // the rollback brought them back
+        sqlite3_exec(store->db(),
+                     u"PRAGMA %1cache_size=%2"_s.arg(store->m_prefix).arg(-kNormalCacheKiB).toUtf8().constData(),
+                     nullptr, nullptr, nullptr);
     }
 }
 
@@ -364,13 +590,17 @@ public:
     {
         return TConnection::acquire(filePath);
     }
+    std::shared_ptr<TBackendStore> openAlone(const QString &filePath) override
+    {
+        return TConnection::acquire(filePath, true);
+    }
     std::unique_ptr<TBackendStore> create(const QString &filePath, int pageSize) override
     {
         return TConnection::createFile(filePath, pageSize);
     }
     QStringList sidecarSuffixes() const override
     {
-        return {u"-wal"_s, u"-shm"_s, u"-journal"_s};
+        return {u"-journal"_s, u"-wal"_s, u"-shm"_s};
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -38,24 +39,92 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
 };
 
-// One SQLite connection per table file and process, shared by all cursors
-// on that file so that they see each other's writes and share one
-// transaction inside an engine batch.
+// The anchor file of a database directory's connection (see below).
+inline constexpr char kTransactionAnchor[] = "Kinlore.txn";
+
+// One SQLite connection per database directory and process. Its main
+// database is the small anchor file kTransactionAnchor in that directory,
+// which holds no data; every table file of the directory is attached to it
+// as its own schema ("t1", "t2", …) in rollback-journal mode with full
+// syncs. A transaction that writes several table files therefore commits
+// them together through SQLite's super-journal beside the anchor: after a
+// crash at any moment each file is rolled back or committed as a whole set,
+// never some files of a transaction without the others.
+//
+// Without an anchor (a read-only directory) the main database is in memory
+// and every table file is attached read-only.
+//
+// SQLite attaches at most kMaxAttached files to a connection; a table file
+// beyond that gets a connection of its own (its writes then commit on their
+// own). A family database has fewer table files than that.
+class TDatabaseConnection
+{
+public:
+    static constexpr int kMaxAttached = 10;
+
+    // The connection of `directory`, shared while anybody holds it.
+    static std::shared_ptr<TDatabaseConnection> forDirectory(const QString &directory);
+    // A connection of its own whose main database is `filePath` itself
+    // (a table file that is created, or one that did not fit).
+    static std::shared_ptr<TDatabaseConnection> forSingleFile(const QString &filePath, int flags);
+    ~TDatabaseConnection();
+    TDatabaseConnection(const TDatabaseConnection &) = delete;
+    TDatabaseConnection &operator=(const TDatabaseConnection &) = delete;
+
+    sqlite3 *db() const { return m_db; }
+    bool readOnly() const { return m_readOnly; }
+    bool canAttach() const { return int(m_attached.size()) < m_attachLimit; }
+    // Attaches `filePath` and returns its schema name; throws when SQLite
+    // cannot attach it.
+    QString attach(const QString &filePath);
+    // Detaches a schema once no store uses it; never throws (a schema that
+    // cannot be detached now stays until the connection closes).
+    void detach(const QString &schema);
+    void exec(const QString &sql, const QString &tableName);
+
+    // Batch transactions: one per connection while an engine batch writes.
+    void beginBatch();
+    bool inBatch() const { return m_inBatch; }
+    void commitBatch();           // throws; the transaction stays open then
+    void rollbackBatch();         // never throws
+    // Called by every store of this connection after a rollback: their
+    // cursors must read again.
+    std::vector<class TConnection *> &stores() { return m_stores; }
+
+private:
+    TDatabaseConnection() = default;
+    void openHandle(const QString &path, int flags);
+
+    QString m_directory;
+    sqlite3 *m_db = nullptr;
+    bool m_readOnly = false;
+    bool m_inBatch = false;
+    int m_attachLimit = kMaxAttached;
+    int m_nextSchema = 1;
+    std::vector<QString> m_attached;
+    std::vector<class TConnection *> m_stores;
+};
+
+// The storage of one table file: a schema of its directory's connection,
+// shared by all cursors on that file so that they see each other's writes
+// and share one transaction inside an engine batch.
 class TConnection : public TBackendStore, public std::enable_shared_from_this<TConnection>
 {
 public:
-    // Opens (or shares) the connection of an existing engine table file.
-    // Reads nothing but the header before it knows the file is an engine
-    // table, and writes nothing to a file that is not one.
-    static std::shared_ptr<TConnection> acquire(const QString &filePath);
+    // Opens (or shares) the store of an existing engine table file. Reads
+    // nothing but the header before it knows the file is an engine table,
+    // and writes nothing to a file that is not one.
+    // `alone`: on a connection of its own, not shared (see openAlone()).
+    static std::shared_ptr<TConnection> acquire(const QString &filePath, bool alone = false);
     // A fresh database file for createTable(); not registered for sharing.
     static std::unique_ptr<TConnection> createFile(const QString &filePath, int pageSize);
     ~TConnection() override;
 
-    sqlite3 *db() const { return m_db; }
+    sqlite3 *db() const { return m_database->db(); }
     QString filePath() const { return m_path; }
     std::unique_ptr<TBackendStatement> prepare(const QString &sql) override;
     void exec(const QString &sql) override;
+    QString qualified(const QString &object) const override;
     QString meta(const QString &key, const QString &fallback = QString()) override;
     void setMeta(const QString &key, const QString &value) override;
     int pageSize() override;
@@ -65,29 +134,39 @@ public:
     // SQLite's online backup in one step: one read snapshot, so writers
     // elsewhere neither wait for the copy nor show up half in it.
     void copyTo(const QString &targetPath) override;
+    bool readOnly() const override { return m_database->readOnly(); }
 
     // Called around each write: begins the batch transaction when a batch is
     // open, and counts the write for the cursors (generation()).
     void beforeWrite() override;
     void afterWrite() override;
     quint64 generation() const override { return m_generation; }
+    void touch() { ++m_generation; }
 
-    // The end of an engine batch. commitAllBatches throws on the first file
-    // that cannot be committed (the others stay open for the rollback);
-    // rollbackAllBatches never throws.
+    // Bulk loading inside a batch: drops the table's non-unique secondary
+    // indexes now and creates them again from the table's own definitions
+    // when the batch commits.
+    void deferIndexes() override;
+
+    // The end of an engine batch. commitAllBatches throws on the first
+    // connection that cannot be committed (the others stay open for the
+    // rollback); rollbackAllBatches never throws.
     static void commitAllBatches();
     static void rollbackAllBatches();
     static void injectWriteFailure(int afterWrites);
     [[noreturn]] void fail(const QString &message) const;
 
 private:
-    explicit TConnection(const QString &path);
-    void openHandle(int flags);
+    TConnection(std::shared_ptr<TDatabaseConnection> database, const QString &schema, const QString &path);
+    void rebuildDeferredIndexes();
 
+    std::shared_ptr<TDatabaseConnection> m_database;
+    QString m_schema;     // "main" for a connection of its own
+    QString m_prefix;     // the schema as a prefix of table names: "t3."
     QString m_path;
-    sqlite3 *m_db = nullptr;
-    bool m_inBatchTransaction = false;
+    QString m_key;        // canonical path under which the store is shared
     quint64 m_generation = 0;
+    QStringList m_deferredIndexes;   // CREATE INDEX statements to run at commit
 };
 
 // The real lock that stands for "open shared" and "open exclusive": a

@@ -317,6 +317,7 @@ void TTable::open()
     auto lock = std::make_unique<TTableLock>(path, m_exclusive);
     m_conn = engineBackend().open(path);
     m_lock = std::move(lock);
+    m_data = m_conn->qualified(u"data"_s);
     try {
         loadDefinitions();
     } catch (...) {
@@ -353,12 +354,14 @@ void TTable::loadDefinitions()
     m_fieldDefs.clear();
     m_indexDefs.clear();
     {
-        const auto st = m_conn->prepare(u"SELECT name, type, size, required FROM kl_columns ORDER BY pos"_s);
+        const auto st = m_conn->prepare(u"SELECT name, type, size, required FROM %1 ORDER BY pos"_s
+                                                 .arg(m_conn->qualified(u"kl_columns"_s)));
         while (st->step())
             m_fieldDefs.append({st->text(0), fieldTypeFromName(st->text(1)), int(st->int64(2)), st->int64(3) != 0});
     }
     {
-        const auto st = m_conn->prepare(u"SELECT name, fields, options FROM kl_indexes ORDER BY pos"_s);
+        const auto st = m_conn->prepare(u"SELECT name, fields, options FROM %1 ORDER BY pos"_s
+                                                 .arg(m_conn->qualified(u"kl_indexes"_s)));
         while (st->step())
             m_indexDefs.append({st->text(0), st->text(1), int(st->int64(2))});
     }
@@ -392,7 +395,7 @@ void TTable::emptyTable()
 {
     requireBrowse("emptyTable");
     m_conn->beforeWrite();
-    m_conn->exec(u"DELETE FROM data"_s);
+    m_conn->exec(u"DELETE FROM "_s + m_data);
     m_conn->afterWrite();
     m_hasCurrent = false;
     m_eof = true;
@@ -718,7 +721,7 @@ void TTable::setCurrent(const TRow &row)
 
 bool TTable::fetchChunk(bool fromStart)
 {
-    QString sql = u"SELECT %1 FROM data WHERE 1"_s.arg(m_selectColumns);
+    QString sql = u"SELECT %1 FROM %2 WHERE 1"_s.arg(m_selectColumns, m_data);
     if (!fromStart)
         sql += u" AND %1 > %2"_s.arg(m_keyTuple, placeholders(int(m_keyParts.size())));
     sql += m_rangeSql + u" ORDER BY %1 LIMIT %2"_s.arg(m_orderAsc).arg(m_chunkSize);
@@ -845,8 +848,8 @@ void TTable::last()
             setCurrent(lastRow);
         return;
     }
-    const QString sql = u"SELECT %1 FROM data WHERE 1%2 ORDER BY %3 LIMIT 1"_s
-                            .arg(m_selectColumns, m_rangeSql, m_orderDesc);
+    const QString sql = u"SELECT %1 FROM %2 WHERE 1%3 ORDER BY %4 LIMIT 1"_s
+                            .arg(m_selectColumns, m_data, m_rangeSql, m_orderDesc);
     TBackendStatement &st = statement(sql);
     int pos = 1;
     bindRange(st, pos);
@@ -867,8 +870,8 @@ bool TTable::findKey(const QVariantList &key)
     if (key.isEmpty() || key.size() > fields)
         throw EDBEngineError(u"Der Suchschlüssel passt nicht zum Index der Tabelle %1."_s.arg(m_tableName));
     const int n = int(key.size());
-    const QString sql = u"SELECT %1 FROM data WHERE %2 = %3%4 ORDER BY %5 LIMIT 1"_s
-                            .arg(m_selectColumns, tupleSql(0, n), placeholders(n), m_rangeSql, m_orderAsc);
+    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = %4%5 ORDER BY %6 LIMIT 1"_s
+                            .arg(m_selectColumns, m_data, tupleSql(0, n), placeholders(n), m_rangeSql, m_orderAsc);
     TBackendStatement &st = statement(sql);
     int pos = 1;
     bindKeyValues(st, pos, key, 0);
@@ -896,7 +899,7 @@ int TTable::recordCount()
         first();
         return count;
     }
-    TBackendStatement &st = statement(u"SELECT COUNT(*) FROM data WHERE 1"_s + m_rangeSql);
+    TBackendStatement &st = statement(u"SELECT COUNT(*) FROM %1 WHERE 1"_s.arg(m_data) + m_rangeSql);
     int pos = 1;
     bindRange(st, pos);
     st.step();
@@ -1052,8 +1055,8 @@ void TTable::post()
         QStringList q;
         for (int i = 0; i < names.size(); ++i)
             q << u"?"_s;
-        m_insertSql = u"INSERT INTO data(%1) VALUES (%2)"_s.arg(names.join(u','), q.join(u','));
-        m_updateSql = u"UPDATE data SET %1 = ? WHERE rowid = ?"_s.arg(names.join(u" = ?, "_s));
+        m_insertSql = u"INSERT INTO %1(%2) VALUES (%3)"_s.arg(m_data, names.join(u','), q.join(u','));
+        m_updateSql = u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(m_data, names.join(u" = ?, "_s));
     }
     const QVector<int> &columns = m_writeColumns;
     TBackendStatement &st = statement(inserting ? m_insertSql : m_updateSql);
@@ -1101,7 +1104,7 @@ void TTable::deleteRecord()
     ensurePositioned();
     if (!m_hasCurrent || m_eof)
         throw EDBEngineError(u"Die Tabelle %1 hat keinen aktuellen Datensatz zum Löschen."_s.arg(m_tableName));
-    TBackendStatement &st = statement(u"DELETE FROM data WHERE rowid = ?"_s);
+    TBackendStatement &st = statement(u"DELETE FROM %1 WHERE rowid = ?"_s.arg(m_data));
     st.bindInt64(1, m_current.rowid);
     m_conn->beforeWrite();
     st.step();
@@ -1127,7 +1130,7 @@ int TTable::deleteRange()
             deleteRecord();
         return deleted;
     }
-    TBackendStatement &st = statement(u"DELETE FROM data WHERE 1"_s + m_rangeSql);
+    TBackendStatement &st = statement(u"DELETE FROM %1 WHERE 1"_s.arg(m_data) + m_rangeSql);
     int pos = 1;
     bindRange(st, pos);
     m_conn->beforeWrite();
@@ -1137,6 +1140,13 @@ int TTable::deleteRange()
     deleted = m_conn->changes();
     first();
     return deleted;
+}
+
+void TTable::deferIndexes()
+{
+    requireBrowse("deferIndexes");
+    m_conn->deferIndexes();
+    invalidateChunk();
 }
 
 void TTable::flushBuffers()
@@ -1191,10 +1201,10 @@ void TTable::restructure(const QString &filePath, const QString &optionName, con
     if (!QFileInfo::exists(filePath))
         throw EDBEngineError(u"Die Tabelle %1 wurde nicht gefunden."_s.arg(name), filePath);
     TTableLock lock(filePath, true);
-    const std::shared_ptr<TBackendStore> store = engineBackend().open(filePath);
-    // The exclusive lock keeps every cursor off the table, so nobody shares
-    // the store that is rewritten here.
-    Q_ASSERT(store.use_count() == 1);
+    // The exclusive lock keeps every cursor off the table; a connection of
+    // its own keeps the rewrite clear of the statements other tables of the
+    // directory have running.
+    const std::shared_ptr<TBackendStore> store = engineBackend().openAlone(filePath);
     const QString option = optionName.toUpper();
     if (option == QLatin1String("BLOCK SIZE")) {
         bool ok = false;

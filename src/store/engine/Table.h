@@ -153,6 +153,12 @@ public:
     void setMemoLines(const QString &name, const QStringList &lines);
     int fieldIndex(const QString &name) const;   // -1 when unknown
 
+    // For a job that fills this table with many rows inside an engine batch:
+    // the table's non-unique secondary indexes are dropped now and built
+    // again, one sort each, when the batch commits (a rollback brings them
+    // back as they were). Until then queries that would use them sort or
+    // scan instead: only for tables the job writes rather than searches.
+    void deferIndexes();
     // Commits what was posted (inside an engine batch: the open batch part).
     void flushBuffers();
     // Rows in the current range, or in the whole table without one.
@@ -226,6 +232,7 @@ private:
 
     TState m_state = TState::Inactive;
     std::shared_ptr<TBackendStore> m_conn;
+    QString m_data;               // the SQL name of the row table
     std::unique_ptr<TTableLock> m_lock;
     int m_rowidColumn = -1;     // column that is the row id (integer primary key), or -1
     int m_autoIncColumn = -1;
@@ -267,12 +274,18 @@ private:
     TRow m_buffer;                   // Edit/Insert buffer
 };
 
-// Makes a job's writes all-or-nothing: while a batch exists, every table
-// file written to keeps one transaction open (no intermediate commits). The
+// Makes a job's writes all-or-nothing: while a batch exists, the tables
+// written to keep one transaction open (no intermediate commits). The
 // outermost batch writes them in commit(); a batch that ends without
 // commit() -- an exception, or a job that was cancelled -- rolls every one
 // of them back, so the tables are exactly as before the batch. Inner
 // batches neither commit nor roll back: the outermost one decides.
+//
+// The table files of one directory commit together, atomically: after a
+// crash or a kill at any moment -- also in the middle of commit() -- they
+// hold either all of the batch or none of it. (A table opened while its
+// directory's batch already writes, and tables of other directories, commit
+// on their own.) Writes outside a batch commit one row at a time.
 //
 // Cursors of the process see the batch's rows while it lasts; after a
 // rollback they re-read from their current key.
