@@ -22,6 +22,8 @@
 #include <QToolBar>
 #include <QTranslator>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 int main(int argc, char *argv[])
@@ -72,14 +74,16 @@ int main(int argc, char *argv[])
                 sub->setGeometry(380, 180, 780, 420);
         }
     } else if (args.value(3) == QLatin1String("toolbar")) {
-        // The tool bar with a person window active (all view buttons shown),
-        // at twice the size for the README.
+        // The tool bar with a person window active (all view buttons shown);
+        // run with QT_SCALE_FACTOR=2 for a large, sharp picture.
         viewManager.openView(vkPersonStd, nullptr, args.value(4).toInt());
         QTimer::singleShot(1200, &desk, [&] {
             QToolBar *bar = desk.findChild<QToolBar *>();
-            const QPixmap shot = bar->grab();
-            shot.scaled(shot.size() * 2, Qt::KeepAspectRatio, Qt::SmoothTransformation)
-                .save(out.filePath(u"toolbar.png"_s));
+            int right = 0;
+            for (QAction *a : bar->actions())
+                if (a->isVisible())
+                    right = std::max(right, bar->actionGeometry(a).right());
+            bar->grab(QRect(0, 0, right + 6, bar->height())).save(out.filePath(u"toolbar.png"_s));
             app.exit(0);
         });
         const int rc = app.exec();
