@@ -361,8 +361,10 @@ private slots:
         QWidget *view = frame->widget();
         auto *save = view->findChild<QPushButton *>(u"SaveBtn"_s);
         QVERIFY(save && !save->isEnabled());
+        // The date last: "Speichern" is clicked while the date field has the
+        // focus and its text is not yet taken over.
         const QPair<const char *, const char *> typed[] = {
-            {"Vorname", "Neu"}, {"Nachname", "Person"}, {"GeburtDat", "1.3.1872"}, {"GeburtOrt", "Bern"}};
+            {"Vorname", "Neu"}, {"Nachname", "Person"}, {"GeburtOrt", "Bern"}, {"GeburtDat", "1.3.1872"}};
         for (const auto &[name, text] : typed) {
             QWidget *field = view->findChild<QWidget *>(QString::fromLatin1(name));
             QVERIFY2(field, name);
