@@ -10,7 +10,10 @@
 #include "common/ScriptedUserInterface.h"
 #include "search/SelectedPersonsM.h"
 #include "shell/AccessLayerHooks.h"
+#include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
+#include "shell/NewDatabaseDlgM.h"
+#include "shell/TipDlgM.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
@@ -20,15 +23,18 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -377,6 +383,51 @@ private slots:
         settle();
         QVERIFY(m_ui->errors.isEmpty());
         QVERIFY(!save->isEnabled());
+    }
+
+    // "Datenbank → Neu...": the wizard is answered while the old database
+    // is still open; after "Fertig" the wizard is gone and the tip of the
+    // new database is the active window, not hidden behind it.
+    void newDatabaseWizardClosesBeforeTheTip()
+    {
+        TDeskView &desk = *m_desk;
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        QPointer<TNewDatabaseDlg> wizard;
+        bool oldOpenInWizard = false;
+        bool tipActive = false;
+        bool wizardVisibleWithTip = true;
+        QString tipDatabase;
+        m_ui->answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
+        QTimer driver;
+        driver.setInterval(20);
+        connect(&driver, &QTimer::timeout, &driver, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *w = qobject_cast<TNewDatabaseDlg *>(modal)) {
+                if (wizard)
+                    return;
+                wizard = w;
+                oldOpenInWizard = TheConfiguration != nullptr;
+                w->nameEdit()->setText(u"Familie Neu"_s);
+                w->next();
+                w->databaseDirEdit()->setText(QDir::toNativeSeparators(m_dir->filePath(u"neu"_s)));
+                w->next();
+                QTimer::singleShot(0, w, &TNewDatabaseDlg::finish);
+            } else if (auto *tip = qobject_cast<TTipDlg *>(modal)) {
+                tipActive = QTest::qWaitForWindowActive(tip, 5000);
+                wizardVisibleWithTip = wizard && wizard->isVisible();
+                tipDatabase = TheConfiguration ? TheConfiguration->allgemein().Titel : QString();
+                tip->reject();
+            }
+        });
+        driver.start();
+        desk.action(u"DatenbankNeu1"_s)->trigger();
+        driver.stop();
+        QVERIFY(wizard.isNull() || !wizard->isVisible());
+        QVERIFY(oldOpenInWizard);
+        QCOMPARE(tipDatabase, u"Familie Neu"_s);
+        QVERIFY(tipActive);
+        QVERIFY(!wizardVisibleWithTip);
+        QVERIFY(m_ui->errors.isEmpty());
     }
 
 private:
