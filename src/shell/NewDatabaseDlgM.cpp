@@ -156,6 +156,14 @@ void TNewDatabaseDlg::browse(QLineEdit *edit)
 void TNewDatabaseDlg::finish()
 {
     const auto open = [this](const QString &configFile) {
+        // The old database's windows may ask whether to save; this dialog
+        // stays on top and would hide their questions, so it goes first.
+        // Hiding ends its exec(); the result stays "accepted" as the new
+        // database exists from here on.
+        if (m_closeCurrent && TheConfiguration) {
+            setResult(QDialog::Accepted);
+            hide();
+        }
         if (m_closeCurrent && !m_closeCurrent()) {
             userInterface().informationBox(u"Die neue Datenbank wurde erstellt, aber nicht geöffnet, weil die "
                                            "geöffnete Datenbank nicht geschlossen wurde."_s);

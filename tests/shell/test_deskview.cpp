@@ -101,6 +101,23 @@ protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
 };
 
+// A child window that reports its closing.
+class TClosingProbe : public QWidget
+{
+public:
+    explicit TClosingProbe(std::function<void()> onClose) : m_onClose(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_onClose();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::function<void()> m_onClose;
+};
+
 const QString kBaseCaption = u"Kinlore 6.0.15 "_s;
 
 QStringList enabledTopMenus(const TDeskView &desk)
@@ -590,8 +607,14 @@ private slots:
                 tipDatabase = TheConfiguration ? TheConfiguration->allgemein().Titel : QString();
             }
         };
+        // A window of the old database closes while the wizard is out of
+        // its way (the wizard stays on top and would hide its questions).
+        bool wizardShownWhileClosing = true;
+        auto *old = new TClosingProbe([&] { wizardShownWhileClosing = wizard && wizard->isVisible(); });
+        desk.mdiArea()->addSubWindow(old)->show();
         desk.newDatabase();
         QVERIFY(oldOpenInWizard);
+        QVERIFY(!wizardShownWhileClosing);
         QVERIFY(TheConfiguration);
         QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Neu"_s);
         QCOMPARE(tipDatabase, u"Familie Neu"_s);
