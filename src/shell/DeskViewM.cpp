@@ -352,9 +352,13 @@ void TDeskView::newDatabase()
         guiJobRunner().whenIdle(this, [this] { newDatabase(); });
         return;
     }
+    const QString before = TheConfiguration ? TheConfiguration->configFile() : QString();
     TNewDatabaseDlg dialog(this);
     dialog.setCloseCurrentDatabase([this] { return closeDatabaseByUser(); });
-    if (dialog.exec() == QDialog::Accepted && TheConfiguration && tipsEnabled(*TheConfiguration))
+    // The tip belongs to the new database: none when the old one refused to
+    // close and stays open.
+    if (dialog.exec() == QDialog::Accepted && TheConfiguration && TheConfiguration->configFile() != before
+        && tipsEnabled(*TheConfiguration))
         showTipOfDay();
 }
 

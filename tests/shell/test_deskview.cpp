@@ -564,12 +564,12 @@ private slots:
     void newDatabaseWizardClosesTheOldDatabaseOnlyOnFertig()
     {
         QTemporaryDir dir;
-        const QString kl = createTestDatabase(dir);
+        const QString kl = createTestDatabase(dir, true);   // tips on: none may come for it
         TDeskView desk;
-        desk.startWith({kl});
-        QVERIFY(TheConfiguration);
         TModalAnswerer answerer;
         answerer.driven = {u"NewDatabaseDlg"_s};
+        desk.startWith({kl});
+        QVERIFY(TheConfiguration);
 
         // Cancelled: nothing closes.
         bool oldOpenInWizard = false;
@@ -583,6 +583,38 @@ private slots:
         QVERIFY(oldOpenInWizard);
         QVERIFY(TheConfiguration);
         QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Muster"_s);
+
+        // Finished, but a window of the old database refuses to close: the
+        // new database exists, the old one stays open, no tip.
+        {
+            auto *stubborn = new TStubbornView;
+            QMdiSubWindow *frame = desk.mdiArea()->addSubWindow(stubborn);
+            frame->show();
+            QPointer<TNewDatabaseDlg> refusedWizard;
+            answerer.script = {QMessageBox::Yes, QMessageBox::Yes};
+            answerer.onDialog = [&](QDialog *d) {
+                if (auto *w = qobject_cast<TNewDatabaseDlg *>(d); w && !refusedWizard) {
+                    refusedWizard = w;
+                    w->nameEdit()->setText(u"Familie Halb"_s);
+                    w->next();
+                    w->databaseDirEdit()->setText(QDir::toNativeSeparators(dir.filePath(u"halb"_s)));
+                    w->next();
+                    QTimer::singleShot(0, w, &TNewDatabaseDlg::finish);
+                }
+            };
+            answerer.titles.clear();
+            answerer.texts.clear();
+            desk.newDatabase();
+            QVERIFY(TheConfiguration);
+            QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Muster"_s);
+            QVERIFY(QFileInfo::exists(dir.filePath(u"halb/Kinlore.kl"_s)));
+            QVERIFY(answerer.texts.contains(u"Die neue Datenbank wurde erstellt, aber nicht geöffnet, weil die "
+                                            "geöffnete Datenbank nicht geschlossen wurde."_s));
+            QVERIFY(!answerer.titles.contains(u"Tipp"_s));
+            frame->setWidget(nullptr);
+            delete stubborn;
+            delete frame;
+        }
 
         // Finished: the wizard was answered with the old database open; the
         // tip comes after it closed, on the new database.
