@@ -1,7 +1,7 @@
 // Access-layer figures, run by hand:  bench_access [persons=100000] [dir]
 // Generates a database with every keyword group on inside a batch and
 // reports persons/s, then times reading a person with all relatives,
-// reading children, and rebuilding the whole keyword index.
+// reading children, saving a person, and rebuilding the whole keyword index.
 #include "DatabaseGenerator.h"
 
 #include "store/AhnenDB.h"
@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -52,6 +53,22 @@ int main(int argc, char **argv)
     for (int i = 0; i < samples; ++i)
         children += db.getChildren(*db.getPerson(1 + rng.bounded(stats.persons)))->count();
     std::printf("getChildren: %.3f ms each (%d children)\n", timer.nsecsElapsed() / 1e6 / samples, children);
+
+    // A save as the person window makes it: the row and its keywords, one
+    // atomic commit of both table files each.
+    const int saves = 200;
+    qint64 slowest = 0;
+    timer.restart();
+    for (int i = 0; i < saves; ++i) {
+        std::unique_ptr<TPersonDetail> p = db.getPersonDetail(1 + rng.bounded(stats.persons));
+        p->Beruf = (i % 2) ? QStringLiteral("Müller") : QStringLiteral("Bäcker");
+        QElapsedTimer one;
+        one.start();
+        db.update(*p);
+        slowest = std::max(slowest, one.nsecsElapsed());
+    }
+    std::printf("save one person: %.2f ms each, slowest %.2f ms (%d saves)\n",
+                timer.nsecsElapsed() / 1e6 / saves, slowest / 1e6, saves);
 
     timer.restart();
     db.clearKeywordTable();

@@ -19,6 +19,11 @@ int relationshipCommand(const QStringList &args)
     if (!database.ok())
         return exitFailure;
     TAhnenDB &db = *TheDatabase;
+    // A number without a person would be shown as a relation of "(-) [0]".
+    for (const int id : {id1, id2}) {
+        if (!db.existsPerson(id))
+            return failure(u"Eine Person mit der Nummer %1 gibt es nicht."_s.arg(id));
+    }
     TRelationNames names;
     names.loadRules(relationRulesFilePath());
     const TRelationshipCalculator calculator(familyGraph(db), names, [&db](int id) { return db.getPersonText(id); });

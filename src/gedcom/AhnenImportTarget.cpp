@@ -3,6 +3,10 @@
 #include "store/ChangeLog.h"
 #include "store/engine/Table.h"
 
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
 TAhnenImportTarget::TAhnenImportTarget(TAhnenDB &db) : m_db(db) {}
 
 TAhnenImportTarget::~TAhnenImportTarget()
@@ -61,6 +65,8 @@ bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOpt
     TAhnenImportTarget target(db);
     TGedImporter importer(fileName, target);
     importer.options = options;
+    if (importer.options.logFileName.isEmpty())
+        importer.options.logFileName = QDir(db.directory()).filePath(u"GedImport.log"_s);
     importer.onMessage = onMessage;
     try {
         run.summary = importer.run();

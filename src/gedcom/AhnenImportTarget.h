@@ -38,7 +38,9 @@ struct TGedImportRun
 };
 
 // The body of the import job of the window and of kinlore-cli: imports
-// `fileName` into `db` with `options`, all or nothing. Returns false when
+// `fileName` into `db` with `options`, all or nothing. The whole message
+// list goes to "GedImport.log" in the database directory unless `options`
+// name another log file. Returns false when
 // the user stopped it; failures of the system propagate (with `run`
 // holding the messages so far).
 bool importGedcomInto(TAhnenDB &db, const QString &fileName, const TGedImportOptions &options, TGedImportRun &run,

@@ -446,6 +446,44 @@ QString decodeGedLine(const char *bytes, qsizetype length, TGedCharset charset)
     }
 }
 
+namespace {
+
+struct TUtf8Verdict
+{
+    bool valid = true;       // every line is valid UTF-8
+    bool multiByte = false;  // some byte is above 0x7F
+};
+
+// Lines never split a UTF-8 sequence, so checking chunk by chunk at line
+// ends is exact.
+TUtf8Verdict scanUtf8(QFile &file)
+{
+    TUtf8Verdict verdict;
+    file.seek(0);
+    QByteArray carry;
+    const auto check = [&](const char *bytes, qsizetype length) {
+        verdict.valid = isValidUtf8(bytes, length);
+        if (!verdict.multiByte)
+            verdict.multiByte = std::any_of(bytes, bytes + length, [](char c) { return uchar(c) >= 0x80; });
+    };
+    while (verdict.valid && !file.atEnd()) {
+        QByteArray chunk = carry + file.read(1024 * 1024);
+        const qsizetype cut = chunk.lastIndexOf('\n');
+        if (cut < 0 && !file.atEnd()) {
+            carry = chunk;
+            continue;
+        }
+        const qsizetype end = file.atEnd() ? chunk.size() : cut + 1;
+        check(chunk.constData(), end);
+        carry = chunk.mid(end);
+    }
+    if (verdict.valid && !carry.isEmpty())
+        check(carry.constData(), carry.size());
+    return verdict;
+}
+
+} // namespace
+
 std::optional<TGedCharsetProbe> probeGedCharset(const QString &fileName, TGedCharset override)
 {
     QFile file(fileName);
@@ -506,26 +544,17 @@ std::optional<TGedCharsetProbe> probeGedCharset(const QString &fileName, TGedCha
     if (!probe.charValue.isEmpty() && declared && *declared != TGedCharset::Auto
         && *declared != TGedCharset::Utf16) {
         probe.charset = *declared;
+        if (*declared == TGedCharset::Ansel || *declared == TGedCharset::Ansi) {
+            const TUtf8Verdict verdict = scanUtf8(file);
+            if (verdict.valid && verdict.multiByte) {
+                probe.charset = TGedCharset::Utf8;
+                probe.note = u"Der Kopf nennt den Zeichensatz %1, die Datei ist aber in UTF-8 geschrieben; "
+                             "sie wird als UTF-8 gelesen."_s.arg(probe.charValue);
+            }
+        }
         return probe;
     }
-    // No usable CHAR: UTF-8 when the whole file is valid UTF-8. Lines never
-    // split a UTF-8 sequence, so checking chunk by chunk at line ends is exact.
-    file.seek(0);
-    QByteArray carry;
-    bool valid = true;
-    while (valid && !file.atEnd()) {
-        QByteArray chunk = carry + file.read(1024 * 1024);
-        const qsizetype cut = chunk.lastIndexOf('\n');
-        if (cut < 0 && !file.atEnd()) {
-            carry = chunk;
-            continue;
-        }
-        const qsizetype end = file.atEnd() ? chunk.size() : cut + 1;
-        valid = isValidUtf8(chunk.constData(), end);
-        carry = chunk.mid(end);
-    }
-    if (valid && !carry.isEmpty())
-        valid = isValidUtf8(carry.constData(), carry.size());
-    probe.charset = valid ? TGedCharset::Utf8 : TGedCharset::DosAnsi;
+    // No usable CHAR: UTF-8 when the whole file is valid UTF-8.
+    probe.charset = scanUtf8(file).valid ? TGedCharset::Utf8 : TGedCharset::DosAnsi;
     return probe;
 }

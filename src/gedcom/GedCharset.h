@@ -51,11 +51,15 @@ struct TGedCharsetProbe
     TGedCharset charset = TGedCharset::DosAnsi;  // never Auto or Utf16
     QString charValue;       // the header's CHAR value; empty when there is none
     int bomLength = 0;       // bytes of a byte order mark to skip
+    QString note;            // set when the bytes overrule the header's CHAR (a German sentence)
 };
 
 // Decides the charset of `fileName`: a BOM or the zero-byte pattern of UTF-16
 // first, then the CHAR line of the header, then (no usable CHAR) UTF-8 when
-// every byte of the file is valid UTF-8, else DosAnsi. `override` other than
+// every byte of the file is valid UTF-8, else DosAnsi. A header declaring
+// ASCII, ANSEL or ANSI is overruled when the bytes above 0x7F hold at least
+// one multi-byte sequence and form valid UTF-8 throughout: such a file was
+// written as UTF-8 (`note` then says so). `override` other than
 // Auto wins over CHAR and the bytes (Utf16 still takes its order from the
 // file). Returns nullopt when the file cannot be read.
 std::optional<TGedCharsetProbe> probeGedCharset(const QString &fileName, TGedCharset override);

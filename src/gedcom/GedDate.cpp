@@ -17,8 +17,23 @@ bool isDigits(QStringView s)
 }
 
 // Each part returns an empty string when it is invalid.
-QString yearPart(const QString &w)
+QString yearPart(const QString &w, bool *dual = nullptr)
 {
+    const qsizetype slash = w.indexOf(u'/');
+    if (slash > 0 && dual) {
+        // The second year must be the year after the first, written in
+        // full or by its last two digits ("1699/00" is 1700).
+        const QString first = yearPart(w.left(slash));
+        const QString second = w.mid(slash + 1);
+        if (first.isEmpty() || !isDigits(second) || (second.size() != 2 && second.size() != 4))
+            return QString();
+        const int from = first.toInt();
+        const int to = second.size() == 4 ? second.toInt() : (from / 100 * 100 + second.toInt() + (from % 100 == 99 ? 100 : 0));
+        if (to != from + 1 || to > 9999)
+            return QString();
+        *dual = true;
+        return QString::number(to).rightJustified(4, u'0');
+    }
     if (!isDigits(w))
         return QString();
     if (w.size() == 4)
@@ -111,23 +126,24 @@ TGedDate convertGedDate(const QString &text)
 
     QString date;
     if (words.size() >= 3) {
-        date = join(yearPart(words[2]), monthPart(words[1]), dayPart(words[0]));
+        date = join(yearPart(words[2], &result.dual), monthPart(words[1]), dayPart(words[0]));
         if (words.size() > 3)
             date.clear();   // "BET 1850 AND 1860", "FROM 1 JAN 1850 TO ..."
     } else if (words.size() == 2) {
         if (!words[1].front().isDigit())
             date = join(u"0000"_s, monthPart(words[1]), dayPart(words[0]));
         else
-            date = join(yearPart(words[1]), monthPart(words[0]), u"00"_s);
+            date = join(yearPart(words[1], &result.dual), monthPart(words[0]), u"00"_s);
     } else {
         const QString &w = words[0];
         if (w.size() >= 6 && w[2] == u'.' && w[5] == u'.')
             date = dottedDate(w);
         else
-            date = join(yearPart(w), u"00"_s, u"00"_s);
+            date = join(yearPart(w, &result.dual), u"00"_s, u"00"_s);
     }
     if (date.isEmpty()) {
         result.error = u"Ungültiges GED-Datum: \""_s + rest + u'"';
+        result.dual = false;
         return result;
     }
     result.date = date;

@@ -70,61 +70,92 @@ void TGedFamily::handle(TGedLineSource &source)
 {
     TPartner &m = *m_marriage;
     const QString tag = cur().tag;
-    const QString value = cur().value;
-    if (tag == u"HUSB") {
-        m.Mann = m_owner.personIdFor(value);
-    } else if (tag == u"WIFE") {
-        m.Frau = m_owner.personIdFor(value);
-    } else if (tag == u"CHIL") {
-        const int child = m_owner.personIdFor(value);
-        if (child == 0)
-            m_owner.addMessage(u"Person mit Kartei-Nr "_s + value + u" nicht gefunden!"_s);
-        else
-            m_children.push_back(child);
-    } else if (tag == u"MARR") {
+    const int level = cur().level;
+    if (tag == u"HUSB" || tag == u"WIFE") {
+        // A second HUSB that names nobody leaves the first one in place.
+        if (const int id = m_owner.personIdFor(cur()))
+            (tag == u"HUSB" ? m.Mann : m.Frau) = id;
+        advance(source);
+        return keepBelow(level, tag, source);
+    }
+    if (tag == u"CHIL")
+        return readChild(source);
+    if (tag == u"MARR")
         return readMarriage(source);
-    } else if (tag == u"DIV" || tag == u"DIVO") {
+    if (tag == u"DIV" || tag == u"DIVO")
         return readDivorce(source);
-    } else if (tag == u"_STAT") {
+    if (tag == u"NOTE") {
+        if (!cur().value.contains(u"andere Bez"))
+            m_hasData = true;
+        addComment(prefixedNoteText(readNoteText(source)));
+        return keepBelow(level, tag, source);
+    }
+    if (tag == u"EVEN") {
+        QStringList types;
+        const QString details = readEventDetails(source, &types);
+        addComment((types.isEmpty() ? u"Ereignis"_s : types.join(u", "_s)) + u": "_s + details);
+        return;
+    }
+    if (tag == u"ADDR") {
+        m_hasData = true;
+        addComment(u"Adresse: "_s);
+        addComment(prefixedNoteText(readContinuedText(source)));
+        return keepBelow(level, tag, source);
+    }
+    if (tag == u"_STAT") {
+        const QString value = readValue(tag, source);
         if (value == u"PARTNER") {
             m_partnerOnly = true;
             m.Verheiratet = false;
         } else if (value == u"ELTERNPAAR") {
             m_parentsOnly = true;   // our export's family of parents without an Ehe row
         }
-    } else if (tag == u"ADDR") {
-        m_hasData = true;
-        addComment(u"Adresse: "_s);
-        addComment(prefixedNoteText(readContinuedText(source)));
-        return;
-    } else if (tag == u"_MREL") {
-        m_hasData = true;
-        addComment(u"Beziehung zur Mutter: "_s + value);
-    } else if (tag == u"_FREL") {
-        m_hasData = true;
-        addComment(u"Beziehung zum Vater: "_s + value);
-    } else if (tag == u"PHON") {
-        m_hasData = true;
-        addComment(u"Telefon: "_s + value);
-    } else if (tag == u"NCHI") {
-        addComment(u"Anzahl Kinder: "_s + value);
-    } else if (tag == u"NOTE") {
-        if (!value.contains(u"andere Bez"))
-            m_hasData = true;
-        addComment(prefixedNoteText(readNoteText(source)));
-        return;
-    } else if (tag == u"EVEN") {
-        QStringList types;
-        const QString details = readEventDetails(source, &types);
-        addComment((types.isEmpty() ? u"Ereignis"_s : types.join(u", "_s)) + u": "_s + details);
-        return;
-    } else {
-        m_hasData = true;
-        cur().report();
-        addComment(tag + u": "_s + readContinuedText(source));
         return;
     }
+    struct Line { const char16_t *tag; const char16_t *label; bool data; };
+    static const Line lines[] = {
+        {u"_MREL", u"Beziehung zur Mutter: ", true}, {u"_FREL", u"Beziehung zum Vater: ", true},
+        {u"PHON", u"Telefon: ", true},              {u"NCHI", u"Anzahl Kinder: ", false},
+    };
+    for (const Line &line : lines) {
+        if (tag == QStringView(line.tag)) {
+            m_hasData = m_hasData || line.data;
+            addComment(QString::fromUtf16(line.label) + readValue(tag, source));
+            return;
+        }
+    }
+    // Any other structure (ENGA, MARB, MARL, CENS, ...) is marriage data,
+    // kept with its whole subtree.
+    m_hasData = true;
+    cur().report();
+    keepAsComment(tag, source);
+}
+
+// A CHIL line. The child's relation to its father and mother (_FREL,
+// _MREL below CHIL) belongs to the child: it goes to the child's comment as
+// the same tags directly in INDI do.
+void TGedFamily::readChild(TGedLineSource &source)
+{
+    const int level = cur().level;
+    const QString value = cur().value;
+    const int child = m_owner.personIdFor(cur());
+    if (child != 0)
+        m_children.push_back(child);
+    else if (!cur().valueIsPointer())
+        m_owner.addMessage(u"Person mit Kartei-Nr "_s + value + u" nicht gefunden!"_s);
     advance(source);
+    QStringList childLines;
+    readChildren(level, u"CHIL"_s, source, [&] {
+        const QString tag = cur().tag;
+        if (child != 0 && (tag == u"_FREL" || tag == u"_MREL")) {
+            const QString text = readValue(gedPath(u"CHIL"_s, tag), source);
+            childLines << (tag == u"_FREL" ? u"Beziehung zum Vater: "_s : u"Beziehung zur Mutter: "_s) + text;
+        } else {
+            keepUnknown(u"CHIL"_s, source);
+        }
+    });
+    if (!childLines.isEmpty())
+        m_owner.appendCommentLater(child, childLines);
 }
 
 // The columns and texts of the marriage and the divorce block, which are
@@ -166,51 +197,66 @@ void TGedFamily::readFamilyEvent(const TFamilyEvent &event, TGedLineSource &sour
     TPartner &m = *m_marriage;
     m_hasData = true;
     const int level = cur().level;
+    const QString eventTag = cur().tag;
     advance(source);
-    while (cur().level > level) {
+    readChildren(level, eventTag, source, [&] {
         const QString tag = cur().tag;
         const QString value = cur().value;
+        const int childLevel = cur().level;
+        const QString path = gedPath(eventTag, tag);
+        if (tag == u"NOTE") {
+            addComment(QString::fromUtf16(event.notePrefix) + readNoteText(source));
+            return keepBelow(childLevel, path, source);
+        }
         if (tag == u"TYPE") {
             addComment(QString::fromUtf16(event.typeText) + value);
-        } else if (tag == u"DATE" && cur().level == level + 1) {
-            const TGedDate date = convertGedDate(value);
+        } else if (tag == u"DATE") {
+            const TGedDate date = readDate(QString::fromUtf16(event.dateComment));
             m.*event.date = date.date;
             m.*event.qualifier = date.qualifier;
-            if (!date.error.isEmpty()) {
-                m_owner.addMessage(date.error + u" in: "_s);
-                cur().report();
-                addComment(date.error + QString::fromUtf16(event.dateComment));
-            }
         } else if (tag == u"PLAC") {
             setColumn(m, event.place, value);
         } else if (tag == u"SOUR") {
             setColumn(m, event.source, m_owner.resolveSource(value));
-        } else if (tag == u"NOTE") {
-            addComment(QString::fromUtf16(event.notePrefix) + readNoteText(source));
-            continue;
         } else {
             if (event.unknownTag)
                 m_owner.addMessage(u"Unbekanntes Tag "_s + tag + QString::fromUtf16(event.unknownTag));
             cur().report();
+            return keepAsComment(path, source);
         }
         advance(source);
-    }
+        keepBelow(childLevel, path, source);
+    });
 }
 
 void TGedFamily::finish()
 {
     TPartner &m = *m_marriage;
-    for (int id : m_children) {
-        std::unique_ptr<TPerson> child = recordStore()->getPerson(id);
+    const QString id = m_first->xrefId;
+    if (m.Mann != 0 && m.Mann == m.Frau) {
+        m_owner.addMessage(id + u": Mann und Frau sind dieselbe Person [%1]; sie wird nur als Mann übernommen."_s.arg(m.Mann));
+        m.Frau = 0;
+    }
+    // Families without an id are told apart by their first line.
+    const QString familyKey = id.isEmpty() ? u"#"_s + QString::number(m_first->lineNumber) : id;
+    for (int childId : m_children) {
+        if (childId == m.Mann || childId == m.Frau) {
+            m_owner.addMessage(id + u": Person [%1] kann nicht ihr eigener Elternteil sein; diese Verknüpfung wird "
+                                    "nicht übernommen."_s.arg(childId));
+        }
+        const int father = m.Mann != childId ? m.Mann : 0;
+        const int mother = m.Frau != childId ? m.Frau : 0;
+        if (!m_owner.addChildFamily(childId, familyKey, father, mother))
+            continue;   // a child of several families: its parents are decided at the end
+        std::unique_ptr<TPerson> child = recordStore()->getPerson(childId);
         if (!child)
             continue;
-        if (m.Mann != 0)
-            child->Vater = m.Mann;
-        if (m.Frau != 0)
-            child->Mutter = m.Frau;
+        if (father != 0)
+            child->Vater = father;
+        if (mother != 0)
+            child->Mutter = mother;
         child->update();
     }
-    const QString id = m_first->xrefId;
     if (m_parentsOnly && !m_hasData)
         return;   // the children have their parents; there was no marriage row
     if (m.Mann != 0 && m.Frau != 0) {

@@ -208,7 +208,8 @@ void TGedImport::StartBtnClick()
         });
         m_running = false;
     }
-    // The list shows what the importer kept (the last 1000 lines).
+    // The list shows what the importer kept: its first lines, the counts of
+    // the rest by kind and where the whole list was written.
     m_memo->setPlainText(run.messages.join(u'\n'));
     if (!result)
         m_memo->appendPlainText(u"Der Import ist fehlgeschlagen. Die Datenbank ist unverändert."_s);

@@ -5,10 +5,13 @@
 #include "gedcom/GedRecords.h"
 #include "store/Person.h"
 #include "base/KinloreError.h"
+#include "base/SafeFile.h"
 #include "base/UserInterface.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -25,6 +28,47 @@ QString pointerId(const QString &value)
     return id.contains(u'@') ? QString() : id;
 }
 
+// What a message says without the data it names: quoted texts, cross
+// references and numbers left out, so that "Unbekanntes Tag MAP in
+// BIRT.PLAC" of every person is one kind.
+QString messageKind(const QString &text)
+{
+    QString kind;
+    kind.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'"' || c == u'@') {
+            const qsizetype close = text.indexOf(c, i + 1);
+            if (close > i) {
+                kind += c + u"…"_s + c;
+                i = close;
+                continue;
+            }
+        }
+        if (c.isDigit()) {
+            while (i + 1 < text.size() && text[i + 1].isDigit())
+                ++i;
+            kind += u'#';
+            continue;
+        }
+        kind += c;
+    }
+    const qsizetype value = kind.indexOf(u"Wert="_s);
+    if (value >= 0)
+        kind.truncate(value + 5);
+    return kind.trimmed();
+}
+
+// One copy of the usual record tags for the whole map of record types.
+QString sharedTag(const QString &tag)
+{
+    static const QString common[] = {u"INDI"_s, u"FAM"_s, u"SOUR"_s, u"NOTE"_s, u"OBJE"_s, u"REPO"_s, u"SUBM"_s};
+    for (const QString &c : common)
+        if (tag == c)
+            return c;
+    return tag;
+}
+
 } // namespace
 
 TGedImporter::TGedImporter(const QString &fileName, TGedImportTarget &target)
@@ -34,16 +78,100 @@ TGedImporter::TGedImporter(const QString &fileName, TGedImportTarget &target)
 
 TGedImporter::~TGedImporter() = default;
 
+void TGedImporter::keepLine(const QString &text)
+{
+    ++m_summary.messages;
+    if (m_log) {
+        m_logBuffer += text.toUtf8();
+        m_logBuffer += '\n';
+        if (m_logBuffer.size() >= 64 * 1024)
+            flushLog(false);
+    }
+    if (m_messages.size() >= kMaxMessages) {
+        ++m_dropped;
+        return;
+    }
+    m_messages << text;
+    if (onMessage)
+        onMessage(text);
+}
+
 void TGedImporter::addMessage(const QString &text)
 {
     if (m_quiet)
         return;
-    if (m_messages.size() >= kMaxMessages)
-        m_messages.removeFirst();
+    const QString kind = messageKind(text);
+    int &count = m_kindCounts[kind];
+    if (count++ == 0)
+        m_kindOrder << kind;
+    keepLine(text);
+}
+
+void TGedImporter::addDetail(const QString &text)
+{
+    if (!m_quiet)
+        keepLine(text);
+}
+
+void TGedImporter::openLog()
+{
+    if (options.logFileName.isEmpty())
+        return;
+    m_log = std::make_unique<TSafeFile>(options.logFileName);
+    if (!m_log->open()) {
+        addMessage(m_log->errorText());
+        m_log.reset();
+    }
+}
+
+// Writes what is buffered; `commit` then replaces the log file. A log that
+// cannot be written costs the run nothing but this message.
+void TGedImporter::flushLog(bool commit)
+{
+    if (!m_log)
+        return;
+    m_log->write(m_logBuffer);
+    m_logBuffer.clear();
+    if (!commit)
+        return;
+    const TResult<void> written = m_log->commit();
+    m_log.reset();
+    if (!written) {
+        m_messages << written.error();
+        if (onMessage)
+            onMessage(written.error());
+    }
+}
+
+// The lines that end the list: always kept, whatever its limit, and not
+// counted as messages of the file.
+void TGedImporter::addFinalLine(const QString &text)
+{
     m_messages << text;
-    ++m_summary.messages;
+    if (m_log) {
+        m_logBuffer += text.toUtf8();
+        m_logBuffer += '\n';
+    }
     if (onMessage)
         onMessage(text);
+}
+
+void TGedImporter::addMessageSummary()
+{
+    if (m_dropped == 0)
+        return;
+    QString head = u"%1 weitere Meldungen stehen nicht in dieser Liste"_s.arg(m_dropped);
+    if (m_log)
+        head += u", aber in der Protokolldatei \"%1\""_s.arg(QDir::toNativeSeparators(options.logFileName));
+    addFinalLine(head + u". Meldungen je Art:"_s);
+    QStringList kinds = m_kindOrder;
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [this](const QString &a, const QString &b) { return m_kindCounts[a] > m_kindCounts[b]; });
+    constexpr int kShownKinds = 30;
+    for (int i = 0; i < kinds.size() && i < kShownKinds; ++i)
+        addFinalLine(u"   %1 × %2"_s.arg(m_kindCounts[kinds[i]]).arg(kinds[i]));
+    if (kinds.size() > kShownKinds)
+        addFinalLine(u"   … und %1 weitere Arten"_s.arg(kinds.size() - kShownKinds));
 }
 
 void TGedImporter::showStatus(const QString &text)
@@ -51,19 +179,118 @@ void TGedImporter::showStatus(const QString &text)
     userInterface().showStatus(text);
 }
 
-int TGedImporter::personIdFor(const QString &value)
+int TGedImporter::personIdFor(const TGedEntry &line)
 {
-    const QString xref = pointerId(value);
-    if (xref.isEmpty())
+    const QString xref = pointerId(line.value);
+    // "@VOID@" (GEDCOM 7) stands for a person nobody knows.
+    if (xref.isEmpty() || xref == u"VOID")
         return 0;
     if (const int known = m_persons.value(xref, 0))
         return known;
+    const auto type = m_recordTags.constFind(xref);
+    if (type == m_recordTags.constEnd()) {
+        addMessage(u"Zeile %1: %2 %3 verweist auf keinen Datensatz; nichts verknüpft."_s.arg(line.lineNumber)
+                       .arg(line.tag, line.value));
+        return 0;
+    }
+    if (*type != u"INDI") {
+        addMessage(u"Zeile %1: %2 %3 verweist auf einen %4-Datensatz, nicht auf eine Person; nichts verknüpft."_s
+                       .arg(line.lineNumber)
+                       .arg(line.tag, line.value, *type));
+        return 0;
+    }
     TPersonDetail person;
     person.insert();
     m_persons.insert(xref, person.Id);
     m_placeholders.insert(person.Id);
     ++m_summary.persons;
     return person.Id;
+}
+
+int TGedImporter::nestLevel(int written)
+{
+    while (!m_levelPath.empty() && m_levelPath.back() >= written)
+        m_levelPath.pop_back();
+    const int level = int(m_levelPath.size());
+    m_levelPath.push_back(written);
+    return level;
+}
+
+void TGedImporter::startPass()
+{
+    lineCounter = 0;
+    m_levelPath.clear();
+    m_previousWritten = -1;
+}
+
+std::optional<TGedImporter::TMediaRecord> TGedImporter::mediaRecord(const QString &value) const
+{
+    const auto it = m_mediaRecords.constFind(pointerId(value));
+    if (it == m_mediaRecords.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void TGedImporter::notePedigree(int childId, const QString &familyXref, const QString &pedigree)
+{
+    m_pedigrees.insert({childId, familyXref}, pedigree);
+}
+
+bool TGedImporter::addChildFamily(int childId, const QString &familyXref, int father, int mother)
+{
+    const auto first = m_firstFamily.constFind(childId);
+    if (first == m_firstFamily.constEnd()) {
+        m_firstFamily.insert(childId, {familyXref, father, mother});
+        return true;
+    }
+    if (first->xref == familyXref)
+        return false;
+    std::vector<TChildFamily> &more = m_moreFamilies[childId];
+    for (const TChildFamily &f : more)
+        if (f.xref == familyXref)
+            return false;
+    more.push_back({familyXref, father, mother});
+    return false;
+}
+
+void TGedImporter::resolveChildFamilies()
+{
+    QList<int> children = m_moreFamilies.keys();
+    std::sort(children.begin(), children.end());
+    const auto personText = [](int id) {
+        if (id == 0)
+            return u"unbekannt"_s;
+        const std::unique_ptr<TPerson> p = recordStore()->getPerson(id);
+        return appendedText(p ? appendedText(p->Vorname, p->Nachname) : QString(), u"[%1]"_s.arg(id));
+    };
+    for (const int child : children) {
+        std::vector<TChildFamily> families = m_moreFamilies.value(child);
+        families.insert(families.begin(), m_firstFamily.value(child));
+        auto chosen = std::find_if(families.begin(), families.end(), [&](const TChildFamily &f) {
+            return !m_pedigrees.contains({child, f.xref});
+        });
+        if (chosen == families.end())
+            chosen = families.begin();
+        std::unique_ptr<TPerson> person = recordStore()->getPerson(child);
+        if (!person || person->Id == 0)
+            continue;
+        person->Vater = chosen->father;
+        person->Mutter = chosen->mother;
+        person->update();
+        QStringList lines;
+        for (const TChildFamily &f : families) {
+            if (&f == &*chosen)
+                continue;
+            const QString pedigree = m_pedigrees.value({child, f.xref});
+            lines << u"Weitere Eltern (%1%2): Vater %3, Mutter %4"_s.arg(
+                f.xref, pedigree.isEmpty() ? QString() : u", "_s + pedigree, personText(f.father), personText(f.mother));
+        }
+        appendCommentLater(child, lines);
+        addMessage(u"Person [%1] ist Kind in %2 Familien; die Eltern stammen aus %3, die übrigen stehen im Kommentar."_s
+                       .arg(child)
+                       .arg(families.size())
+                       .arg(chosen->xref));
+    }
 }
 
 QString TGedImporter::resolveNote(const QString &value) const
@@ -86,6 +313,8 @@ bool TGedImporter::isSharedRecord(const TGedEntry &entry) const
         return m_notes.contains(entry.xrefId);
     if (entry.tag == u"SOUR")
         return m_sources.contains(entry.xrefId);
+    if (entry.tag == u"OBJE")
+        return m_mediaRecords.contains(entry.xrefId);
     return false;
 }
 
@@ -106,6 +335,7 @@ bool TGedImporter::openSource(TGedLineSource &source, TGedCharset &found)
         return false;
     }
     found = probe->charset;
+    m_charsetNote = probe->note;
     m_charValue = probe->charValue;
     m_bomLength = probe->bomLength;
     return true;
@@ -136,9 +366,10 @@ void TGedImporter::appendPendingComments()
 void TGedImporter::collectSharedRecords(TGedLineSource &source)
 {
     m_quiet = true;
-    lineCounter = 0;
+    startPass();
     TGedEntry entry(*this);
     entry.readNext(source);
+    QString mediaId;   // the OBJE record being read
     QString *target = nullptr;        // the text being continued
     enum { None, Note, Source } record = None;
     QString sourceId;
@@ -161,6 +392,11 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
             finishSource();
             record = None;
             target = nullptr;
+            mediaId.clear();
+            if (!entry.xrefId.isEmpty())
+                m_recordTags.insert(entry.xrefId, sharedTag(entry.tag));
+            if (!entry.xrefId.isEmpty() && entry.tag == u"OBJE")
+                mediaId = entry.xrefId;
             if (!entry.xrefId.isEmpty() && entry.tag == u"NOTE") {
                 record = Note;
                 target = &m_notes[entry.xrefId];
@@ -190,6 +426,14 @@ void TGedImporter::collectSharedRecords(TGedLineSource &source)
         } else if (entry.level <= partLevel) {
             target = nullptr;
         }
+        if (!mediaId.isEmpty()) {
+            // FILE and TITL below the record (5.5), or TITL below FILE (5.5.1)
+            TMediaRecord &media = m_mediaRecords[mediaId];
+            if (entry.level == 1 && entry.tag == u"FILE")
+                media.file = entry.value;
+            else if ((entry.level == 1 || entry.level == 2) && entry.tag == u"TITL" && media.title.isEmpty())
+                media.title = entry.value;
+        }
         entry.readNext(source);
     }
     finishSource();
@@ -208,7 +452,7 @@ TGedHeaderPreview TGedImporter::previewHeader()
         return preview;
     }
     m_quiet = true;
-    lineCounter = 0;
+    startPass();
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);
     bool headRead = false;
@@ -226,6 +470,8 @@ TGedHeaderPreview TGedImporter::previewHeader()
     }
     m_quiet = false;
     m_dateiInfo << QString() << u"Erkannte Kodierung: "_s + gedCharsetDisplayName(charset);
+    if (!m_charsetNote.isEmpty())
+        m_dateiInfo << m_charsetNote;
     preview.dateiInfo = m_dateiInfo;
     preview.charset = charset;
     preview.charValue = m_charValue;
@@ -251,6 +497,9 @@ TGedImportSummary TGedImporter::run()
         return m_summary;
     }
     m_summary.started = true;
+    openLog();
+    if (!m_charsetNote.isEmpty())
+        addMessage(m_charsetNote);
     m_target.beginImport();
     bool complete = false;
     try {
@@ -259,27 +508,31 @@ TGedImportSummary TGedImporter::run()
         source.open(m_fileName, charset, m_bomLength);
         complete = readAllRecords(source);
         if (complete) {
+            resolveChildFamilies();
             appendPendingComments();
             complete = m_target.commitImport();
         }
     } catch (...) {
         m_target.rollbackImport();
+        addMessageSummary();
+        flushLog(true);
         throw;
     }
+    addMessageSummary();
     if (!complete) {
         m_target.rollbackImport();
         m_summary.cancelled = true;
-        addMessage(u"Der Import wurde abgebrochen. Die Datenbank ist unverändert."_s);
+        addFinalLine(u"Der Import wurde abgebrochen. Die Datenbank ist unverändert."_s);
+        flushLog(true);
         showStatus(QString());
         return m_summary;
     }
     showStatus(u"Datenbank-Einträge sind erstellt."_s);
-    const int problems = m_summary.messages;
-    addMessage(u"GEDCOM-Datei ist eingelesen!"_s);
-    addMessage(u"Falls ungültige oder unbekannte Informationen gefunden "_s);
-    addMessage(u"wurden, wurden diese ausgegeben und automatisch "_s);
-    addMessage(u"im Personen-Kommentar gespeichert."_s);
-    m_summary.messages = problems;
+    addFinalLine(u"GEDCOM-Datei ist eingelesen!"_s);
+    addFinalLine(u"Falls ungültige oder unbekannte Informationen gefunden "_s);
+    addFinalLine(u"wurden, wurden diese ausgegeben und automatisch "_s);
+    addFinalLine(u"im Personen-Kommentar gespeichert."_s);
+    flushLog(true);
     showStatus(QString());
     return m_summary;
 }
@@ -287,7 +540,7 @@ TGedImportSummary TGedImporter::run()
 bool TGedImporter::readAllRecords(TGedLineSource &source)
 {
     TProgressGuard progress(u"GEDCOM-Datei Import"_s, source.size());
-    lineCounter = 0;
+    startPass();
     auto entry = std::make_unique<TGedEntry>(*this);
     entry->readNext(source);
     bool trailer = false;

@@ -6,6 +6,8 @@
 #include "store/Person.h"
 #include "store/engine/EngineError.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::StringLiterals;
 
 QString gedErrorText(const std::exception &e)
@@ -40,7 +42,7 @@ TGedIndividual::~TGedIndividual() = default;
 void TGedIndividual::readRecord(TGedLineSource &source)
 {
     m_person = std::make_unique<TPersonDetail>();
-    m_person->Geschlecht = 0;   // a record without SEX yields a male person
+    m_person->Geschlecht = 2;   // a record without SEX: sex unknown
     advance(source);
     readRecordLines(source, u"INDI"_s);
     store();
@@ -73,6 +75,8 @@ void TGedIndividual::store()
         if (id == 0 && !xref.isEmpty())
             m_owner.rememberPerson(xref, p.Id);
     }
+    for (const auto &[family, pedigree] : m_pedigrees)
+        m_owner.notePedigree(p.Id, family, pedigree);
     for (auto &d : m_diverses) {
         d->Id = p.Id;
         d->insertDiverses();
@@ -160,7 +164,6 @@ void TGedIndividual::handle(TGedLineSource &source)
 {
     TPersonDetail &p = *m_person;
     const QString tag = cur().tag;
-    const QString value = cur().value;
 
     static const TEvent events[] = {
         {&TPerson::Geburt, &TPerson::GeburtZusatz, &TPersonDetail::GeburtOrt,
@@ -184,133 +187,235 @@ void TGedIndividual::handle(TGedLineSource &source)
         {u"NMR", u"Anzahl Heiraten"}, {u"NCHI", u"Anzahl Kinder"},
         {u"CAST", u"Gesellschaftl. Stellung"}, {u"HIST", u"Geschichte"},
     };
+    // Tags whose value (with its CONC/CONT lines) goes into one column.
+    struct Simple { const char16_t *tag; QString TPersonDetail::*member; bool append; };
+    static const Simple simple[] = {
+        {u"_BUERGERORT", &TPersonDetail::BuergerOrt, true}, {u"BUERGERORT", &TPersonDetail::BuergerOrt, true},
+        {u"_HEIRATNAME", &TPersonDetail::Famname, true},    {u"HEIRATNAME", &TPersonDetail::Famname, true},
+        {u"_LEBENSORT", &TPersonDetail::Ort, true},         {u"LEBENSORT", &TPersonDetail::Ort, true},
+        {u"PHON", &TPersonDetail::Telefon, false},          {u"RELI", &TPersonDetail::Religion, true},
+        {u"EDUC", &TPersonDetail::Ausbildung, true},        {u"OCCU", &TPersonDetail::Beruf, true},
+        {u"SITE", &TPersonDetail::Strasse, true},
+    };
 
-    if (tag == u"NAME") {
-        m_owner.showStatus(u"Person: "_s + value);
-        QString vorname = p.Vorname;
-        QString nachname = p.Nachname;
-        applyGedName(value, vorname, nachname);
-        setColumn(p, &TPerson::Vorname, vorname);
-        setColumn(p, &TPerson::Nachname, nachname);
-        advance(source);
-        return;
-    }
+    if (tag == u"NAME") return readName(source);
     if (tag == u"BIRT") return readEvent(events[0], source);
     if (tag == u"CHR" || tag == u"BAPM") return readEvent(events[1], source);
     if (tag == u"DEAT") return readEvent(events[2], source);
     if (tag == u"BURI") return readEvent(events[3], source);
     if (tag == u"NOTE" || tag == u"CONT") {
+        const int level = cur().level;
         addComment(prefixedNoteText(readNoteText(source)));
-        return;
+        return keepBelow(level, tag, source);
     }
     if (tag == u"SOUR") {
+        const int level = cur().level;
         QString text;
         if (cur().valueIsPointer()) {
-            text = m_owner.resolveSource(value);
+            text = m_owner.resolveSource(cur().value);
             advance(source);
         } else {
             text = readContinuedText(source);
         }
         setColumn(p, &TPersonDetail::Quelle, prefixedNoteText(text));
-        return;
+        return keepBelow(level, tag, source);
     }
-    if (tag == u"FAMS" || tag == u"FAMC") {
-        const int level = cur().level;
-        advance(source);
-        skipBelow(level, source);
-        return;
+    if (tag == u"FAMS" || tag == u"FAMC") return readFamilyLink(source);
+    for (const Simple &x : simple) {
+        if (tag == QStringView(x.tag)) {
+            const QString value = readValue(tag, source);
+            if (x.append)
+                appendColumn(x.member, value);
+            else
+                setColumn(p, x.member, value);
+            return;
+        }
     }
     if (tag == u"SEX") {
+        const QString value = readValue(tag, source);
         if (value == u"M" || value == u"m")
             p.Geschlecht = 0;
         else if (value == u"F" || value == u"f" || value == u"W" || value == u"w")
             p.Geschlecht = 1;
         else
             p.Geschlecht = 2;
-    } else if (tag == u"_BUERGERORT" || tag == u"BUERGERORT") {
-        appendColumn(&TPersonDetail::BuergerOrt, value);
-    } else if (tag == u"_HEIRATNAME" || tag == u"HEIRATNAME") {
-        appendColumn(&TPerson::Famname, value);
-    } else if (tag == u"_LEBENSORT" || tag == u"LEBENSORT") {
-        appendColumn(&TPerson::Ort, value);
-    } else if (tag == u"PHON") {
-        setColumn(p, &TPersonDetail::Telefon, value);
-    } else if (tag == u"RELI") {
-        appendColumn(&TPersonDetail::Religion, value);
-    } else if (tag == u"EDUC") {
-        appendColumn(&TPersonDetail::Ausbildung, value);
-    } else if (tag == u"OCCU") {
-        appendColumn(&TPersonDetail::Beruf, value);
     } else if (tag == u"NATI") {
+        const QString value = readValue(tag, source);
         if (m_owner.nationalityToBuergerort())
             setColumn(p, &TPersonDetail::BuergerOrt, value);
         else
             extraField(u"Nationalität"_s, value);
     } else if (tag == u"REFN") {
+        const QString value = readValue(tag, source);
         if (m_owner.readRefn())
             setColumn(p, &TPersonDetail::KarteiNr, p.KarteiNr + value);
-    } else if (tag == u"SITE") {
-        appendColumn(&TPersonDetail::Strasse, value);
     } else if (tag == u"_MREL") {
-        addComment(u"Beziehung zur Mutter: "_s + value);
+        addComment(u"Beziehung zur Mutter: "_s + readValue(tag, source));
     } else if (tag == u"_FREL") {
-        addComment(u"Beziehung zum Vater: "_s + value);
+        addComment(u"Beziehung zum Vater: "_s + readValue(tag, source));
     } else if (tag == u"BORT") {
-        const int level = cur().level;
-        advance(source);
-        if (cur().level > level) {
-            if (cur().tag == u"PLAC") {
-                appendColumn(&TPersonDetail::BuergerOrt, cur().value);
-            } else {
-                addComment(cur().tag + u": "_s + cur().value);
-                m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" nach BORT, Wert="_s + cur().value);
-            }
-            advance(source);
-        }
-        return;
+        readBirthPlace(source);
     } else if (tag == u"ADDR") {
-        return readAddress(source);
+        readAddress(source);
     } else if (tag == u"ASSO") {
-        return readAssociation(source);
+        readAssociation(source);
     } else if (tag == u"AUDIO" || tag == u"PHOTO" || tag == u"VIDEO") {
-        return readMediaLink(source);
+        readMediaLink(source);
     } else if (tag == u"OBJE") {
-        return readMediaObject(source);
+        readMediaObject(source);
     } else if (tag == u"_DIVERSES" || tag == u"DIVERSES") {
-        return readUserField(source);
+        readUserField(source);
     } else if (tag == u"CHAN") {
-        return readChange(source);
+        readChange(source);
     } else if (tag == u"EVEN") {
-        return readGeneric(source, true);
+        readGeneric(source, true);
     } else {
         for (const Extra &x : extras) {
             if (tag == QStringView(x.tag)) {
-                extraField(QString::fromUtf16(x.name), readContinuedText(source));
+                extraField(QString::fromUtf16(x.name), readValue(tag, source, false));
                 return;
             }
         }
-        return readGeneric(source, false);
+        readGeneric(source, false);
     }
+}
+
+namespace {
+
+// True when every word of `words` (blanks and commas separate them) is a
+// word of `in`: a GIVN or SURN that only repeats the NAME value.
+bool wordsContained(const QString &words, const QString &in)
+{
+    static const QRegularExpression separators(u"[\\s,]+"_s);
+    const QStringList have = in.split(separators, Qt::SkipEmptyParts);
+    for (const QString &w : words.split(separators, Qt::SkipEmptyParts))
+        if (!have.contains(w, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+} // namespace
+
+// The first NAME is the name. A further NAME goes to the comment
+// ("Weiterer Name: Lars /Eriksson/ (TYPE aka)"), except that one without
+// slashes that brings given names the first lacks adds them to Vorname.
+// GIVN and SURN that only repeat the value are dropped; every other line
+// of the structure is kept as a comment line.
+void TGedIndividual::readName(TGedLineSource &source)
+{
+    TPersonDetail &p = *m_person;
+    const int level = cur().level;
+    const QString value = cur().value;
+    QString vorname, nachname;
+    applyGedName(value, vorname, nachname);
+    const bool first = !m_named;
+    m_named = true;
+    const qsizetype commentAt = p.Kommentar.size();
+    if (first) {
+        m_owner.showStatus(u"Person: "_s + value);
+        setColumn(p, &TPerson::Vorname, vorname);
+        setColumn(p, &TPerson::Nachname, nachname);
+    }
+    bool addsGivenNames = false;
+    if (!first && !value.contains(u'/')) {
+        QStringList added;
+        for (const QString &word : vorname.split(u' ', Qt::SkipEmptyParts))
+            if (!wordsContained(word, p.Vorname) && !added.contains(word))
+                added << word;
+        if (!added.isEmpty()) {
+            addsGivenNames = true;
+            appendColumn(&TPerson::Vorname, added.join(u' '));
+        }
+    }
+    QStringList types;
     advance(source);
+    readChildren(level, u"NAME"_s, source, [&] {
+        const QString tag = cur().tag;
+        const QString text = cur().value;
+        const bool repeats = (tag == u"GIVN" && wordsContained(text, vorname))
+                             || (tag == u"SURN" && wordsContained(text, nachname));
+        if (repeats || (tag == u"TYPE" && !first && !addsGivenNames)) {
+            if (tag == u"TYPE")
+                types << text;
+            const int childLevel = cur().level;
+            advance(source);
+            keepBelow(childLevel, gedPath(u"NAME"_s, tag), source);
+            return;
+        }
+        static const QStringList nameParts = {u"NPFX"_s, u"GIVN"_s, u"NICK"_s, u"SPFX"_s, u"SURN"_s,
+                                              u"NSFX"_s, u"TYPE"_s, u"SOUR"_s, u"NOTE"_s};
+        if (nameParts.contains(tag))
+            keepAsComment(gedPath(u"NAME"_s, tag), source);
+        else
+            keepUnknown(u"NAME"_s, source);
+    });
+    if (!first && !addsGivenNames) {
+        QString line = u"Weiterer Name: "_s + value;
+        if (!types.isEmpty())
+            line += u" (TYPE "_s + types.join(u", "_s) + u')';
+        p.Kommentar.insert(commentAt, line);
+    }
+}
+
+void TGedIndividual::readFamilyLink(TGedLineSource &source)
+{
+    const int level = cur().level;
+    const QString tag = cur().tag;
+    const QString family = cur().valueIsPointer() ? cur().value.mid(1, cur().value.size() - 2) : QString();
+    advance(source);
+    readChildren(level, tag, source, [&] {
+        if (tag == u"FAMC" && cur().tag == u"PEDI") {
+            const QString pedigree = cur().value;
+            if (!family.isEmpty() && pedigree.compare(u"birth"_s, Qt::CaseInsensitive) != 0)
+                m_pedigrees.emplace_back(family, pedigree);
+            const int childLevel = cur().level;
+            advance(source);
+            keepBelow(childLevel, u"FAMC.PEDI"_s, source);
+        } else {
+            keepUnknown(tag, source);
+        }
+    });
+}
+
+void TGedIndividual::readBirthPlace(TGedLineSource &source)
+{
+    const int level = cur().level;
+    advance(source);
+    readChildren(level, u"BORT"_s, source, [&] {
+        if (cur().tag == u"PLAC") {
+            appendColumn(&TPersonDetail::BuergerOrt, readValue(u"BORT.PLAC"_s, source));
+        } else {
+            m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" nach BORT, Wert="_s + cur().value);
+            keepAsComment(cur().tag, source);
+        }
+    });
 }
 
 void TGedIndividual::readEvent(const TEvent &event, TGedLineSource &source)
 {
     TPersonDetail &p = *m_person;
     const int level = cur().level;
+    const QString eventTag = cur().tag;
+    // "1 DEAT Y" only says that the event took place; any other value is kept.
+    if (!cur().value.isEmpty() && cur().value != u"Y")
+        addComment(eventTag + u": "_s + cur().value);
+    // Lines kept below a christening keep their "CHR-" name.
+    const auto pathOf = [&](const QString &tag) {
+        return event.christening ? u"CHR-"_s + tag : gedPath(eventTag, tag);
+    };
     advance(source);
-    while (cur().level > level) {
+    readChildren(level, eventTag, source, [&] {
         const QString tag = cur().tag;
         const QString value = cur().value;
-        if (tag == u"DATE" && cur().level == level + 1) {
-            const TGedDate date = convertGedDate(value);
+        const int childLevel = cur().level;
+        if (tag == u"NOTE") {
+            keepAsComment(pathOf(tag), source);
+            return;
+        }
+        if (tag == u"DATE") {
+            const TGedDate date = readDate(event.dateLabel);
             p.*event.date = date.date;
             p.*event.qualifier = date.qualifier;
-            if (!date.error.isEmpty()) {
-                m_owner.addMessage(date.error + u" in: "_s);
-                cur().report();
-                addComment(date.error + event.dateLabel);
-            }
         } else if (tag == u"PLAC") {
             setColumn(p, event.place, value);
         } else if (tag == u"SOUR") {
@@ -329,11 +434,14 @@ void TGedIndividual::readEvent(const TEvent &event, TGedLineSource &source)
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + tag + event.unknownIn);
             cur().report();
-            if (event.christening)
-                addComment(u"CHR-"_s + tag + u": "_s + value);
+            // Below a christening every unknown line has its "CHR-" line,
+            // also one without a value.
+            keepAsComment(pathOf(tag), source, event.christening);
+            return;
         }
         advance(source);
-    }
+        keepBelow(childLevel, pathOf(tag), source);
+    });
 }
 
 bool TGedIndividual::addressPrefix(const QString &text)
@@ -361,13 +469,14 @@ void TGedIndividual::readAddress(TGedLineSource &source)
     if (!addressPrefix(cur().value))
         appendColumn(&TPersonDetail::Strasse, cur().value);
     advance(source);
-    while (cur().level > level) {
+    readChildren(level, u"ADDR"_s, source, [&] {
         const QString tag = cur().tag;
         const QString value = cur().value;
+        const int childLevel = cur().level;
         if (tag == u"CONT" || tag == u"CONC") {
             if (!addressPrefix(value))
                 appendColumn(&TPersonDetail::Strasse, value);
-        } else if (tag == u"ADR1" || tag == u"ADR2") {
+        } else if (tag == u"ADR1" || tag == u"ADR2" || tag == u"ADR3") {
             appendColumn(&TPersonDetail::Strasse, value);
         } else if (tag == u"PHON") {
             appendColumn(&TPersonDetail::Telefon, value);
@@ -380,41 +489,63 @@ void TGedIndividual::readAddress(TGedLineSource &source)
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + tag + u" in ADDR:"_s);
             cur().report();
+            keepAsComment(gedPath(u"ADDR"_s, tag), source);
+            return;
         }
         advance(source);
-    }
+        keepBelow(childLevel, gedPath(u"ADDR"_s, tag), source);
+    });
 }
 
 void TGedIndividual::readAssociation(TGedLineSource &source)
 {
     auto link = std::make_unique<TLink>();
-    link->Id2 = m_owner.personIdFor(cur().value);
+    link->Id2 = m_owner.personIdFor(cur());
+    const QString value = cur().value;
     const int level = cur().level;
     advance(source);
-    while (cur().level > level) {
-        if (cur().tag == u"TYPE" || cur().tag == u"RELA") {
+    readChildren(level, u"ASSO"_s, source, [&] {
+        const QString tag = cur().tag;
+        if (tag == u"TYPE" || tag == u"RELA") {
+            const int childLevel = cur().level;
             setColumn(link->Text, u"Verknüpfung"_s, columnOf(&TLink::Text).size, cur().value);
+            advance(source);
+            keepBelow(childLevel, gedPath(u"ASSO"_s, tag), source);
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" in ASSO: "_s);
             cur().report();
+            keepAsComment(gedPath(u"ASSO"_s, cur().tag), source);
         }
-        advance(source);
-    }
-    m_links.push_back(std::move(link));
+    });
+    // A link needs the person it names; what it said stays in the comment.
+    if (link->Id2 == 0)
+        addComment(appendedText(u"ASSO "_s + value, link->Text));
+    else
+        m_links.push_back(std::move(link));
+}
+
+void TGedIndividual::setMediaColumn(QString &column, QString TMedia::*member, const QString &value)
+{
+    const TColumnSchema &schema = columnOf(member);
+    setColumn(column, schema.fieldName(), schema.size, value);
 }
 
 void TGedIndividual::readMediaLink(TGedLineSource &source)
 {
     auto media = std::make_unique<TMedia>();
-    media->File = cur().value;
-    if (media->File.startsWith(u"@#A"))
-        media->File.remove(0, 3);
+    setMediaColumn(media->File, &TMedia::File, cur().value.startsWith(u"@#A") ? cur().value.mid(3) : cur().value);
     const int level = cur().level;
+    const QString tag = cur().tag;
     advance(source);
-    if (cur().level > level && cur().tag == u"NOTE") {
-        media->Title = cur().value;
-        advance(source);
-    }
+    bool titled = false;
+    readChildren(level, tag, source, [&] {
+        if (cur().tag == u"NOTE" && !titled) {
+            titled = true;
+            setMediaColumn(media->Title, &TMedia::Title, readValue(gedPath(tag, u"NOTE"_s), source));
+        } else {
+            keepUnknown(tag, source);
+        }
+    });
     m_media.push_back(std::move(media));
 }
 
@@ -422,19 +553,51 @@ void TGedIndividual::readMediaObject(TGedLineSource &source)
 {
     auto media = std::make_unique<TMedia>();
     const int level = cur().level;
+    if (cur().valueIsPointer()) {
+        // A reference to a multimedia record: its file and title.
+        const std::optional<TGedImporter::TMediaRecord> record = m_owner.mediaRecord(cur().value);
+        if (!record) {
+            m_owner.addMessage(u"Zeile %1: OBJE %2 verweist auf keinen Medien-Datensatz; nichts übernommen."_s
+                                   .arg(cur().lineNumber)
+                                   .arg(cur().value));
+            advance(source);
+            keepBelow(level, u"OBJE"_s, source);
+            return;
+        }
+        setMediaColumn(media->File, &TMedia::File, record->file);
+        setMediaColumn(media->Title, &TMedia::Title, record->title);
+    }
     advance(source);
-    while (cur().level > level) {
+    readChildren(level, u"OBJE"_s, source, [&] {
         const QString tag = cur().tag;
+        const int childLevel = cur().level;
         if (tag == u"TITL") {
-            media->Title = cur().value;
+            setMediaColumn(media->Title, &TMedia::Title, cur().value);
         } else if (tag == u"FILE") {
-            media->File = cur().value;
-        } else if (tag != u"FORM" && tag != u"NOTE") {
+            setMediaColumn(media->File, &TMedia::File, cur().value);
+            // GEDCOM 5.5.1 puts FORM and TITL below FILE.
+            advance(source);
+            readChildren(childLevel, u"OBJE.FILE"_s, source, [&] {
+                if (cur().tag == u"TITL" && media->Title.isEmpty())
+                    setMediaColumn(media->Title, &TMedia::Title, readValue(u"OBJE.FILE.TITL"_s, source));
+                else if (cur().tag == u"FORM")
+                    readValue(u"OBJE.FILE.FORM"_s, source);
+                else
+                    keepUnknown(u"OBJE.FILE"_s, source);
+            });
+            return;
+        } else if (tag == u"NOTE") {
+            keepAsComment(u"OBJE.NOTE"_s, source);
+            return;
+        } else if (tag != u"FORM") {
             m_owner.addMessage(u"Unbekanntes Tag "_s + tag + u" in OBJE: "_s);
             cur().report();
+            keepAsComment(gedPath(u"OBJE"_s, tag), source);
+            return;
         }
         advance(source);
-    }
+        keepBelow(childLevel, gedPath(u"OBJE"_s, tag), source);
+    });
     m_media.push_back(std::move(media));
 }
 
@@ -442,30 +605,32 @@ void TGedIndividual::readUserField(TGedLineSource &source)
 {
     auto field = std::make_unique<TDiverses>();
     const int level = cur().level;
+    const QString path = cur().tag;
     advance(source);
-    while (cur().level > level) {
-        if (cur().tag == u"TITL") {
+    readChildren(level, path, source, [&] {
+        const QString tag = cur().tag;
+        const int childLevel = cur().level;
+        if (tag == u"TITL") {
             field->Title = cur().value;
-        } else if (cur().tag == u"NOTE") {
+        } else if (tag == u"NOTE") {
             field->Text = readNoteText(source);
-            continue;
-        } else if (cur().tag == u"DATE") {
-            const TGedDate date = convertGedDate(cur().value);
+            keepBelow(childLevel, gedPath(path, tag), source);
+            return;
+        } else if (tag == u"DATE") {
+            const TGedDate date = readDate(u" ("_s + field->Title + u')');
             field->Datum = date.date;
             field->DatumZusatz = date.qualifier;
-            if (!date.error.isEmpty()) {
-                m_owner.addMessage(date.error + u" in: "_s);
-                cur().report();
-                addComment(date.error + u" ("_s + field->Title + u')');
-            }
-        } else if (cur().tag == u"SOUR") {
+        } else if (tag == u"SOUR") {
             field->Quelle = m_owner.resolveSource(cur().value);
         } else {
-            m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" in _DIVERSES: "_s);
+            m_owner.addMessage(u"Unbekanntes Tag "_s + tag + u" in _DIVERSES: "_s);
             cur().report();
+            keepAsComment(gedPath(path, tag), source);
+            return;
         }
         advance(source);
-    }
+        keepBelow(childLevel, gedPath(path, tag), source);
+    });
     m_diverses.push_back(std::move(field));
 }
 
@@ -473,21 +638,25 @@ void TGedIndividual::readChange(TGedLineSource &source)
 {
     const int level = cur().level;
     advance(source);
-    while (cur().level > level) {
+    readChildren(level, u"CHAN"_s, source, [&] {
         if (cur().tag == u"DATE") {
-            const TGedDate date = convertGedDate(cur().value);
+            const TGedDate date = readDate(u" (Aenderungsdatum)"_s);
             m_person->Geaendert = date.date;
-            if (!date.error.isEmpty()) {
-                m_owner.addMessage(date.error + u" in: "_s);
-                cur().report();
-                addComment(date.error + u" (Aenderungsdatum)"_s);
-            }
+            // The time of the change has no column; it is no detail of the person.
+            const int childLevel = cur().level;
+            advance(source);
+            readChildren(childLevel, u"CHAN.DATE"_s, source, [&] {
+                if (cur().tag == u"TIME")
+                    readValue(u"CHAN.DATE.TIME"_s, source);
+                else
+                    keepUnknown(u"CHAN.DATE"_s, source);
+            });
         } else {
             m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" in CHAN: "_s);
             cur().report();
+            keepAsComment(gedPath(u"CHAN"_s, cur().tag), source);
         }
-        advance(source);
-    }
+    });
 }
 
 void TGedIndividual::readGeneric(TGedLineSource &source, bool isEvent)

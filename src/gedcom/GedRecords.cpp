@@ -18,11 +18,30 @@ bool isBlank(QChar c)
     return c == u' ' || c == u'\t';
 }
 
+// The first blank or tab at or after `from`; -1 when there is none.
+qsizetype nextBlank(const QString &s, qsizetype from)
+{
+    for (qsizetype i = from; i < s.size(); ++i)
+        if (isBlank(s[i]))
+            return i;
+    return -1;
+}
+
 qsizetype skipBlanks(const QString &s, qsizetype from)
 {
     while (from < s.size() && isBlank(s[from]))
         ++from;
     return from;
+}
+
+// Tags compare without regard to case; most files write them in upper
+// case already, which costs no copy here.
+QString upperTag(QString tag)
+{
+    for (const QChar c : std::as_const(tag))
+        if (c.isLower())
+            return tag.toUpper();
+    return tag;
 }
 
 QString unescapeAt(const QString &s)
@@ -64,9 +83,22 @@ void TGedEntry::readNext(TGedLineSource &source)
         if (skipBlanks(line, 0) == line.size())
             continue;   // blank lines are not counted
         lineNumber = ++m_owner.lineCounter;
+        if (line.contains(QChar(0))) {
+            line.remove(QChar(0));
+            m_owner.addMessage(u"Zeile %1: NUL-Zeichen entfernt."_s.arg(lineNumber));
+        }
         QString error;
-        if (parse(line, &error))
+        if (parse(line, &error)) {
+            const int written = level;
+            level = m_owner.nestLevel(written);
+            if (written > m_owner.previousWrittenLevel() + 1)
+                m_owner.addMessage(u"Zeile %1: Stufe %2 folgt auf Stufe %3; als Stufe %4 gelesen."_s.arg(lineNumber)
+                                       .arg(written)
+                                       .arg(m_owner.previousWrittenLevel())
+                                       .arg(level));
+            m_owner.setPreviousWrittenLevel(written);
             return;
+        }
         // A bad line never ends the import: only the end of the file does.
         m_owner.addMessage(error);
     }
@@ -80,7 +112,7 @@ bool TGedEntry::parse(const QString &line, QString *error)
     value.clear();
     untrimmedValue.clear();
     const qsizetype start = skipBlanks(line, 0);
-    const qsizetype blank = line.indexOf(u' ', start);
+    const qsizetype blank = nextBlank(line, start);
     const QString trimmed = line.trimmed();
     if (blank < 0 || skipBlanks(line, blank) == line.size()) {
         *error = u"Zeile "_s + QString::number(lineNumber) + u" enthält kein Leerzeichen und wird übersprungen: \""_s
@@ -107,12 +139,12 @@ bool TGedEntry::parse(const QString &line, QString *error)
             pos = skipBlanks(line, close + 1);
         }
     }
-    const qsizetype tagEnd = line.indexOf(u' ', pos);
+    const qsizetype tagEnd = nextBlank(line, pos);
     if (tagEnd < 0 || skipBlanks(line, tagEnd) == line.size()) {
-        tag = chopTrailingBlanks(line.mid(pos)).toUpper();
+        tag = upperTag(chopTrailingBlanks(line.mid(pos)));
         return true;
     }
-    tag = line.mid(pos, tagEnd - pos);
+    tag = upperTag(line.mid(pos, tagEnd - pos));
     // Exactly one delimiter; further blanks belong to the value. This matters
     // for CONC, where a writer may split right before a blank.
     untrimmedValue = unescapeAt(line.mid(tagEnd + 1));
@@ -128,7 +160,7 @@ QString TGedEntry::reportText() const
 
 void TGedEntry::report() const
 {
-    m_owner.addMessage(reportText());
+    m_owner.addDetail(reportText());
 }
 
 bool TGedEntry::valueIsPointer() const
@@ -272,8 +304,17 @@ QString TGedObject::readEventDetails(TGedLineSource &source, QStringList *typeNa
     const QString own = readContinuedText(source);
     if (!own.isEmpty())
         pieces << own;
-    while (cur().level > level) {
+    // A line below a detail is a piece of its own, named by its path.
+    const std::function<void(const QString &)> addDeeper = [&](const QString &path) {
+        const int deeper = cur().level;
         const QString tag = cur().tag;
+        const QString text = tag == u"NOTE" ? readNoteText(source) : readContinuedText(source);
+        pieces << appendedText(path, tag == u"SOUR" ? m_owner.resolveSource(text) : text);
+        readChildren(deeper, path, source, [&] { addDeeper(gedPath(path, cur().tag)); });
+    };
+    readChildren(level, QString(), source, [&] {
+        const QString tag = cur().tag;
+        const int childLevel = cur().level;
         const QString text = tag == u"NOTE" ? readNoteText(source) : readContinuedText(source);
         if (typeNames && tag == u"TYPE")
             *typeNames << tagTitle(text, text);
@@ -285,8 +326,70 @@ QString TGedObject::readEventDetails(TGedLineSource &source, QStringList *typeNa
             pieces << appendedText(tagTitle(tag, text), m_owner.resolveSource(text));
         else
             pieces << appendedText(tagTitle(tag, text), text);
-    }
+        readChildren(childLevel, tag, source, [&] { addDeeper(gedPath(tag, cur().tag)); });
+    });
     return pieces.join(u", "_s);
+}
+
+QString gedPath(const QString &path, const QString &tag)
+{
+    return path.isEmpty() ? tag : path + u'.' + tag;
+}
+
+void TGedObject::keepAsComment(const QString &path, TGedLineSource &source, bool ownLine)
+{
+    const int level = cur().level;
+    QString text;
+    if (cur().valueIsPointer() && cur().tag == u"NOTE") {
+        text = readNoteText(source);
+    } else if (cur().valueIsPointer() && cur().tag == u"SOUR") {
+        text = m_owner.resolveSource(cur().value);
+        advance(source);
+    } else if (cur().valueIsPointer() && cur().tag == u"OBJE" && m_owner.mediaRecord(cur().value)) {
+        text = m_owner.mediaRecord(cur().value)->file;
+        advance(source);
+    } else {
+        text = readContinuedText(source);
+    }
+    // A line without a value that has lower lines is named by their paths.
+    if (ownLine || !text.isEmpty() || cur().level <= level)
+        addRecordComment(path + u": "_s + text);
+    readChildren(level, path, source, [&] { keepAsComment(gedPath(path, cur().tag), source); });
+}
+
+void TGedObject::keepUnknown(const QString &parentPath, TGedLineSource &source)
+{
+    m_owner.addMessage(u"Unbekanntes Tag "_s + cur().tag + u" in "_s + parentPath + u": "_s);
+    cur().report();
+    keepAsComment(gedPath(parentPath, cur().tag), source);
+}
+
+void TGedObject::keepBelow(int level, const QString &path, TGedLineSource &source)
+{
+    readChildren(level, path, source, [&] { keepUnknown(path, source); });
+}
+
+QString TGedObject::readValue(const QString &path, TGedLineSource &source, bool oneLine)
+{
+    const int level = cur().level;
+    QString text = readContinuedText(source);
+    if (oneLine)
+        text.replace(u'\n', u' ');
+    keepBelow(level, path, source);
+    return text;
+}
+
+TGedDate TGedObject::readDate(const QString &label)
+{
+    const TGedDate date = convertGedDate(cur().value);
+    if (!date.error.isEmpty()) {
+        m_owner.addMessage(date.error + u" in: "_s);
+        cur().report();
+        addRecordComment(date.error + label);
+    } else if (date.dual) {
+        addRecordComment(u"Originaldatum"_s + label + u": "_s + cur().value);
+    }
+    return date;
 }
 
 // ---------------------------------------------------------------- header and submitter
@@ -369,7 +472,9 @@ void TGedObject::readRecordLines(TGedLineSource &source, const QString &recordTa
         }
         if (cur().level <= 0)
             break;
+        Q_ASSERT(cur().level == 1);
         const int lineNumber = cur().lineNumber;
+        const QString tag = cur().tag;
         m_handlerLine = lineNumber;
         try {
             handleLine(source);
@@ -385,5 +490,9 @@ void TGedObject::readRecordLines(TGedLineSource &source, const QString &recordTa
             if (cur().lineNumber == lineNumber && cur().level > 0)
                 advance(source);
         }
+        // What a handler left of its subtree (only after an error) is kept,
+        // never read as lines of the record.
+        while (cur().level > 1)
+            keepUnknown(tag, source);
     }
 }

@@ -27,11 +27,18 @@ public:
     // Reads and parses the next non-empty line. Blank lines are not counted.
     // A line that cannot be parsed (no level number, nothing after the level)
     // is reported and skipped. At the end of the file level becomes -1.
+    //
+    // Invariant of the levels it hands out: a line stands at most one level
+    // below the line before it. A line that jumps deeper ("0 INDI" followed
+    // by "9 NAME") is reported and read one level below its parent, so
+    // every reader can take a line's subtree as "the lines deeper than it".
     void readNext(TGedLineSource &source);
     // Parses one line of text (no file involved); false and a message for a
-    // line that is reported and skipped.
+    // line that is reported and skipped. The tag is upper-cased (tags compare
+    // without regard to case); a blank or a tab delimits the parts.
     bool parse(const QString &line, QString *error);
-    // Appends "Zeile n: level=…, xRefId=…, tag=…, value=…" to the message list.
+    // Appends "Zeile n: level=…, xRefId=…, tag=…, value=…" to the message
+    // list, as the detail of the message before it.
     void report() const;
     QString reportText() const;
     // True when the value is a pointer "@X1@".
@@ -92,14 +99,59 @@ protected:
     QString tagTitle(const QString &tag, const QString &example);
     // The details of a generic event or unknown tag: the current line's value
     // and its lower lines joined with ", ". Leaves cur() after them. When
-    // `typeNames` is given, TYPE lines go there (named) instead.
+    // `typeNames` is given, TYPE lines go there (named) instead. DATE, PLAC,
+    // SOUR, NOTE and TYPE count only directly below the event; deeper lines
+    // are pieces named by their path ("SOUR.PAGE 12").
     QString readEventDetails(TGedLineSource &source, QStringList *typeNames);
 
-    // The body of a person or family record: each line below the first goes
-    // through handleLine(). A level-0 NOTE without xref directly after the
-    // record is its note (a writer's quirk). A line whose handler throws is
-    // reported ("… in <recordTag>: "), its text kept as a comment, and
-    // reading goes on with the next line.
+    // ---- subtrees
+    //
+    // Every reader of a line takes exactly that line's subtree: the line and
+    // all lines deeper than it. What a reader does not understand is kept by
+    // keepAsComment, so no line is ever read at a level other than its own
+    // and none is lost.
+
+    // Calls `child` for each line directly below level `level` (the lines of
+    // the subtree of a line at that level, which TGedEntry's level rule puts
+    // at level + 1). `child` must take that line and its subtree; a line it
+    // leaves is kept as comment under `path`.
+    template <class F>
+    void readChildren(int level, const QString &path, TGedLineSource &source, F child)
+    {
+        while (cur().level > level) {
+            Q_ASSERT(cur().level == level + 1);
+            const int line = cur().lineNumber;
+            child();
+            if (cur().lineNumber == line && cur().level > level)
+                keepUnknown(path, source);
+        }
+    }
+    // Keeps the current line and its subtree as comment lines of the record,
+    // each named by its path ("OCCU.ADDR.CITY: Bern"; `path` names the
+    // current line, CONC/CONT joined into the values, pointers to NOTE,
+    // SOUR and OBJE records resolved; a line without a value but with lower
+    // lines gives no line of its own unless `ownLine`). Reports nothing.
+    void keepAsComment(const QString &path, TGedLineSource &source, bool ownLine = false);
+    // Reports the current line as "Unbekanntes Tag TAG in PARENT: " and keeps
+    // it with its subtree as comment under `parentPath` + "." + tag.
+    void keepUnknown(const QString &parentPath, TGedLineSource &source);
+    // Keeps every line below level `level` as keepUnknown does.
+    void keepBelow(int level, const QString &path, TGedLineSource &source);
+    // The current line's value with its CONC/CONT lines; the rest of its
+    // subtree is kept as comment under `path`. Line breaks become blanks
+    // when `oneLine` is set (the value goes into a single-line column).
+    QString readValue(const QString &path, TGedLineSource &source, bool oneLine = true);
+    // Converts the current DATE line. An invalid date is reported and leaves
+    // the comment line error + `label`; a dual year ("1637/38") keeps its
+    // original text as the comment line "Originaldatum" + `label` + ": " + text.
+    TGedDate readDate(const QString &label);
+
+    // The body of a person or family record: each level-1 line goes through
+    // handleLine(), which takes that line's subtree. A level-0 NOTE without
+    // xref directly after the record is its note (a writer's quirk). A line
+    // whose handler throws is reported ("… in <recordTag>: "), its text kept
+    // as a comment, what the handler left of its subtree kept by path, and
+    // reading goes on with the next level-1 line.
     void readRecordLines(TGedLineSource &source, const QString &recordTag);
     virtual void handleLine(TGedLineSource &source) { advance(source); }
     virtual void addRecordComment(const QString &) {}
@@ -127,6 +179,9 @@ protected:
     std::unique_ptr<TGedEntry> m_next;
     int m_handlerLine = 0;   // line number of the line the current handler started on
 };
+
+// "a.b" for path `a` and tag `b`; `b` alone for an empty path.
+QString gedPath(const QString &path, const QString &tag);
 
 // One tag of the header or submitter record and how "Datei-Info" shows it:
 // the label, then the value (or, for a text, the value with its
@@ -180,9 +235,13 @@ private:
     void handleLine(TGedLineSource &source) override { handle(source); }
     void addRecordComment(const QString &text) override { addComment(text); }
     QString recordNoteText(const QString &text) override { return prefixedNoteText(text); }
+    void readName(TGedLineSource &source);
+    void readFamilyLink(TGedLineSource &source);
+    void readBirthPlace(TGedLineSource &source);
     void readEvent(const TEvent &event, TGedLineSource &source);
     void readAddress(TGedLineSource &source);
     void readAssociation(TGedLineSource &source);
+    void setMediaColumn(QString &column, QString TMedia::*member, const QString &value);
     void readMediaLink(TGedLineSource &source);
     void readMediaObject(TGedLineSource &source);
     void readUserField(TGedLineSource &source);
@@ -205,6 +264,8 @@ private:
     std::vector<std::unique_ptr<TDiverses>> m_diverses;   // inserted once the person has its id
     std::vector<std::unique_ptr<TLink>> m_links;
     std::vector<std::unique_ptr<TMedia>> m_media;
+    bool m_named = false;    // the first NAME was read
+    std::vector<std::pair<QString, QString>> m_pedigrees;   // FAMC family xref -> PEDI other than birth
 };
 
 class TGedFamily : public TGedObject
@@ -220,6 +281,7 @@ private:
     void addRecordComment(const QString &text) override { addComment(text); }
     QString recordNoteText(const QString &text) override { return prefixedNoteText(text); }
     struct TFamilyEvent;
+    void readChild(TGedLineSource &source);
     void readMarriage(TGedLineSource &source);
     void readDivorce(TGedLineSource &source);
     void readFamilyEvent(const TFamilyEvent &event, TGedLineSource &source);

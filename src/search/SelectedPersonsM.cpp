@@ -389,9 +389,11 @@ void TSelectedPersons::deleteMarkedPersons()
     const QList<int> marked = markedPersonIds();
     if (!marked.isEmpty() && TheDatabase) {
         if (userInterface().ask(deleteQuestion(int(marked.size())), btYes | btNo, TAnswer::No) == TAnswer::Yes) {
-            for (int id : marked) {
-                PersonSelection().DeselectPerson(id);
-                TheDatabase->deletePersonWithRelations(id);
+            // All marked persons or none: a failure or a stop half-way
+            // deletes nobody.
+            if (TheDatabase->deletePersonsWithRelations(marked)) {
+                for (int id : marked)
+                    PersonSelection().DeselectPerson(id);
             }
         }
     }

@@ -519,6 +519,8 @@ QString TAhnenDB::getPersonText(int id)
 
 void TAhnenDB::insert(TPerson &person)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
     person.Id = nextId(t);
@@ -536,6 +538,7 @@ void TAhnenDB::insert(TPerson &person)
     writeLog(line);
     t.flushBuffers();
     afterPersonWrite(person, true);
+    batch.commit();
 }
 
 // Writes the record's columns into the row being edited or inserted and
@@ -602,6 +605,8 @@ QString TAhnenDB::fillPersonRow(TPerson &person)
 
 void TAhnenDB::update(TPerson &person)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(u"id"_s);
@@ -616,6 +621,7 @@ void TAhnenDB::update(TPerson &person)
     }
     t.flushBuffers();
     afterPersonWrite(person, found);
+    batch.commit();
 }
 
 void TAhnenDB::afterPersonWrite(TPerson &person, bool found)
@@ -647,6 +653,8 @@ void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 
 void TAhnenDB::deletePerson(TPerson &person)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
     t.setIndexFieldNames(u"id"_s);
@@ -659,6 +667,7 @@ void TAhnenDB::deletePerson(TPerson &person)
     }
     t.flushBuffers();
     deleteKeywords(person.Id);
+    batch.commit();
 }
 
 void TAhnenDB::deletePersonWithRelations(int id)
@@ -666,6 +675,8 @@ void TAhnenDB::deletePersonWithRelations(int id)
     std::unique_ptr<TPersonDetail> person = getPersonDetail(id);
     if (person->Id == 0)
         return;
+    // The person and everything naming it go together or not at all.
+    TEngineBatch batch;
     TPersonWindowObserver fallback;
     TPersonWindowObserver &windows = m_observer ? *m_observer : fallback;
 
@@ -715,12 +726,31 @@ void TAhnenDB::deletePersonWithRelations(int id)
     for (int i = 0; i < diverse.count(); ++i)
         deleteDiverses(*diverse.at(i));
     deletePerson(*person);
+    batch.commit();
+}
+
+bool TAhnenDB::deletePersonsWithRelations(const QList<int> &ids)
+{
+    TEngineBatch batch;
+    TProgressGuard progress(u"Personen löschen"_s, ids.size());
+    qint64 done = 0;
+    for (int id : ids) {
+        deletePersonWithRelations(id);
+        if (!progress.step(++done)) {
+            discardAfterRollback();
+            return false;
+        }
+    }
+    batch.commit();
+    return true;
 }
 
 // ---------------------------------------------------------------- marriages
 
 void TAhnenDB::insertMarriage(TPartner &partner)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;
     partner.Id = nextId(t);
@@ -731,13 +761,17 @@ void TAhnenDB::insertMarriage(TPartner &partner)
     t.setFieldValue(u"Neu"_s, partner.Neu);
     t.post();
     updateMarriage(partner);
+    batch.commit();
 }
 
 void TAhnenDB::updateMarriage(TPartner &partner)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
         deleteMarriage(partner);
+        batch.commit();
         return;
     }
     TTable &t = *m_ehe;
@@ -774,10 +808,13 @@ void TAhnenDB::updateMarriage(TPartner &partner)
         reindexPersonById(partner.Mann);
         reindexPersonById(partner.Frau);
     }
+    batch.commit();
 }
 
 void TAhnenDB::deleteMarriage(TPartner &partner)
 {
+    // One person or marriage and its keywords: all or nothing.
+    TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;
     t.setIndexFieldNames(u"id"_s);
@@ -792,6 +829,7 @@ void TAhnenDB::deleteMarriage(TPartner &partner)
         reindexPersonById(partner.Mann);
         reindexPersonById(partner.Frau);
     }
+    batch.commit();
 }
 
 // ---------------------------------------------------------------- media, facts, links

@@ -115,6 +115,11 @@ public:
     void deletePerson(TPerson &person) override;
     void touchChangeDate(TPersonDetail &detail);
     void deletePersonWithRelations(int id);
+    // Deletes the persons `ids` with everything naming them, in one engine
+    // batch: all of them, or -- when a write fails or the user stops the
+    // progress display "Personen löschen" -- none. Returns false when
+    // stopped; failures propagate.
+    bool deletePersonsWithRelations(const QList<int> &ids);
     void insertMarriage(TPartner &partner) override;
     void updateMarriage(TPartner &partner) override;
     void deleteMarriage(TPartner &partner) override;

@@ -1,3 +1,4 @@
+#include "ImportFixture.h"
 #include "MemoryStore.h"
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
@@ -7,6 +8,7 @@
 #include "gedcom/GedLineSource.h"
 #include "gedcom/GedRecords.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -17,48 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes, const QString &name = u"test.ged"_s)
-{
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
-    return path;
-}
-
-// One import of `bytes` into a fresh in-memory store.
-struct Import
-{
-    explicit Import(const QByteArray &bytes, void (*configure)(TGedImportOptions &) = nullptr)
-    {
-        file = writeFile(dir, bytes);
-        importer = std::make_unique<TGedImporter>(file, store);
-        importer->options.askForTagTitles = false;
-        if (configure)
-            configure(importer->options);
-    }
-    TGedImportSummary run()
-    {
-        summary = importer->run();
-        return summary;
-    }
-    bool hasMessage(const QString &text) const { return importer->messages().contains(text); }
-    bool hasMessageContaining(const QString &part) const
-    {
-        for (const QString &m : importer->messages())
-            if (m.contains(part))
-                return true;
-        return false;
-    }
-
-    QTemporaryDir dir;
-    QString file;
-    TScriptedUserInterface ui;
-    TMemoryStore store;
-    std::unique_ptr<TGedImporter> importer;
-    TGedImportSummary summary;
-};
 
 QByteArray utf16(const QString &text, bool bigEndian, bool bom)
 {
@@ -118,6 +78,22 @@ TEST(GedDecoding, NameArrivesInUnicodeForEveryCharset)
         {"UTF-8 declared but a Windows-1252 line",
          QByteArray("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME M\xFCller\n") + tail, u"Müller"_s,
          TGedCharset::Utf8},
+        // A header whose CHAR contradicts bytes that are valid UTF-8 with
+        // multi-byte sequences throughout: the bytes win.
+        {"ANSEL declared, UTF-8 written",
+         QByteArray("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen Gro\xC3\x9F\n") + tail,
+         u"Jürgen Groß"_s, TGedCharset::Utf8},
+        {"ASCII declared, UTF-8 written",
+         QByteArray("0 HEAD\n1 CHAR ASCII\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen\n") + tail, u"Jürgen"_s,
+         TGedCharset::Utf8},
+        {"ANSI declared, UTF-8 written",
+         QByteArray("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen\n") + tail, u"Jürgen"_s,
+         TGedCharset::Utf8},
+        {"ANSEL declared, ASCII only", QByteArray("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Jurgen\n") + tail,
+         u"Jurgen"_s, TGedCharset::Ansel},
+        {"ANSI declared, one byte that is no UTF-8",
+         QByteArray("0 HEAD\n1 CHAR ANSI\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen \xFC\n") + tail, u"JÃ¼rgen ü"_s,
+         TGedCharset::Ansi},
         {"UTF-16 LE with BOM",
          utf16(u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Jürgen Groß\r\n0 TRLR\r\n"_s, false, true),
          u"Jürgen Groß"_s, TGedCharset::Utf16LE},
@@ -136,6 +112,16 @@ TEST(GedDecoding, NameArrivesInUnicodeForEveryCharset)
         ASSERT_EQ(imp.store.persons.size(), 1u);
         EXPECT_EQ(imp.store.persons[0]->Vorname, c.vorname);
     }
+}
+
+TEST(GedDecoding, BytesOverruleTheHeaderOnce)
+{
+    Import imp(QByteArray("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen\n0 @I2@ INDI\n1 NAME Gr\xC3\xA4""fin\n0 TRLR\n"));
+    const QString note = u"Der Kopf nennt den Zeichensatz ANSEL, die Datei ist aber in UTF-8 geschrieben; sie wird als "
+                         "UTF-8 gelesen."_s;
+    EXPECT_TRUE(imp.importer->previewHeader().dateiInfo.contains(note));
+    imp.run();
+    EXPECT_EQ(imp.importer->messages().count(note), 1);
 }
 
 TEST(GedDecoding, OverrideWinsOverHeader)
@@ -212,7 +198,11 @@ TEST(GedEntry, ParsesLines)
         {u"2 CONC  und  so "_s, 2, u""_s, u"CONC"_s, u"und  so"_s, u" und  so "_s},
         {u"   1   NOTE   text"_s, 1, u""_s, u"NOTE"_s, u"text"_s, u"  text"_s},
         {u"1 birt"_s, 1, u""_s, u"BIRT"_s, u""_s, u""_s},
-        {u"1 Note kept as written"_s, 1, u""_s, u"Note"_s, u"kept as written"_s, u"kept as written"_s},
+        // tags compare without regard to case; a tab delimits like a blank
+        {u"1 Note upper-cased"_s, 1, u""_s, u"NOTE"_s, u"upper-cased"_s, u"upper-cased"_s},
+        {u"1 _Hobby Schach"_s, 1, u""_s, u"_HOBBY"_s, u"Schach"_s, u"Schach"_s},
+        {u"1\tNAME\tJörg /Müller/"_s, 1, u""_s, u"NAME"_s, u"Jörg /Müller/"_s, u"Jörg /Müller/"_s},
+        {u"0\t@I1@\tINDI"_s, 0, u"I1"_s, u"INDI"_s, u""_s, u""_s},
         {u"12 _UID 4711"_s, 12, u""_s, u"_UID"_s, u"4711"_s, u"4711"_s},
         {u"1 EMAIL a@@b.de"_s, 1, u""_s, u"EMAIL"_s, u"a@b.de"_s, u"a@b.de"_s},
         {u"1 HUSB @I2@"_s, 1, u""_s, u"HUSB"_s, u"@I2@"_s, u"@I2@"_s},
@@ -308,8 +298,15 @@ TEST(GedDates, ConvertsAllForms)
         {u"CAL 1850"_s, u"0000.00.00"_s, 0, false},
         {u"INT 1850 (Schätzung)"_s, u"0000.00.00"_s, 0, false},
         {u"abt 1850"_s, u"0000.00.00"_s, 0, false},
-        {u"1750/51"_s, u"0000.00.00"_s, 0, false},
-        {u"20 FEB 1750/51"_s, u"0000.00.00"_s, 0, false},
+        // dual years (GEDCOM 5.5) count as the later, Gregorian year
+        {u"1750/51"_s, u"1751.00.00"_s, 0, true},
+        {u"20 FEB 1750/51"_s, u"1751.02.20"_s, 0, true},
+        {u"12 MAR 1637/1638"_s, u"1638.03.12"_s, 0, true},
+        {u"ABT MAR 1699/00"_s, u"1700.03.00"_s, 3, true},
+        {u"1750/52"_s, u"0000.00.00"_s, 0, false},
+        {u"1750/1749"_s, u"0000.00.00"_s, 0, false},
+        {u"1750/5"_s, u"0000.00.00"_s, 0, false},
+        {u"1750/ab"_s, u"0000.00.00"_s, 0, false},
         {u"@#DJULIAN@ 1 JAN 1700"_s, u"0000.00.00"_s, 0, false},
         {u"5 MRZ 1850"_s, u"0000.00.00"_s, 0, false},
         {u"123 MAR 1850"_s, u"0000.00.00"_s, 0, false},
@@ -484,7 +481,7 @@ TEST(GedImport, PersonsFamiliesAndSharedRecords)
     // The child was named by the family before its own record.
     EXPECT_EQ(peter->Vater, johann->Id);
     EXPECT_EQ(peter->Mutter, anna->Id);
-    EXPECT_EQ(peter->Geschlecht, 0);   // no SEX: male
+    EXPECT_EQ(peter->Geschlecht, 2);   // no SEX: unknown
 
     ASSERT_EQ(imp.store.marriages.size(), 1u);
     const TMemoryStore::TMarriageRow &m = imp.store.marriages[0];
@@ -677,7 +674,7 @@ TEST(GedImport, FamilyCases)
     EXPECT_EQ(div.Scheidung, u"1910.00.00"_s);
     EXPECT_TRUE(imp.hasMessage(u"Unbekanntes Tag FOO in DIV:"_s));
     EXPECT_TRUE(imp.hasMessage(u"Person mit Kartei-Nr x nicht gefunden!"_s));
-    EXPECT_EQ(div.Kommentar, (QStringList{u"ZZZ: Wert"_s}));
+    EXPECT_EQ(div.Kommentar, (QStringList{u"DIV.FOO: bar"_s, u"ZZZ: Wert"_s}));
     EXPECT_EQ(imp.summary.persons, 4);
 }
 
@@ -769,19 +766,52 @@ TEST(GedImport, AssociationsMediaAndUserFields)
     EXPECT_EQ(imp.store.diversesOf(a->Id), (QStringList{u"Militär: Gefreiter"_s}));
 }
 
-TEST(GedImport, MessageListKeepsNewest1000)
+// A file with half a million problems must not scroll its first ones out
+// of sight: the list keeps the first lines and counts the rest by kind,
+// and the log file holds every line.
+TEST(GedImport, MessageListKeepsTheFirstLinesAndCountsTheRest)
 {
     QByteArray file = "0 HEAD\n0 @X1@ _LISTE\n";
     for (int i = 0; i < 700; ++i)
         file += "1 _EINTRAG " + QByteArray::number(i) + "\n";
+    file += "0 @I1@ INDI\n";
+    for (int i = 0; i < 300; ++i)
+        file += "1 BIRT\n2 DATE " + QByteArray::number(i) + ". Mai\n";
     file += "0 TRLR\n";
     Import imp(file);
+    const QString log = imp.dir.filePath(u"GedImport.log"_s);
+    imp.importer->options.logFileName = log;
     imp.run();
     const QStringList &msgs = imp.importer->messages();
-    EXPECT_EQ(msgs.size(), 1000);
-    EXPECT_EQ(imp.summary.messages, 1400);
-    EXPECT_EQ(msgs[995], u"Zeile 702: level=1, xRefId=, tag=_EINTRAG, value=699"_s);
+    EXPECT_EQ(imp.summary.messages, 2000);
+    EXPECT_EQ(msgs[0], u"Ignoriere Tag _EINTRAG in: "_s);
+    EXPECT_EQ(msgs[999], u"Zeile 502: level=1, xRefId=, tag=_EINTRAG, value=499"_s);
+    EXPECT_EQ(msgs.mid(1000, 4),
+              (QStringList{u"1000 weitere Meldungen stehen nicht in dieser Liste, aber in der Protokolldatei \"%1\". "
+                           "Meldungen je Art:"_s.arg(QDir::toNativeSeparators(log)),
+                           u"   700 × Ignoriere Tag _EINTRAG in:"_s,
+                           u"   300 × Ungültiges GED-Datum: \"…\" in:"_s,
+                           u"GEDCOM-Datei ist eingelesen!"_s}));
     EXPECT_EQ(msgs.last(), u"im Personen-Kommentar gespeichert."_s);
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(written.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2000 + 7);
+    EXPECT_EQ(lines.mid(0, 1000), msgs.mid(0, 1000));
+    EXPECT_EQ(lines[1999], u"Zeile 1303: level=2, xRefId=, tag=DATE, value=299. Mai"_s);
+    EXPECT_EQ(lines.last(), msgs.last());
+}
+
+// A log file that cannot be written costs the import nothing but a message.
+TEST(GedImport, UnwritableLogFileIsReported)
+{
+    Import imp(kFamilyFile);
+    imp.importer->options.logFileName = imp.dir.filePath(u"fehlt/GedImport.log"_s);
+    EXPECT_TRUE(imp.run().started);
+    EXPECT_EQ(imp.store.commits, 1);
+    EXPECT_EQ(imp.store.persons.size(), 3u);
+    EXPECT_TRUE(imp.hasMessageContaining(u"GedImport.log\" konnte nicht geschrieben werden"_s))
+        << imp.importer->messages().join(u'\n').toStdString();
 }
 
 TEST(GedImport, AsksBeforeAddingToData)

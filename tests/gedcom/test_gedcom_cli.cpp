@@ -107,6 +107,39 @@ TEST(GedcomCli, ExportAndImportAgainGiveTheSameDump)
     }
 }
 
+// The printed list stops after its first lines; the log file beside the
+// tables holds every message of the last import.
+TEST(GedcomCli, ImportWritesTheWholeMessageListToTheLog)
+{
+    QTemporaryDir tmp;
+    const QString kl = createDatabase(tmp, u"db"_s);
+    const QString ged = QDir(tmp.path()).filePath(u"viel.ged"_s);
+    QByteArray bytes = "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME A /B/\n1 ADDR Weg\n";
+    for (int i = 0; i < 600; ++i)
+        bytes += "2 STAE Kanton " + QByteArray::number(i) + "\n";
+    bytes += "0 TRLR\n";
+    QFile in(ged);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(bytes);
+    in.close();
+    const TCliRun run = runCli({u"import-gedcom"_s, kl, ged});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QStringList printed = run.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(printed.size(), 1000 + 2 + 4 + 1);
+    EXPECT_TRUE(printed[1000].startsWith(u"200 weitere Meldungen stehen nicht in dieser Liste, aber in der Protokolldatei"_s))
+        << printed[1000].toStdString();
+    EXPECT_EQ(printed[1001], u"   600 × Unbekanntes Tag STAE in ADDR:"_s);
+    EXPECT_EQ(printed.last(), u"Personen: 1, Ehen: 0, Meldungen: 1200"_s);
+
+    QFile log(QDir(tmp.path()).filePath(u"db/GedImport.log"_s));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList logged = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(logged.size(), 1200 + 2 + 4);
+    EXPECT_EQ(logged.mid(0, 1000), printed.mid(0, 1000));
+    EXPECT_EQ(logged[1199], u"Zeile 605: level=2, xRefId=, tag=STAE, value=Kanton 599"_s);
+    EXPECT_EQ(logged.mid(1200), printed.mid(1000, 6));
+}
+
 TEST(GedcomCli, ExportOptionsAreChecked)
 {
     QTemporaryDir tmp;

@@ -234,6 +234,14 @@ TEST(Cli, ImportedFamilyShowsItsPersonsAndRelations)
     EXPECT_EQ(runCli({u"import-gedcom"_s, kl}).exitCode, 1);
     EXPECT_EQ(runCli({u"import-gedcom"_s, kl, ged, u"--charset"_s, u"KLINGONISCH"_s}).exitCode, 1);
     EXPECT_EQ(runCli({u"verwandtschaft"_s, kl, u"3"_s}).exitCode, 1);
+    // A number without a person is an error, not a relation of "(-) [0]".
+    for (const QStringList &ids : {QStringList{u"3"_s, u"99"_s}, QStringList{u"99"_s, u"3"_s}}) {
+        SCOPED_TRACE(ids.join(u' ').toStdString());
+        const TRun unknown = runCli(QStringList{u"verwandtschaft"_s, kl} + ids);
+        EXPECT_EQ(unknown.exitCode, 2);
+        EXPECT_TRUE(unknown.out.isEmpty()) << unknown.out.toStdString();
+        EXPECT_TRUE(unknown.err.contains(u"Eine Person mit der Nummer 99 gibt es nicht."_s)) << unknown.err.toStdString();
+    }
     const TRun missing = runCli({u"import-gedcom"_s, kl, QDir(tmp.path()).filePath(u"fehlt.ged"_s)});
     EXPECT_EQ(missing.exitCode, 2);
 }

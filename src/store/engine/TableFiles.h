@@ -3,7 +3,8 @@
 
 // Whole tables as files. A table is its data file plus files that only the
 // engine knows: its lock file ("<name>.lck") and the storage's sidecars
-// (SQLite keeps "-wal", "-shm", "-journal" beside the file while it works).
+// (SQLite keeps "-journal" beside the file, and "-wal"/"-shm" for files of
+// older versions, while it works).
 // Callers name tables; these functions find the data file regardless of the
 // case of its name, as TTable does, and take the other files along.
 //
@@ -22,7 +23,7 @@ bool engineTableExists(const QString &directory, const QString &tableName);
 
 // Renames the table `from` with all its files to `to` in the same directory.
 // The new names take the base name of `to` and keep each file's extension as
-// it is ("key.DB-wal" becomes "Alt_Key.DB-wal" for the name "Alt_Key.DB").
+// it is ("key.DB-journal" becomes "Alt_Key.DB-journal" for the name "Alt_Key.DB").
 // Fails when `to` exists; then nothing was renamed.
 void engineRenameTable(const QString &directory, const QString &from, const QString &to);
 
