@@ -7,9 +7,7 @@
 #include "shell/ViewManagerM.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -22,11 +20,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(u"Kinlore"_s);
     QApplication::setWindowIcon(QIcon(u":/icons/kinlore.png"_s));
 
-    // Qt's own dialogs and buttons in German.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::German), u"qtbase"_s, u"_"_s,
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslator);
+    app.installGermanTexts();
     chooseMediaBackend();
     installAccessLayerHooks();
     installHintHandler();

@@ -4,6 +4,10 @@
 #                   in the user's data directory, reused afterwards)
 #   run --leer      starts Kinlore on an empty database instead
 #   run DATEI.kl    starts Kinlore on that database
+#   run --virtuell [--leer | DATEI.kl]
+#                   starts Kinlore on an invisible virtual display (xvfb-run),
+#                   for machines without a screen; without this option "run"
+#                   refuses to start when no display is set
 #   test            runs the whole test suite
 #   build           only builds
 set -euo pipefail
@@ -22,12 +26,17 @@ PACKAGES=(
     gstreamer1.0-plugins-base libxkbcommon-dev
 )
 
+# One dpkg-query call for the whole list (one call per package cost about
+# 1.4 s of every start). Packages dpkg does not know are missing as well.
 install_missing() {
-    local missing=()
+    local name missing=()
+    local -A installed=()
+    while read -r name; do
+        installed[$name]=1
+    done < <(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null |
+             awk '$2 == "install" && $3 == "ok" && $4 == "installed" { print $1 }')
     for p in "${PACKAGES[@]}"; do
-        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-            missing+=("$p")
-        fi
+        [ -n "${installed[$p]:-}" ] || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
@@ -50,8 +59,13 @@ build() {
 }
 
 # The demo database: a new database filled from demo/kinlore-demo.ged, with
-# its pictures in the media directory. A failed first start removes what it
-# made, so the next start begins afresh.
+# its pictures in the media directory. It opens on the window of Thomas
+# Keller (1942), the main person of the youngest generation: the import
+# numbers persons in file order, so @I69@ becomes person 69
+# (tests/gedcom/test_demo_family.cpp checks this). The tip of the day is off
+# in the demo only. A failed first start removes what it made, so the next
+# start begins afresh.
+DEMO_START_PERSON=69
 create_demo() {
     local target=$1
     echo "Lege die Demo-Datenbank an: $target"
@@ -59,7 +73,9 @@ create_demo() {
     if ! { "$BUILD_DIR/kinlore-cli" create "$target" --name "Demo-Familie" --media "$target/Media" > /dev/null &&
            mkdir -p "$target/Media" && cp -r "$ROOT/demo/media" "$target/Media/" &&
            "$BUILD_DIR/kinlore-cli" import-gedcom "$target/Kinlore.kl" "$ROOT/demo/kinlore-demo.ged" \
-               > "$target/GedImport.txt"; }; then
+               > "$target/GedImport.txt" &&
+           sed -i "s/^\[Allgemein\]\$/[Allgemein]\nStartPerson=$DEMO_START_PERSON\nUseStartPerson=1/" "$target/Kinlore.kl" &&
+           printf '\n[Options]\n8=False\n' >> "$target/Kinlore.kl"; }; then
         echo "Die Demo-Datenbank konnte nicht angelegt werden." >&2
         rm -rf "$target"
         exit 2
@@ -70,6 +86,16 @@ cmd=${1:-run}
 [ $# -gt 0 ] && shift
 case "$cmd" in
     run)
+        VIRTUAL=0
+        if [ "${1:-}" = "--virtuell" ]; then
+            VIRTUAL=1
+            shift
+        fi
+        if [ $VIRTUAL -eq 0 ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] &&
+           [ -z "${QT_QPA_PLATFORM:-}" ]; then
+            echo "Kein Bildschirm gefunden (DISPLAY ist leer): Kinlore startet nur in einer grafischen Sitzung, oder unsichtbar mit: $0 run --virtuell" >&2
+            exit 1
+        fi
         install_missing run
         build
         DATA_HOME=${XDG_DATA_HOME:-$HOME/.local/share}/Kinlore
@@ -85,9 +111,8 @@ case "$cmd" in
                 set -- "$KL"
                 ;;
         esac
-        if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
-            echo "Kein Bildschirm gefunden (DISPLAY ist leer); starte Kinlore unter xvfb-run." >&2
-            exec xvfb-run -a "$BUILD_DIR/kinlore" "$@"
+        if [ $VIRTUAL -eq 1 ]; then
+            exec xvfb-run -a -s "-screen 0 1280x1024x24" "$BUILD_DIR/kinlore" "$@"
         fi
         exec "$BUILD_DIR/kinlore" "$@"
         ;;
@@ -102,7 +127,7 @@ case "$cmd" in
         build
         ;;
     *)
-        echo "Aufruf: $0 run [DATEI] | test | build" >&2
+        echo "Aufruf: $0 run [--virtuell] [--leer | DATEI.kl] | test | build" >&2
         exit 2
         ;;
 esac

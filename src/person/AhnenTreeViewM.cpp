@@ -1,4 +1,5 @@
 #include "person/AhnenTreeViewM.h"
+#include "base/DisplayLocale.h"
 #include "shell/Configuration.h"
 #include "shell/FormGeometryM.h"
 #include "shell/PersonMime.h"
@@ -184,7 +185,7 @@ void TAhnenTreeView::showPerson(std::unique_ptr<TPerson> person)
 
 QString TAhnenTreeView::countText() const
 {
-    return QString::number(m_nodeCount) + countSuffix();
+    return ::countText(m_nodeCount) + countSuffix();
 }
 
 void TAhnenTreeView::reportCount()

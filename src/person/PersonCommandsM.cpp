@@ -59,11 +59,11 @@ void registerPersonCommands(TCommandRegistry &registry)
                          .caption = u"&Familienübersicht"_s, .visible = false});
     registry.addCommand({.id = u"ToolNeuePerson1"_s, .caption = u"Neuen Personeneintrag erstellen (F2)"_s,
                          .shortcut = QKeySequence(Qt::Key_F2), .toolBarPosition = 10,
-                         .icon = toolGlyph(u"+"_s, TToolColour::Person), .handler = newPerson});
+                         .icon = toolIcon(u"person-new"_s), .handler = newPerson});
 
     // The sources window is not built yet.
     registry.addCommand({.id = u"Quellen1"_s, .menu = u"Ansicht1"_s, .position = 50, .separatorBefore = true,
                          .caption = u"Quellen..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q)});
     registry.addCommand({.id = u"ToolQuellen1"_s, .caption = u"Quellen"_s, .toolBarPosition = 60,
-                         .icon = toolGlyph(u"Q"_s, TToolColour::Window)});
+                         .icon = toolIcon(u"sources"_s)});
 }

@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
@@ -251,7 +252,7 @@ void TPersonStdView::buildHeader(QWidget *header)
     m_idLabel->setTextFormat(Qt::PlainText);
     m_personBtn = named(new QToolButton, u"PersonBtn"_s);
     m_personBtn->setToolTip(u"Person ziehen und ablegen..."_s);
-    m_personBtn->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    m_personBtn->setIcon(QIcon(u":/icons/person-drag.svg"_s));
     m_personBtn->setIconSize(QSize(24, 24));
     m_personBtn->installEventFilter(this);
     m_roImage = named(new QLabel, u"roImage"_s);

@@ -626,9 +626,6 @@ void TPersonStdView::deleteShownPerson()
         if (TPersonStdView *window = find(other))
             window->dropMarriage(marriage->Id);
     }
-    for (int parent : {p.Vater, p.Mutter})
-        if (TPersonStdView *window = find(parent))
-            window->reloadChildren();
     TChildren &children = p.children();
     for (int i = 0; i < children.count(); ++i) {
         TPerson *child = children.at(i);
@@ -666,6 +663,10 @@ void TPersonStdView::deleteShownPerson()
     for (int i = 0; i < facts.count(); ++i)
         facts.at(i)->deleteDiverses();
     p.deletePerson();
+    // Only now is the row gone that the parents' children lists read.
+    for (int parent : {p.Vater, p.Mutter})
+        if (TPersonStdView *window = find(parent))
+            window->reloadChildren();
     userInterface().ask(u"Person \""_s + ident + u"\" wurde gelöscht."_s, btYes, TAnswer::Yes);
     m_saveBtn->setEnabled(false);
     release();

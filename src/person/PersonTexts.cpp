@@ -1,4 +1,5 @@
 #include "person/PersonTexts.h"
+#include "base/DisplayLocale.h"
 #include "store/TableSchema.h"
 
 using namespace Qt::StringLiterals;
@@ -25,13 +26,13 @@ QString deletePersonQuestion(const QString &identText, const TRelationCounts &co
         if (counts.mother)
             text += u"\n - eine Mutter"_s;
         if (counts.partners)
-            text += u"\n - %1 Partner"_s.arg(counts.partners);
+            text += u"\n - %1 Partner"_s.arg(countText(counts.partners));
         if (counts.children)
-            text += u"\n - %1 Kind(er)"_s.arg(counts.children);
+            text += u"\n - %1 Kind(er)"_s.arg(countText(counts.children));
         if (counts.links)
-            text += u"\n - %1 weitere Beziehungen"_s.arg(counts.links);
+            text += u"\n - %1 weitere Beziehungen"_s.arg(countText(counts.links));
         if (counts.media)
-            text += u"\n - %1 Mediae"_s.arg(counts.media);
+            text += u"\n - %1 Mediae"_s.arg(countText(counts.media));
         text += u"\n zugewiesen!\n\n"_s;
     }
     return text + u"Soll die Person und alle ihre Beziehungen wirklich gelöscht werden?"_s;

@@ -1,4 +1,5 @@
 #include "relationship/RelationNames.h"
+#include "base/DisplayLocale.h"
 #include "base/SafeFile.h"
 
 #include "base/UserInterface.h"
@@ -289,7 +290,7 @@ QString TRelationNames::translate(const QString &input, TUserInterface *progress
         std::fill(absent.begin() + hit, absent.end(), 0);
         ++count;
         if (progress)
-            progress->showStatus(QString::number(count) + u" Bezeichnung(en) ersetzt."_s);
+            progress->showStatus(countText(count) + u" Bezeichnung(en) ersetzt."_s);
         if (count >= kMaxReplacements) {
             if (end)
                 *end = TEnd::LimitReached;

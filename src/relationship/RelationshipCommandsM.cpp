@@ -37,6 +37,6 @@ void registerRelationshipCommands(TCommandRegistry &registry)
                          .caption = u"Verwandtschaftsrechner..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_R),
                          .handler = showRelationshipCalculator});
     registry.addCommand({.id = u"ToolVerwandtschaftsrechner1"_s, .caption = u"Verwandtschaftsrechner"_s,
-                         .toolBarPosition = 50, .icon = toolGlyph(u"VR"_s, TToolColour::Window),
+                         .toolBarPosition = 50, .icon = toolIcon(u"relationship"_s),
                          .handler = showRelationshipCalculator});
 }

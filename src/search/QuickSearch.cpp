@@ -1,4 +1,5 @@
 #include "search/QuickSearch.h"
+#include "base/DisplayLocale.h"
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
 #include "store/engine/Table.h"
@@ -146,7 +147,7 @@ QString TQuickSearch::statusText() const
 {
     if (m_state != TState::Finished)
         return QString();
-    const QString count = QString::number(m_delivered);
+    const QString count = countText(m_delivered);
     if (keywordSearch()) {
         if (m_more)
             return count + u" Einträge angezeigt. Weitere Einträge erfüllen das Suchkriterium"_s;

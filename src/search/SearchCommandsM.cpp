@@ -35,25 +35,25 @@ void registerSearchCommands(TCommandRegistry &registry)
                          .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .handler = toggleQuickSearch});
     registry.addCommand({.id = u"ToolSchnelleSuche1"_s, .caption = u"Schnelle Personensuche (F3)"_s,
                          .shortcut = QKeySequence(Qt::Key_F3), .toolBarPosition = 20,
-                         .icon = toolGlyph(u"S"_s, TToolColour::Search), .handler = toggleQuickSearch});
+                         .icon = toolIcon(u"search"_s), .handler = toggleQuickSearch});
 
     const auto showSelected = [](TDeskView &desk) { desk.showSelectedPersons(); };
     registry.addCommand({.id = u"AusgewaehltePersonen1"_s, .menu = u"Ansicht1"_s, .position = 110,
                          .caption = u"Ausge&wählte Personen"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_W),
                          .handler = showSelected});
     registry.addCommand({.id = u"ToolPersonenauswahl1"_s, .caption = u"Personenauswahl"_s, .toolBarPosition = 40,
-                         .icon = toolGlyph(u"PA"_s, TToolColour::Search), .handler = showSelected});
+                         .icon = toolIcon(u"selection"_s), .handler = showSelected});
 
     // Not built yet: the extended search, the duplicate search and the
     // plausibility check.
     registry.addCommand({.id = u"ErweiterteSuche1"_s, .menu = u"Person1"_s, .position = 20,
                          .caption = u"&Erweiterte Suche"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_E)});
     registry.addCommand({.id = u"ToolErweiterteSuche1"_s, .caption = u"Erweiterte Personensuche"_s,
-                         .toolBarPosition = 30, .icon = toolGlyph(u"ES"_s, TToolColour::Search)});
+                         .toolBarPosition = 30, .icon = toolIcon(u"search-extended"_s)});
     registry.addCommand({.id = u"Duplikatesuche1"_s, .menu = u"Ansicht1"_s, .position = 90,
                          .caption = u"Duplikatesuche..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P)});
     registry.addCommand({.id = u"ToolDuplikatesuche1"_s, .caption = u"Duplikatesuche"_s, .toolBarPosition = 80,
-                         .icon = toolGlyph(u"D"_s, TToolColour::Window)});
+                         .icon = toolIcon(u"duplicates"_s)});
     registry.addCommand({.id = u"Plausibilitaetspruefung1"_s, .menu = u"Ansicht1"_s, .position = 130,
                          .caption = u"Plausibilitätsprüfung..."_s});
 }

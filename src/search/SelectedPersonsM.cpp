@@ -1,4 +1,5 @@
 #include "search/SelectedPersonsM.h"
+#include "base/DisplayLocale.h"
 #include "shell/JobRunnerM.h"
 #include "search/PersonSelection.h"
 #include "store/AhnenDB.h"
@@ -227,7 +228,7 @@ void TSelectedPersons::updateButtons()
 
 void TSelectedPersons::showCount()
 {
-    info->setText(QString::number(PersonSelection().SelectedPersonCount()) + u" Person(en) ausgewählt."_s);
+    info->setText(countText(PersonSelection().SelectedPersonCount()) + u" Person(en) ausgewählt."_s);
 }
 
 void TSelectedPersons::fillList()
@@ -373,7 +374,7 @@ void TSelectedPersons::excludeMarkedLines()
 
 QString TSelectedPersons::deleteQuestion(int count) const
 {
-    return u"Achtung: Sie haben "_s + QString::number(count) + u" Person(en) zm Löschen ausgewählt! "_s
+    return u"Achtung: Sie haben "_s + countText(count) + u" Person(en) zm Löschen ausgewählt! "_s
            + u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und "
              u"unwiderruflich aus der Datenbank gelöscht werden?"_s;
 }

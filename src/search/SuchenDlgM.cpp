@@ -1,4 +1,5 @@
 #include "search/SuchenDlgM.h"
+#include "base/DisplayLocale.h"
 #include "shell/PersonMime.h"
 #include "shell/ViewKind.h"
 #include "shell/ViewManagerM.h"
@@ -201,7 +202,7 @@ void TSuchenDlg::markAsFavourites()
 
 QString TSuchenDlg::deleteQuestion(int count) const
 {
-    return u"Achtung: Sie haben "_s + QString::number(count) + u" Person(en) zm Löschen ausgewählt! "_s
+    return u"Achtung: Sie haben "_s + countText(count) + u" Person(en) zm Löschen ausgewählt! "_s
            + u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und unwiderruflich gelöscht werden?"_s;
 }
 

@@ -2,8 +2,6 @@
 
 #include <QColor>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPixmap>
 
 #include <algorithm>
 
@@ -128,35 +126,7 @@ QString pendingFunctionText()
     return u"Diese Funktion ist noch nicht verfügbar."_s;
 }
 
-QIcon toolGlyph(const QString &label, TToolColour group)
+QIcon toolIcon(const QString &name)
 {
-    QColor colour;
-    switch (group) {
-    case TToolColour::Person:
-        colour = QColor(0x2c, 0x6a, 0x3a);
-        break;
-    case TToolColour::Search:
-        colour = QColor(0x3b, 0x6e, 0xa5);
-        break;
-    case TToolColour::Window:
-        colour = QColor(0x8a, 0x5a, 0x2b);
-        break;
-    case TToolColour::Edit:
-        colour = QColor(0x6b, 0x6b, 0x6b);
-        break;
-    }
-    QPixmap pixmap(48, 48);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour.darker(140), 2));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(3, 3, 42, 42), 9, 9);
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(label.size() > 2 ? 14 : 20);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 48, 48), Qt::AlignCenter, label);
-    return QIcon(pixmap);
+    return QIcon(u":/icons/tool/"_s + name + u".svg"_s);
 }

@@ -118,10 +118,11 @@ private:
 QString pendingFunctionText();   // "Diese Funktion ist noch nicht verfügbar."
 
 // The colour groups of the tool bar's buttons.
-enum class TToolColour { Person, Search, Window, Edit };
-// A tool-bar glyph: a rounded tile with a short label, drawn at run time so
-// the tool bar looks the same on every system.
-QIcon toolGlyph(const QString &label, TToolColour colour);
+// A tool-bar pictogram from the program's resources
+// (resources/icons/tool/<name>.svg: 24x24 line drawings in one style, the
+// accent colour naming the group: green person, blue search, ochre windows,
+// grey editing). The same on every system, whatever icon theme it has.
+QIcon toolIcon(const QString &name);
 
 // Calls register<Name>Commands(registry) of every <Name>CommandsM.cpp file of
 // the windows library; the build generates it (cmake/CommandSets.cmake).

@@ -1,4 +1,5 @@
 #include "shell/DatabaseInfoDlgM.h"
+#include "base/DisplayLocale.h"
 #include "shell/DatabaseInfo.h"
 #include "shell/HelpContext.h"
 #include "store/AhnenDB.h"
@@ -28,9 +29,8 @@ TDatabaseInfoDlg::TDatabaseInfoDlg(QWidget *parent) : QDialog(parent)
     directory->setObjectName(u"Speicherort"_s);
     layout->addWidget(directory);
     auto *form = new QFormLayout;
-    const QLocale german(QLocale::German);
     for (const auto &[label, count] : info.counts) {
-        auto *value = new QLabel(german.toString(count), this);
+        auto *value = new QLabel(countText(count), this);
         value->setAlignment(Qt::AlignRight);
         form->addRow(label, value);
     }

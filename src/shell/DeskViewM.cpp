@@ -225,17 +225,26 @@ void TDeskView::startWith(const QStringList &arguments)
     }
     const QString file = arguments.first();
     logMessage(u"Mitgegebenes INI-File: \""_s + QDir::toNativeSeparators(file) + QLatin1Char('"'));
-    openDatabase(file, true);
+    openDatabase(file, true, true);
     m_recentFiles.add(file);
 }
 
-bool TDeskView::openDatabase(const QString &path, bool withFavourites)
+bool TDeskView::openDatabase(const QString &path, bool withFavourites, bool withStartPerson)
 {
     Q_UNUSED(withFavourites);   // the favourites window shows its start persons once it exists
     Q_ASSERT(!TheConfiguration);
     try {
         TConfiguration &config = openConfiguration(path);
         config.afterOpen();
+        const TAllgemeinSettings &general = config.allgemein();
+        // A start person that is gone shows a warning; the database stays open.
+        if (withStartPerson && general.UseStartPerson && general.StartPerson > 0 && m_views) {
+            try {
+                m_views->openPersonWindow(general.StartPerson);
+            } catch (const EViewError &e) {
+                errorBox(e.message());
+            }
+        }
         if (tipsEnabled(config))
             showTipOfDay();
         return true;
@@ -265,11 +274,9 @@ void TDeskView::openByDialog()
     if (!closeConfiguration())
         return;
     logMessage(u"Neuer ini-File: "_s + QDir::toNativeSeparators(path));
-    if (openDatabase(path, false)) {
+    if (openDatabase(path, false, true)) {
         m_recentFiles.add(path);
         updateRecentFilesMenu();
-        // UseStartPerson/StartPerson: the view manager opens the start
-        // person once person windows exist.
     }
 }
 
@@ -339,13 +346,20 @@ void TDeskView::closeEvent(QCloseEvent *event)
 
 void TDeskView::newDatabase()
 {
-    if (!closeDatabaseByUser()) {
-        informationBox(u"Da geöffnete Datenbank nicht geschlossen wurde, konnte keine neue "
-                                      "Datenbank erstellt werden."_s);
+    // A running job ends before the wizard opens: its database is closed
+    // on "Fertig" only.
+    if (jobRunner().isRunning()) {
+        guiJobRunner().whenIdle(this, [this] { newDatabase(); });
         return;
     }
+    const QString before = TheConfiguration ? TheConfiguration->configFile() : QString();
     TNewDatabaseDlg dialog(this);
-    dialog.exec();
+    dialog.setCloseCurrentDatabase([this] { return closeDatabaseByUser(); });
+    // The tip belongs to the new database: none when the old one refused to
+    // close and stays open.
+    if (dialog.exec() == QDialog::Accepted && TheConfiguration && TheConfiguration->configFile() != before
+        && tipsEnabled(*TheConfiguration))
+        showTipOfDay();
 }
 
 // ---------------------------------------------------------------- windows and dialogs

@@ -67,14 +67,18 @@ public:
     void createLongLivedWindows();
 
     // Start-up after the window exists: opens the ".kl" given on the command
-    // line (and lists it among the recent files), or else the most recent
-    // file when it still exists, or else shows the help's start page.
+    // line with its start person (and lists it among the recent files), or
+    // else the most recent file when it still exists, or else shows the
+    // help's start page.
     void startWith(const QStringList &arguments);
 
     // Opens a database (no other may be open). Errors are shown in an error
     // box and leave the program without a database. The favourites step lets
-    // the favourites window show its persons for the start.
-    bool openDatabase(const QString &path, bool withFavourites = true);
+    // the favourites window show its persons for the start. With the start
+    // person, its window opens when [Allgemein] UseStartPerson is on and
+    // StartPerson names a person (before the tip of the day, so the tip
+    // stands over it).
+    bool openDatabase(const QString &path, bool withFavourites = true, bool withStartPerson = false);
     // True when no database is open. Otherwise asks `message` + "Wollen Sie
     // fortfahren?" and on Yes closes the database; true when it is closed.
     bool askCloseDatabase(const QString &message);

@@ -1,4 +1,5 @@
 #include "shell/FavoritenDlgM.h"
+#include "base/DisplayLocale.h"
 #include "shell/FormGeometryM.h"
 #include "shell/PersonMime.h"
 #include "shell/ViewManagerM.h"
@@ -23,7 +24,7 @@ constexpr int kIdRole = Qt::UserRole;
 
 QString deleteQuestion(int count)
 {
-    return u"Achtung: Sie haben "_s + QString::number(count) + u" Person(en) zm Löschen ausgewählt! "_s
+    return u"Achtung: Sie haben "_s + countText(count) + u" Person(en) zm Löschen ausgewählt! "_s
            + u"Soll(en) die Person(en) und alle ihre Beziehungen wirklich und unwiderruflich gelöscht werden?"_s;
 }
 } // namespace

@@ -1,8 +1,13 @@
 #include "shell/KinloreApplicationM.h"
 
 #include "base/ConfigurationError.h"
+#include "base/DisplayLocale.h"
 #include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
+
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 using namespace Qt::StringLiterals;
 
@@ -33,4 +38,19 @@ bool TKinloreApplication::notify(QObject *receiver, QEvent *event)
         }
     }
     return false;
+}
+
+bool TKinloreApplication::installGermanTexts()
+{
+    QLocale::setDefault(displayLocale());
+    if (m_qtTexts)
+        return true;
+    auto *texts = new QTranslator(this);
+    if (!texts->load(displayLocale(), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete texts;
+        return false;
+    }
+    installTranslator(texts);
+    m_qtTexts = texts;
+    return true;
 }

@@ -3,8 +3,6 @@
 #include "shell/HelpContext.h"
 #include "shell/NewDatabaseProposals.h"
 #include "shell/RecentFiles.h"
-#include "shell/TipDlgM.h"
-#include "shell/TipOfDay.h"
 #include "store/DatabaseCreation.h"
 #include "base/UserInterface.h"
 #include "store/engine/EngineError.h"
@@ -157,14 +155,23 @@ void TNewDatabaseDlg::browse(QLineEdit *edit)
 
 void TNewDatabaseDlg::finish()
 {
-    const auto open = [](const QString &configFile) {
+    const auto open = [this](const QString &configFile) {
+        // The old database's windows may ask whether to save; this dialog
+        // stays on top and would hide their questions, so it goes first.
+        // Hiding ends its exec(); the result stays "accepted" as the new
+        // database exists from here on.
+        if (m_closeCurrent && TheConfiguration) {
+            setResult(QDialog::Accepted);
+            hide();
+        }
+        if (m_closeCurrent && !m_closeCurrent()) {
+            userInterface().informationBox(u"Die neue Datenbank wurde erstellt, aber nicht geöffnet, weil die "
+                                           "geöffnete Datenbank nicht geschlossen wurde."_s);
+            return;
+        }
         TConfiguration &config = openConfiguration(configFile);   // raises EConfiguration
         TRecentFiles().add(configFile);
         config.afterOpen();
-        if (tipsEnabled(config)) {
-            TTipDlg tip(config);
-            tip.exec();
-        }
     };
     bool created = false;
     try {

@@ -1,14 +1,19 @@
 #pragma once
 #include <QDialog>
 
+#include <functional>
+
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 
 // "Neue Datenbank erstellen": three pages asking for the name, the database
 // directory and the media directory; "&Fertig >>" creates the database and
-// opens it. The dialog stays open on its last page when the creation did not
-// happen, so the user can change the directories or cancel.
+// opens it, then the dialog closes (accepted). The dialog stays open on its
+// last page when the creation did not happen, so the user can change the
+// directories or cancel. The database open before stays open until the new
+// one is about to be opened; the tip of the day is the caller's business,
+// after the dialog has closed.
 class TNewDatabaseDlg : public QDialog
 {
     Q_OBJECT
@@ -23,6 +28,10 @@ public:
     void back();
     // "&Fertig >>"
     void finish();
+    // Closes the database open until now; false when it stays open (the new
+    // database is then created but not opened). Runs only from finish(),
+    // once the new database exists; without one nothing is closed.
+    void setCloseCurrentDatabase(std::function<bool()> close) { m_closeCurrent = std::move(close); }
 
 private:
     QWidget *namePage();
@@ -33,4 +42,5 @@ private:
     QLineEdit *m_name = nullptr;
     QLineEdit *m_databaseDir = nullptr;
     QLineEdit *m_mediaDir = nullptr;
+    std::function<bool()> m_closeCurrent;
 };

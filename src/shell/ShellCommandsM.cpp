@@ -114,18 +114,18 @@ void addEditCommands(TCommandRegistry &registry)
     {
         QString id;
         QString hint;
-        QString label;
+        QString icon;
         QString command;
     } buttons[] = {
-        {u"ToolAusschneiden1"_s, u"Text ausschneiden"_s, u"X"_s, u"Ausschneiden1"_s},
-        {u"ToolKopieren1"_s, u"Text kopieren"_s, u"C"_s, u"Kopieren1"_s},
-        {u"ToolEinfuegen1"_s, u"Text einfügen"_s, u"V"_s, u"Einfuegen1"_s},
+        {u"ToolAusschneiden1"_s, u"Text ausschneiden"_s, u"cut"_s, u"Ausschneiden1"_s},
+        {u"ToolKopieren1"_s, u"Text kopieren"_s, u"copy"_s, u"Kopieren1"_s},
+        {u"ToolEinfuegen1"_s, u"Text einfügen"_s, u"paste"_s, u"Einfuegen1"_s},
     };
     position = 80;
     for (const auto &b : buttons)
         registry.addCommand({.id = b.id, .caption = b.hint, .toolBarPosition = position += 10,
                              .toolBarSeparatorBefore = b.id == u"ToolAusschneiden1",
-                             .icon = toolGlyph(b.label, TToolColour::Edit),
+                             .icon = toolIcon(b.icon),
                              .handler = [command = b.command](TDeskView &desk) { desk.editCommand(command); }});
 }
 

@@ -34,17 +34,17 @@ void addViewCommands(TCommandRegistry &registry)
         QString caption;
         QKeySequence key;
         QString toolId;
-        QString label;
+        QString icon;
         int kind;
     } views[] = {
         {u"Personendaten1"_s, u"&Personendaten"_s, QKeySequence(Qt::CTRL | Qt::Key_D), u"ToolPersonendaten1"_s,
-         u"P"_s, vkPersonStd},
+         u"person-data"_s, vkPersonStd},
         {u"Vorfahrenbaum1"_s, u"&Vorfahrenbaum"_s, QKeySequence(Qt::CTRL | Qt::Key_O), u"ToolVorfahrenbaum1"_s,
-         u"VB"_s, vkVorfahren},
+         u"ancestors"_s, vkVorfahren},
         {u"Nachkommenbaum1"_s, u"&Nachkommenbaum"_s, QKeySequence(Qt::CTRL | Qt::Key_K), u"ToolNachkommenbaum1"_s,
-         u"NB"_s, vkNachfahren},
+         u"descendants"_s, vkNachfahren},
         {u"Ahnengrafik1"_s, u"&Ahnengrafik"_s, QKeySequence(Qt::CTRL | Qt::Key_G), u"ToolAhnengrafik1"_s,
-         u"AG"_s, vkGraph},
+         u"graphic"_s, vkGraph},
     };
     int position = 0;
     int toolPosition = 110;
@@ -59,7 +59,7 @@ void addViewCommands(TCommandRegistry &registry)
         registry.addCommand({.id = v.toolId, .caption = hint, .checkable = true, .visible = false,
                              .toolBarPosition = toolPosition += 10,
                              .toolBarSeparatorBefore = v.kind == vkPersonStd,
-                             .icon = toolGlyph(v.label, TToolColour::Person), .handler = switchView});
+                             .icon = toolIcon(v.icon), .handler = switchView});
     }
 }
 
@@ -111,7 +111,7 @@ void addListCommands(TCommandRegistry &registry)
                          .caption = u"Favoriten und &Verlauf"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_H),
                          .handler = showFavourites});
     registry.addCommand({.id = u"ToolFavoriten1"_s, .caption = u"Favoriten und Verlauf"_s, .toolBarPosition = 70,
-                         .icon = toolGlyph(u"F"_s, TToolColour::Window), .handler = showFavourites});
+                         .icon = toolIcon(u"favourites"_s), .handler = showFavourites});
     // 110: the selected persons.
     registry.addMenu({.id = u"Hilfslisten1"_s, .parent = menu, .position = 120, .caption = u"&Hilfslisten"_s});
     const struct

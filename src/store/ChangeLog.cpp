@@ -1,4 +1,5 @@
 #include "store/ChangeLog.h"
+#include "base/DisplayLocale.h"
 #include "base/ConfigurationError.h"
 #include "base/UserInterface.h"
 
@@ -32,10 +33,7 @@ void TChangeLog::openLog(const QString &directory)
 
 QString TChangeLog::timeStamp()
 {
-    const QLocale locale;
-    const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + u' '
-           + now.time().toString(u"HH:mm:ss"_s);
+    return clockText(QDateTime::currentDateTime());
 }
 
 void TChangeLog::writeLog(const QString &text)

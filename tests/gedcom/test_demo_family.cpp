@@ -18,9 +18,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -168,6 +170,44 @@ TEST_F(DemoFamilyTest, EveryPersonHasNameSexBirthAndParentsThatExist)
         }
     }
     EXPECT_EQ(withParents, 53);   // the CHIL lines of the file; founders and spouses married in have none
+}
+
+// The number of generations above `id` (0 for a person without parents).
+int generationsAbove(TAhnenDB &db, int id)
+{
+    const std::unique_ptr<TPerson> p = db.getPerson(id);
+    int depth = 0;
+    for (const int parent : {p->Vater, p->Mutter})
+        if (parent != 0)
+            depth = std::max(depth, 1 + generationsAbove(db, parent));
+    return depth;
+}
+
+// scripts/kinlore.sh opens the demo on DEMO_START_PERSON: it must be the main
+// person of the youngest generation of the family the demo is about, Thomas
+// Keller, descended in the male line from the founder Johann Jakob Keller,
+// with no Keller of a later generation. (Only the married-in Weiß line
+// reaches one generation further.)
+TEST_F(DemoFamilyTest, StartPersonOfTheScriptIsTheYoungestKellerGenerationsMainPerson)
+{
+    QFile script(QStringLiteral(KINLORE_SCRIPT));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch m =
+        QRegularExpression(u"^DEMO_START_PERSON=(\\d+)$"_s, QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(script.readAll()));
+    ASSERT_TRUE(m.hasMatch());
+    const int start = m.captured(1).toInt();
+    EXPECT_EQ(start, idOf(u"Thomas Keller 1942"_s));
+
+    int founder = start;
+    for (int father = start; father != 0; father = s_db->getPerson(father)->Vater)
+        founder = father;
+    EXPECT_EQ(founder, idOf(u"Johann Jakob Keller 1782"_s));
+    int deepestKeller = 0;
+    for (const int id : std::as_const(*s_ids))
+        if (s_db->getPerson(id)->Nachname == u"Keller"_s)
+            deepestKeller = std::max(deepestKeller, generationsAbove(*s_db, id));
+    EXPECT_EQ(generationsAbove(*s_db, start), deepestKeller);
 }
 
 TEST_F(DemoFamilyTest, IdentificationTexts)

@@ -547,6 +547,56 @@ private slots:
         QCOMPARE(karl->editedPerson()->Vater, 0);
     }
 
+    // "Person → Neu": an empty record in its window; the first "Speichern"
+    // stores what was typed and leaves nothing to save, on every page.
+    void firstSaveOfANewPersonLeavesNothingToSave_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("Person") << int(TPersonStdView::pgPerson);
+        QTest::newRow("Details") << int(TPersonStdView::pgDetails);
+        QTest::newRow("Ehe") << int(TPersonStdView::pgEhe);
+        QTest::newRow("Eltern-Kinder") << int(TPersonStdView::pgElternKinder);
+    }
+    void firstSaveOfANewPersonLeavesNothingToSave()
+    {
+        QFETCH(int, page);
+        TPersonDetail fresh;
+        fresh.insert();
+        TPersonStdView *view = open(fresh.Id);
+        QVERIFY(!saveBtn(view)->isEnabled());
+        view->pages()->setCurrentIndex(page);
+        view->pages()->setCurrentIndex(TPersonStdView::pgPerson);
+        typeInto(control<QWidget>(view, u"Vorname"_s), u"Neu"_s);
+        typeInto(control<QWidget>(view, u"Nachname"_s), u"Person"_s);
+        view->pages()->setCurrentIndex(page);
+        QVERIFY(saveBtn(view)->isEnabled());
+        saveBtn(view)->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(stored(fresh.Id)->Vorname, u"Neu"_s);
+        QVERIFY(!saveBtn(view)->isEnabled());
+        QVERIFY(m_ui->errors.isEmpty());
+    }
+
+    // A person deleted in its own window leaves the children list of its
+    // parent's open window at once, without that window being reloaded.
+    void deletedPersonLeavesTheListsOfItsParentsWindows()
+    {
+        TPersonStdView *otto = open(kOtto);
+        otto->pages()->setCurrentIndex(TPersonStdView::pgElternKinder);
+        auto *kinder = control<QListWidget>(otto, u"kinder"_s);
+        const int before = kinder->count();
+        const QString hansText = stored(kHans)->identText();
+        QVERIFY(!kinder->findItems(hansText, Qt::MatchContains).isEmpty());
+        TPersonStdView *hans = open(kHans);
+        m_ui->answers = {TAnswer::Yes, TAnswer::Yes};
+        hans->DelBtnClick();
+        processDeletes();
+        QVERIFY(!TheDatabase->existsPerson(kHans));
+        QCOMPARE(kinder->count(), before - 1);
+        QVERIFY(kinder->findItems(hansText, Qt::MatchContains).isEmpty());
+        QVERIFY(!saveBtn(otto)->isEnabled());
+    }
+
     void answeringNoDeletesNothing()
     {
         TPersonStdView *hans = open(kHans);

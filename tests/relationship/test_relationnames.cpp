@@ -400,7 +400,7 @@ TEST(RelationTranslate, EndlessRulesStopAtTheLimit)
         const QString text = names.translate(c.text, &progress, &end);
         EXPECT_EQ(end, TRelationNames::TEnd::LimitReached);
         ASSERT_EQ(progress.messages.size(), TRelationNames::kMaxReplacements);
-        EXPECT_EQ(progress.messages.last(), u"10000 Bezeichnung(en) ersetzt."_s);
+        EXPECT_EQ(progress.messages.last(), u"10.000 Bezeichnung(en) ersetzt."_s);
         EXPECT_FALSE(text.isEmpty());
     }
 }

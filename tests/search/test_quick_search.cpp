@@ -252,17 +252,17 @@ TEST_F(QuickSearchTest, LimitStopsAtThousandOrAtCapacity)
     TQuickSearch exact(*m_db, qsNachname, u"lang"_s);
     EXPECT_EQ(exact.fetchAll().size(), 1000u);
     EXPECT_FALSE(exact.moreBeyondLimit());
-    EXPECT_EQ(exact.statusText(), u"1000 Personen gefunden."_s);
+    EXPECT_EQ(exact.statusText(), u"1.000 Personen gefunden."_s);
 
     addPersons(*m_db, 200);
     TQuickSearch limited(*m_db, qsNachname, u"lang"_s);
     EXPECT_EQ(limited.fetchAll().size(), 1000u);
     EXPECT_TRUE(limited.moreBeyondLimit());
-    EXPECT_EQ(limited.statusText(), u"1000 Einträge angezeigt. Weitere Personen erfüllen das Suchkriterium"_s);
+    EXPECT_EQ(limited.statusText(), u"1.000 Einträge angezeigt. Weitere Personen erfüllen das Suchkriterium"_s);
 
     TQuickSearch unlimited(*m_db, qsNachname, u"lang"_s, false);
     EXPECT_EQ(unlimited.fetchAll().size(), 1200u);
-    EXPECT_EQ(unlimited.statusText(), u"1200 Personen gefunden."_s);
+    EXPECT_EQ(unlimited.statusText(), u"1.200 Personen gefunden."_s);
 }
 
 TEST(KeyTypeNames, TakeTheNumberModulo128)

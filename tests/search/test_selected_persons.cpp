@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!PersonSelection().IsPersonSelected(1));
         QVERIFY(!PersonSelection().IsPersonSelected(kMarked + 2));
         QVERIFY(PersonSelection().IsPersonSelected(kMarked + 1));
-        QCOMPARE(window.info->text(), QString::number(kLines - kMarked - 1) + u" Person(en) ausgewählt."_s);
+        QCOMPARE(window.info->text(), u"24.999 Person(en) ausgewählt."_s);
     }
 
     void startPersonEnablesAncestorsAndDescendants()

@@ -16,8 +16,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
+#include <QToolBar>
 #include <QTranslator>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +34,12 @@ int main(int argc, char *argv[])
     const QStringList args = QApplication::arguments();
     if (args.size() < 3)
         return 1;
+    // --bildschirm OUTPUT.png: the whole screen of the X server, frames of
+    // the window manager included (the program itself runs beside).
+    if (args[1] == QLatin1String("--bildschirm")) {
+        const bool saved = QGuiApplication::primaryScreen()->grabWindow(0).save(args[2]);
+        return saved ? 0 : 2;
+    }
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -62,6 +73,22 @@ int main(int argc, char *argv[])
             if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
                 sub->setGeometry(380, 180, 780, 420);
         }
+    } else if (args.value(3) == QLatin1String("toolbar")) {
+        // The tool bar with a person window active (all view buttons shown);
+        // run with QT_SCALE_FACTOR=2 for a large, sharp picture.
+        viewManager.openView(vkPersonStd, nullptr, args.value(4).toInt());
+        QTimer::singleShot(1200, &desk, [&] {
+            QToolBar *bar = desk.findChild<QToolBar *>();
+            int right = 0;
+            for (QAction *a : bar->actions())
+                if (a->isVisible())
+                    right = std::max(right, bar->actionGeometry(a).right());
+            bar->grab(QRect(0, 0, right + 6, bar->height())).save(out.filePath(u"toolbar.png"_s));
+            app.exit(0);
+        });
+        const int rc = app.exec();
+        desk.closeDatabaseByUser();
+        return rc;
     } else if (args.value(3) == QLatin1String("trees")) {
         // An ancestors tree, a descendants tree and the quick search of the
         // demo family: PERSON_WITH_ANCESTORS FOUNDER SURNAME_PREFIX.

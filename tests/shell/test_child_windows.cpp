@@ -3,9 +3,13 @@
 // close is a new, working one. Tool windows open inside the main window.
 #include "common/TestDatabase.h"
 #include "common/ScriptedUserInterface.h"
+#include "common/TestFamily.h"
+#include "gedcom/GedExportM.h"
+#include "gedcom/GedImportM.h"
 #include "search/SelectedPersonsM.h"
 #include "search/SuchenSimpleDlgM.h"
 #include "shell/AccessLayerHooks.h"
+#include "shell/ChildWindowM.h"
 #include "shell/DeskViewM.h"
 #include "shell/FavoritenDlgM.h"
 #include "shell/RecentFiles.h"
@@ -14,7 +18,12 @@
 #include "store/DatabaseCreation.h"
 #include "base/IniFile.h"
 
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
 #include <QMdiArea>
+#include <QMenu>
+#include <QProgressBar>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
@@ -226,6 +235,154 @@ private slots:
             QCOMPARE(t.window->pos(), area.topLeft() + QPoint(40, 50));
             t.window->hide();
         }
+    }
+
+    void startPersonOpensWithTheDatabase_data()
+    {
+        QTest::addColumn<bool>("use");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("windowOpens");
+        QTest::newRow("on") << true << true << true;
+        QTest::newRow("off") << false << true << false;
+        QTest::newRow("person gone") << true << false << false;
+    }
+
+    // The database named on the command line opens with the window of its
+    // start person when [Allgemein] UseStartPerson is on; a start person
+    // that is gone is reported and the database stays open.
+    void startPersonOpensWithTheDatabase()
+    {
+        QFETCH(bool, use);
+        QFETCH(bool, existing);
+        QFETCH(bool, windowOpens);
+        TDesk d;
+        const int id = existing ? insertTestPerson(u"Thomas"_s, u"Keller"_s, 0) : 4711;
+        QVERIFY(d.desk.closeDatabaseByUser());
+        TIniFile file(d.kl);
+        file.writeInteger(u"Allgemein"_s, u"StartPerson"_s, id);
+        file.writeBool(u"Allgemein"_s, u"UseStartPerson"_s, use);
+        QVERIFY(file.updateFile());
+
+        d.desk.startWith({d.kl});
+        settle();
+        QVERIFY(TheDatabase);
+        const QList<QMdiSubWindow *> frames = d.mdi().subWindowList();
+        QCOMPARE(frames.size(), windowOpens ? 1 : 0);
+        if (windowOpens) {
+            QVERIFY(frames.first()->widget()->inherits("TPersonStdView"));
+            QVERIFY(frames.first()->windowTitle().contains(u"Thomas"_s));
+            QCOMPARE(d.mdi().currentSubWindow(), frames.first());
+            QVERIFY(d.desk.action(u"ToolPersonendaten1"_s)->isVisible());
+        }
+        QCOMPARE(d.ui.warnings.size(), use && !existing ? 1 : 0);
+    }
+
+    // "Ansicht → Personendaten …" and the view buttons follow the active
+    // child window: switching windows, minimising and restoring a person
+    // window, and after a modal dialog closed.
+    void personCommandsFollowTheActiveChildWindow()
+    {
+        TDesk d;
+        QVERIFY(QTest::qWaitForWindowExposed(&d.desk));
+        const auto viewCommands = [&d] {
+            emit d.desk.menu(u"Ansicht1"_s)->aboutToShow();
+            emit d.desk.menu(u"Person1"_s)->aboutToShow();
+            QStringList on;
+            for (const char *name : {"Personendaten1", "Vorfahrenbaum1", "Nachkommenbaum1", "Ahnengrafik1",
+                                     "ToolPersonendaten1", "PersonLoeschen1"}) {
+                QAction *a = d.desk.action(QString::fromLatin1(name));
+                if (a->isEnabled() && a->isVisible())
+                    on << QString::fromLatin1(name);
+            }
+            return on;
+        };
+        const QStringList all = {u"Personendaten1"_s, u"Vorfahrenbaum1"_s, u"Nachkommenbaum1"_s,
+                                 u"Ahnengrafik1"_s, u"ToolPersonendaten1"_s, u"PersonLoeschen1"_s};
+        const int id = insertTestPerson(u"Anna"_s, u"Keller"_s, 1);
+        d.views->openPersonWindow(id);
+        settle();
+        QMdiSubWindow *person = d.mdi().currentSubWindow();
+        QVERIFY(person && person->widget()->inherits("TPersonStdView"));
+        QCOMPARE(viewCommands(), all);
+
+        d.desk.action(u"HilfslisteOrte1"_s)->trigger();
+        settle();
+        QMdiSubWindow *list = d.mdi().currentSubWindow();
+        QVERIFY(list != person);
+        QCOMPARE(viewCommands(), QStringList());
+        d.mdi().setActiveSubWindow(person);
+        QCOMPARE(viewCommands(), all);
+
+        // Minimised, the list becomes the active window; restored, the
+        // person window is active again.
+        person->showMinimized();
+        settle();
+        d.mdi().setActiveSubWindow(list);
+        settle();
+        QCOMPARE(viewCommands(), QStringList());
+        person->showNormal();
+        d.mdi().setActiveSubWindow(person);
+        settle();
+        QCOMPARE(d.mdi().currentSubWindow(), person);
+        QCOMPARE(viewCommands(), all);
+        // Restored while it stayed the current window.
+        person->showMinimized();
+        settle();
+        person->showNormal();
+        settle();
+        QCOMPARE(viewCommands(), all);
+
+        // A modal dialog takes the focus and closes: the commands stay with
+        // the person window.
+        QDialog dialog(&d.desk);
+        QTimer::singleShot(50, &dialog, &QDialog::reject);
+        dialog.exec();
+        settle();
+        QCOMPARE(viewCommands(), all);
+
+        list->close();
+        settle();
+        QCOMPARE(viewCommands(), all);
+        person->close();
+        settle();
+        QCOMPARE(viewCommands(), QStringList());
+    }
+
+    // The progress bars of the GEDCOM windows show the finished work at
+    // the end: 100 %, not 0 %.
+    void gedcomImportAndExportEndAtFullProgress()
+    {
+        TDesk d;
+        const QString ged = d.dir.filePath(u"probe.ged"_s);
+        QFile file(ged);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "0 HEAD\n1 SOUR Probe\n1 CHAR UTF-8\n";
+        for (int i = 1; i <= 200; ++i)
+            text += "0 @I" + QByteArray::number(i) + "@ INDI\n1 NAME Anna /Keller/\n1 SEX F\n1 BIRT\n2 DATE 1900\n";
+        text += "0 TRLR\n";
+        file.write(text);
+        file.close();
+
+        // The main window draws the progress, as in the program.
+        setUserInterface(&d.desk);
+        const auto scripted = qScopeGuard([&d] { setUserInterface(&d.ui); });
+        auto *import = new TGedImport(ged);
+        showChildWindow(d.desk.mdiArea(), import);
+        import->findChildren<QCheckBox *>().at(0)->setChecked(false);
+        import->findChild<QPushButton *>(u"StartBtn"_s)->click();
+        QVERIFY(TheDatabase->existsPerson(200));
+        auto *bar = import->findChild<QProgressBar *>();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        const QString out = d.dir.filePath(u"aus.ged"_s);
+        auto *exportDialog = new TGedExport(out, nullptr);
+        showChildWindow(d.desk.mdiArea(), exportDialog);
+        exportDialog->findChild<QPushButton *>(u"StartBtn"_s)->click();
+        QVERIFY(QFileInfo(out).size() > 0);
+        bar = exportDialog->findChild<QProgressBar *>(u"Progress"_s);
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
     }
 };
 

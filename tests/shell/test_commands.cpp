@@ -240,7 +240,7 @@ private slots:
         QList<TDeskView *> calls;
         added.add(TCommand{.id = u"Stammbaumdruck1"_s, .menu = u"Ansicht1"_s, .position = 65,
                            .caption = u"Stamm&baum..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_B),
-                           .toolBarPosition = 85, .icon = toolGlyph(u"SB"_s, TToolColour::Window),
+                           .toolBarPosition = 85, .icon = toolIcon(u"sources"_s),
                            .handler = [&calls](TDeskView &desk) { calls << &desk; }});
         added.add(TMenuDef{.id = u"Ortsbuecher1"_s, .parent = u"Person1"_s, .position = 35,
                            .caption = u"&Ortsbücher"_s});

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -66,6 +67,8 @@ public:
     QStringList titles;    // titles of every modal window
     // Called with each dialog other than a message box before it is closed.
     std::function<void(QDialog *)> onDialog;
+    // Object names of dialogs onDialog drives itself: they are not closed.
+    QStringList driven;
 
 private:
     void answer()
@@ -83,7 +86,7 @@ private:
         } else if (auto *dialog = qobject_cast<QDialog *>(modal)) {
             if (onDialog)
                 onDialog(dialog);
-            if (dialog->isVisible())
+            if (dialog->isVisible() && !driven.contains(dialog->objectName()))
                 dialog->reject();
         }
     }
@@ -96,6 +99,23 @@ class TStubbornView : public QWidget
 {
 protected:
     void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
+
+// A child window that reports its closing.
+class TClosingProbe : public QWidget
+{
+public:
+    explicit TClosingProbe(std::function<void()> onClose) : m_onClose(std::move(onClose)) {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_onClose();
+        QWidget::closeEvent(event);
+    }
+
+private:
+    std::function<void()> m_onClose;
 };
 
 const QString kBaseCaption = u"Kinlore 6.0.15 "_s;
@@ -455,6 +475,32 @@ private slots:
         QCOMPARE(line->text(), u"ich"_s);
     }
 
+    // Every tool-bar button shows its own pictogram (drawn from the SVG
+    // resources, so the SVG icon engine must be there) and keeps its tooltip;
+    // every pictogram of the resources is used.
+    void toolBarButtonsShowTheirOwnPictograms()
+    {
+        TDeskView desk;
+        QToolBar *bar = desk.findChild<QToolBar *>();
+        QHash<QByteArray, QString> seen;   // rendered pixels -> button
+        for (QAction *a : bar->actions()) {
+            if (a->isSeparator())
+                continue;
+            QVERIFY2(!a->toolTip().isEmpty() && a->toolTip() != a->objectName(), qPrintable(a->objectName()));
+            const QImage image = a->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(image.size(), QSize(24, 24));
+            int drawn = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    drawn += qAlpha(image.pixel(x, y)) > 128;
+            QVERIFY2(drawn > 40, qPrintable(a->objectName()));
+            const QByteArray pixels(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+            QVERIFY2(!seen.contains(pixels), qPrintable(a->objectName() + u" looks like "_s + seen.value(pixels)));
+            seen.insert(pixels, a->objectName());
+        }
+        QCOMPARE(seen.size(), QDir(u":/icons/tool"_s).entryList({u"*.svg"_s}).size());
+    }
+
     void toolBarSettingIsAppliedAndSaved()
     {
         QTemporaryDir dir;
@@ -500,11 +546,6 @@ private slots:
         QVERIFY(!TheConfiguration);
 
         answerer.script = {QMessageBox::Yes};
-        QString tip;
-        answerer.onDialog = [&tip](QDialog *d) {
-            if (auto *t = qobject_cast<TTipDlg *>(d))
-                tip = t->tipText();
-        };
         dialog.finish();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QVERIFY(TheConfiguration);
@@ -514,8 +555,103 @@ private slots:
         QCOMPARE(TRecentFiles().mostRecent(), QFileInfo(dir.filePath(u"neu/Kinlore.kl"_s)).absoluteFilePath());
         QCOMPARE(answerer.texts.size(), 2);
         QVERIFY(answerer.texts[1].contains(u"existiert noch nicht. Soll es erzeugt werden?"_s));
-        // A new database shows the first tip.
-        QCOMPARE(tip, u"Sie nun auch nur einen Teil der Datenbank als GEDCOM-Datei exportieren können?"_s);
+        QVERIFY(!answerer.titles.contains(u"Tipp"_s));   // the tip is the main window's, after the dialog
+    }
+
+    // "&Neu...": the open database stays open while the wizard asks, closes
+    // on "Fertig" only; the wizard closes, then the tip of the new database
+    // shows. Cancelling the wizard keeps the old database.
+    void newDatabaseWizardClosesTheOldDatabaseOnlyOnFertig()
+    {
+        QTemporaryDir dir;
+        const QString kl = createTestDatabase(dir, true);   // tips on: none may come for it
+        TDeskView desk;
+        TModalAnswerer answerer;
+        answerer.driven = {u"NewDatabaseDlg"_s};
+        desk.startWith({kl});
+        QVERIFY(TheConfiguration);
+
+        // Cancelled: nothing closes.
+        bool oldOpenInWizard = false;
+        answerer.onDialog = [&](QDialog *d) {
+            if (qobject_cast<TNewDatabaseDlg *>(d)) {
+                oldOpenInWizard = TheConfiguration != nullptr;
+                d->reject();
+            }
+        };
+        desk.newDatabase();
+        QVERIFY(oldOpenInWizard);
+        QVERIFY(TheConfiguration);
+        QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Muster"_s);
+
+        // Finished, but a window of the old database refuses to close: the
+        // new database exists, the old one stays open, no tip.
+        {
+            auto *stubborn = new TStubbornView;
+            QMdiSubWindow *frame = desk.mdiArea()->addSubWindow(stubborn);
+            frame->show();
+            QPointer<TNewDatabaseDlg> refusedWizard;
+            answerer.script = {QMessageBox::Yes, QMessageBox::Yes};
+            answerer.onDialog = [&](QDialog *d) {
+                if (auto *w = qobject_cast<TNewDatabaseDlg *>(d); w && !refusedWizard) {
+                    refusedWizard = w;
+                    w->nameEdit()->setText(u"Familie Halb"_s);
+                    w->next();
+                    w->databaseDirEdit()->setText(QDir::toNativeSeparators(dir.filePath(u"halb"_s)));
+                    w->next();
+                    QTimer::singleShot(0, w, &TNewDatabaseDlg::finish);
+                }
+            };
+            answerer.titles.clear();
+            answerer.texts.clear();
+            desk.newDatabase();
+            QVERIFY(TheConfiguration);
+            QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Muster"_s);
+            QVERIFY(QFileInfo::exists(dir.filePath(u"halb/Kinlore.kl"_s)));
+            QVERIFY(answerer.texts.contains(u"Die neue Datenbank wurde erstellt, aber nicht geöffnet, weil die "
+                                            "geöffnete Datenbank nicht geschlossen wurde."_s));
+            QVERIFY(!answerer.titles.contains(u"Tipp"_s));
+            frame->setWidget(nullptr);
+            delete stubborn;
+            delete frame;
+        }
+
+        // Finished: the wizard was answered with the old database open; the
+        // tip comes after it closed, on the new database.
+        oldOpenInWizard = false;
+        QPointer<TNewDatabaseDlg> wizard;
+        bool wizardShownWithTip = true;
+        QString tipDatabase;
+        answerer.script = {QMessageBox::Yes, QMessageBox::Yes};
+        answerer.onDialog = [&](QDialog *d) {
+            if (auto *w = qobject_cast<TNewDatabaseDlg *>(d)) {
+                if (wizard)
+                    return;   // already driven
+                wizard = w;
+                oldOpenInWizard = TheConfiguration != nullptr;
+                w->nameEdit()->setText(u"Familie Neu"_s);
+                w->next();
+                w->databaseDirEdit()->setText(QDir::toNativeSeparators(dir.filePath(u"neu"_s)));
+                w->next();
+                QTimer::singleShot(0, w, &TNewDatabaseDlg::finish);
+            } else if (qobject_cast<TTipDlg *>(d)) {
+                wizardShownWithTip = wizard && wizard->isVisible();
+                tipDatabase = TheConfiguration ? TheConfiguration->allgemein().Titel : QString();
+            }
+        };
+        // A window of the old database closes while the wizard is out of
+        // its way (the wizard stays on top and would hide its questions).
+        bool wizardShownWhileClosing = true;
+        auto *old = new TClosingProbe([&] { wizardShownWhileClosing = wizard && wizard->isVisible(); });
+        desk.mdiArea()->addSubWindow(old)->show();
+        desk.newDatabase();
+        QVERIFY(oldOpenInWizard);
+        QVERIFY(!wizardShownWhileClosing);
+        QVERIFY(TheConfiguration);
+        QCOMPARE(TheConfiguration->allgemein().Titel, u"Familie Neu"_s);
+        QCOMPARE(tipDatabase, u"Familie Neu"_s);
+        QVERIFY(!wizardShownWithTip);
+        QCOMPARE(answerer.titles.last(), u"Tipp"_s);
     }
 
     void changeLogViewerShowsAndEmptiesTheLog()
@@ -537,6 +673,11 @@ private slots:
         QCOMPARE(sub->windowTitle(), u"Protokoll der Datenänderungen"_s);
         const QString shown = view->text()->toPlainText();
         QVERIFY(shown.contains(u"Neue Session"_s));
+        // Every line begins with the German date and time, whatever the
+        // system's locale.
+        const QRegularExpression stamp(u"^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d "_s);
+        for (const QString &line : shown.split(u'\n', Qt::SkipEmptyParts))
+            QVERIFY2(stamp.match(line).hasMatch(), qPrintable(line));
         QVERIFY(shown.contains(u"Person eingefügt: ["_s));
         // Reopening the log for writing began a session the viewer does not show.
         const QString logPath = dir.filePath(u"db/dbLog.txt"_s);

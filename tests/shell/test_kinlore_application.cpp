@@ -7,6 +7,7 @@
 #include "store/engine/EngineError.h"
 
 #include <QEvent>
+#include <QLocale>
 #include <QtTest>
 
 #include <functional>
@@ -68,6 +69,21 @@ private slots:
         QEvent next(QEvent::User);
         QVERIFY(QCoreApplication::sendEvent(&object, &next));
         QCOMPARE(ui.errors.size(), 1);
+    }
+
+    // Qt's own texts and month names are German once the program asked for
+    // it; the translations come from the Debian package
+    // qt6-translations-l10n.
+    void qtsOwnTextsAndMonthsAreGerman()
+    {
+        auto *app = static_cast<TKinloreApplication *>(QCoreApplication::instance());
+        const QLocale before;
+        QVERIFY(app->installGermanTexts());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Abbrechen"_s);
+        QCOMPARE(QLocale().monthName(3), u"März"_s);
+        QCOMPARE(QLocale().toString(QDate(2026, 12, 15), u"d. MMMM yyyy"_s), u"15. Dezember 2026"_s);
+        QVERIFY(app->installGermanTexts());   // a second call adds nothing
+        QLocale::setDefault(before);
     }
 };
 

@@ -10,24 +10,31 @@
 #include "common/ScriptedUserInterface.h"
 #include "search/SelectedPersonsM.h"
 #include "shell/AccessLayerHooks.h"
+#include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
+#include "shell/NewDatabaseDlgM.h"
+#include "shell/TipDlgM.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
 #include "base/IniFile.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -281,6 +288,146 @@ private slots:
         desk.action(u"AlleFensterSchliessen1"_s)->trigger();
         settle();
         QVERIFY(!personCommandsEnabled());
+    }
+
+    // With a window manager, activation really moves: to a modal dialog and
+    // back, and through a child window minimised and restored. The view
+    // commands follow the active child window each time.
+    void viewCommandsFollowMinimiseRestoreAndDialogs()
+    {
+        TDeskView &desk = *m_desk;
+        QMdiArea &mdi = *desk.mdiArea();
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        const auto viewCommandsOn = [&desk] {
+            emit desk.menu(u"Ansicht1"_s)->aboutToShow();
+            bool on = true;
+            for (const char *name : {"Personendaten1", "Vorfahrenbaum1", "Nachkommenbaum1", "Ahnengrafik1"})
+                on = on && desk.action(QString::fromLatin1(name))->isEnabled();
+            return on && desk.action(u"ToolPersonendaten1"_s)->isVisible();
+        };
+        desk.action(u"PersonNeu1"_s)->trigger();
+        settle();
+        QMdiSubWindow *person = mdi.currentSubWindow();
+        QVERIFY(person && person->widget()->inherits("TPersonStdView"));
+        desk.action(u"HilfslisteOrte1"_s)->trigger();
+        settle();
+        QMdiSubWindow *list = mdi.currentSubWindow();
+        QVERIFY(list != person);
+        QVERIFY(!viewCommandsOn());
+
+        mdi.setActiveSubWindow(person);
+        settle();
+        QVERIFY(viewCommandsOn());
+        QDialog dialog(&desk);
+        dialog.resize(200, 100);
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog, 5000));
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        settle();
+        QVERIFY(viewCommandsOn());
+
+        person->showMinimized();
+        settle();
+        mdi.setActiveSubWindow(list);
+        settle();
+        QVERIFY(!viewCommandsOn());
+        person->showNormal();
+        mdi.setActiveSubWindow(person);
+        settle();
+        QVERIFY(viewCommandsOn());
+        person->showMinimized();
+        settle();
+        person->showNormal();
+        settle();
+        QTRY_VERIFY(viewCommandsOn());
+        // The only child window, minimised and restored.
+        list->close();
+        settle();
+        QVERIFY(viewCommandsOn());
+        person->showMinimized();
+        settle();
+        person->showNormal();
+        settle();
+        QTRY_VERIFY(viewCommandsOn());
+    }
+
+    // "Person → Neu", typed into and saved with a click: nothing is left
+    // to save.
+    void newPersonSavedOnceLeavesNothingToSave()
+    {
+        TDeskView &desk = *m_desk;
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        desk.action(u"PersonNeu1"_s)->trigger();
+        settle();
+        QMdiSubWindow *frame = desk.mdiArea()->currentSubWindow();
+        QVERIFY(frame);
+        QWidget *view = frame->widget();
+        auto *save = view->findChild<QPushButton *>(u"SaveBtn"_s);
+        QVERIFY(save && !save->isEnabled());
+        // The date last: "Speichern" is clicked while the date field has the
+        // focus and its text is not yet taken over.
+        const QPair<const char *, const char *> typed[] = {
+            {"Vorname", "Neu"}, {"Nachname", "Person"}, {"GeburtOrt", "Bern"}, {"GeburtDat", "1.3.1872"}};
+        for (const auto &[name, text] : typed) {
+            QWidget *field = view->findChild<QWidget *>(QString::fromLatin1(name));
+            QVERIFY2(field, name);
+            QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, field->height() / 2));
+            QTest::keyClick(field, Qt::Key_Home);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(text));
+        }
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        settle();
+        QVERIFY(m_ui->errors.isEmpty());
+        QVERIFY(!save->isEnabled());
+    }
+
+    // "Datenbank → Neu...": the wizard is answered while the old database
+    // is still open; after "Fertig" the wizard is gone and the tip of the
+    // new database is the active window, not hidden behind it.
+    void newDatabaseWizardClosesBeforeTheTip()
+    {
+        TDeskView &desk = *m_desk;
+        QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));
+        QPointer<TNewDatabaseDlg> wizard;
+        bool oldOpenInWizard = false;
+        bool tipActive = false;
+        bool wizardVisibleWithTip = true;
+        QString tipDatabase;
+        m_ui->answers = {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes};
+        QTimer driver;
+        driver.setInterval(20);
+        connect(&driver, &QTimer::timeout, &driver, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *w = qobject_cast<TNewDatabaseDlg *>(modal)) {
+                if (wizard)
+                    return;
+                wizard = w;
+                oldOpenInWizard = TheConfiguration != nullptr;
+                w->nameEdit()->setText(u"Familie Neu"_s);
+                w->next();
+                w->databaseDirEdit()->setText(QDir::toNativeSeparators(m_dir->filePath(u"neu"_s)));
+                w->next();
+                QTimer::singleShot(0, w, &TNewDatabaseDlg::finish);
+            } else if (auto *tip = qobject_cast<TTipDlg *>(modal)) {
+                tipActive = QTest::qWaitForWindowActive(tip, 5000);
+                wizardVisibleWithTip = wizard && wizard->isVisible();
+                tipDatabase = TheConfiguration ? TheConfiguration->allgemein().Titel : QString();
+                tip->reject();
+            }
+        });
+        driver.start();
+        desk.action(u"DatenbankNeu1"_s)->trigger();
+        driver.stop();
+        QVERIFY(wizard.isNull() || !wizard->isVisible());
+        QVERIFY(oldOpenInWizard);
+        QCOMPARE(tipDatabase, u"Familie Neu"_s);
+        QVERIFY(tipActive);
+        QVERIFY(!wizardVisibleWithTip);
+        QVERIFY(m_ui->errors.isEmpty());
     }
 
 private:
