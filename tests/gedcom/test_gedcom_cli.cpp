@@ -1,3 +1,4 @@
+#include "common/CliRun.h"
 #include "common/TestSupport.h"
 
 #include <QDir>
@@ -13,25 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct TCliRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TCliRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QString::fromUtf8(KINLORE_CLI_PATH), args);
-    process.waitForFinished(120000);
-    TCliRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
 
 QString createDatabase(const QTemporaryDir &tmp, const QString &name)
 {

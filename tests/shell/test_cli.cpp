@@ -1,3 +1,4 @@
+#include "common/CliRun.h"
 #include "common/TestSupport.h"
 #include "base/IniFile.h"
 #include "store/engine/Table.h"
@@ -17,32 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QString::fromUtf8(KINLORE_CLI_PATH), args);
-    process.waitForFinished(60000);
-    TRun run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 TEST(Cli, CreateMakesADatabaseAndRefusesToOverwriteIt)
 {
     QTemporaryDir tmp;
     const QString db = QDir(tmp.path()).filePath(u"x"_s);
     const QString kl = QDir(db).filePath(u"Kinlore.kl"_s);
 
-    TRun run = runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s});
+    TCliRun run = runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, QDir::toNativeSeparators(kl) + u'\n');
     const TIniFile ini(kl);
@@ -72,7 +54,7 @@ TEST(Cli, InfoOfANewDatabaseCountsNothing)
     QTemporaryDir tmp;
     const QString db = QDir(tmp.path()).filePath(u"x"_s);
     ASSERT_EQ(runCli({u"create"_s, db, u"--name"_s, u"Familie Müller"_s}).exitCode, 0);
-    const TRun run = runCli({u"info"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
+    const TCliRun run = runCli({u"info"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.out, u"Speicherort der aktuellen Datenbank: "_s + QDir::toNativeSeparators(db + u'/') + u"\n"_s
                            u"Anzahl Personen: 0\n"
@@ -85,7 +67,7 @@ TEST(Cli, InfoOfANewDatabaseCountsNothing)
                            u"Anzahl Quelleneinträge: 0\n");
 
     const QString missing = QDir(db).filePath(u"fehlt.kl"_s);
-    const TRun failed = runCli({u"info"_s, missing});
+    const TCliRun failed = runCli({u"info"_s, missing});
     EXPECT_EQ(failed.exitCode, 2);
     EXPECT_EQ(failed.err, u"Konfigurationsdatei \""_s + QDir::toNativeSeparators(missing)
                               + u"\" konnte nicht geöffnet werden!\n"_s);
@@ -119,7 +101,7 @@ TEST(Cli, DumpWritesEveryRowInKeyOrder)
         marriages.setFieldValue(u"Frau"_s, 2);
         marriages.post();
     }
-    const TRun run = runCli({u"dump"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
+    const TCliRun run = runCli({u"dump"_s, QDir(db).filePath(u"Kinlore.kl"_s)});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     QJsonParseError error;
     const QJsonObject dump = QJsonDocument::fromJson(run.out.toUtf8(), &error).object();
@@ -147,7 +129,7 @@ TEST(Cli, CreateFailsWhereNoDirectoryCanBeMade)
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    const TRun run = runCli({u"create"_s, file + u"/db"_s});
+    const TCliRun run = runCli({u"create"_s, file + u"/db"_s});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(u"konnte nicht erstellt werden"_s)) << run.err.toStdString();
 }
@@ -168,12 +150,12 @@ TEST(Cli, WrongUsageShowsTheUsageText)
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(u' ').toStdString());
-        const TRun run = runCli(args);
+        const TCliRun run = runCli(args);
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_TRUE(run.err.contains(u"Aufruf: kinlore-cli BEFEHL [ARGUMENTE]"_s)) << run.err.toStdString();
         EXPECT_TRUE(run.out.isEmpty());
     }
-    const TRun help = runCli({u"hilfe"_s});
+    const TCliRun help = runCli({u"hilfe"_s});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(u"create VERZEICHNIS [--name TITEL] [--media VERZEICHNIS] [--overwrite]"_s));
 }
@@ -201,11 +183,11 @@ TEST(Cli, ImportedFamilyShowsItsPersonsAndRelations)
                "0 TRLR\n"_s.toUtf8());
     file.close();
 
-    const TRun imported = runCli({u"import-gedcom"_s, kl, ged});
+    const TCliRun imported = runCli({u"import-gedcom"_s, kl, ged});
     ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.trimmed().endsWith(u"Personen: 4, Ehen: 1, Meldungen: 0"_s)) << imported.out.toStdString();
 
-    const TRun person = runCli({u"person"_s, kl, u"1"_s});
+    const TCliRun person = runCli({u"person"_s, kl, u"1"_s});
     ASSERT_EQ(person.exitCode, 0) << person.err.toStdString();
     const QStringList lines = person.out.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 43);
@@ -217,14 +199,14 @@ TEST(Cli, ImportedFamilyShowsItsPersonsAndRelations)
     EXPECT_EQ(lines.filter(u"Ehe: "_s).size(), 1);
     EXPECT_TRUE(lines.filter(u"Ehe: "_s)[0].contains(u"Anna Weiß"_s)) << lines.filter(u"Ehe: "_s)[0].toStdString();
 
-    const TRun json = runCli({u"person"_s, kl, u"1"_s, u"--json"_s});
+    const TCliRun json = runCli({u"person"_s, kl, u"1"_s, u"--json"_s});
     ASSERT_EQ(json.exitCode, 0);
     const QJsonObject object = QJsonDocument::fromJson(json.out.toUtf8()).object();
     EXPECT_EQ(object[u"Vorname"_s].toString(), u"Jakob"_s);
     EXPECT_EQ(object[u"children"_s].toArray().size(), 2);
     EXPECT_EQ(object[u"partners"_s].toArray()[0][u"HeiratOrt"_s].toString(), u"Wald"_s);
 
-    const TRun relation = runCli({u"verwandtschaft"_s, kl, u"3"_s, u"4"_s});
+    const TCliRun relation = runCli({u"verwandtschaft"_s, kl, u"3"_s, u"4"_s});
     ASSERT_EQ(relation.exitCode, 0) << relation.err.toStdString();
     EXPECT_TRUE(relation.out.contains(u"ist Schwester von"_s) || relation.out.contains(u"ist Bruder von"_s))
         << relation.out.toStdString();
@@ -237,12 +219,12 @@ TEST(Cli, ImportedFamilyShowsItsPersonsAndRelations)
     // A number without a person is an error, not a relation of "(-) [0]".
     for (const QStringList &ids : {QStringList{u"3"_s, u"99"_s}, QStringList{u"99"_s, u"3"_s}}) {
         SCOPED_TRACE(ids.join(u' ').toStdString());
-        const TRun unknown = runCli(QStringList{u"verwandtschaft"_s, kl} + ids);
+        const TCliRun unknown = runCli(QStringList{u"verwandtschaft"_s, kl} + ids);
         EXPECT_EQ(unknown.exitCode, 2);
         EXPECT_TRUE(unknown.out.isEmpty()) << unknown.out.toStdString();
         EXPECT_TRUE(unknown.err.contains(u"Eine Person mit der Nummer 99 gibt es nicht."_s)) << unknown.err.toStdString();
     }
-    const TRun missing = runCli({u"import-gedcom"_s, kl, QDir(tmp.path()).filePath(u"fehlt.ged"_s)});
+    const TCliRun missing = runCli({u"import-gedcom"_s, kl, QDir(tmp.path()).filePath(u"fehlt.ged"_s)});
     EXPECT_EQ(missing.exitCode, 2);
 }
 

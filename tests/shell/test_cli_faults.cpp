@@ -3,6 +3,7 @@
 // mounting is not allowed), and table files that are not what their names
 // say. Every failure ends with exit code 2 and a German message; no file the
 // user had changes by a byte.
+#include "common/CliRun.h"
 #include "common/MountedDirectory.h"
 #include "common/TestSupport.h"
 #include "base/IniFile.h"
@@ -23,27 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct TRun
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-TRun runCli(const QStringList &args)
-{
-    QProcess process;
-    process.start(QString::fromUtf8(KINLORE_CLI_PATH), args);
-    process.waitForFinished(120000);
-    TRun run;
-    // A crash (an abort from an escaping exception) is never a normal exit.
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-std::string describe(const TRun &run)
+std::string describe(const TCliRun &run)
 {
     const QString text = u"exit "_s + QString::number(run.exitCode) + u"\nstdout: "_s + run.out.left(2000)
                          + u"\nstderr: "_s + run.err;
@@ -74,11 +55,11 @@ QByteArray generatedFamily(int persons)
 QString makeFamilyDatabase(const QString &dir)
 {
     const QString db = QDir(dir).filePath(u"fam"_s);
-    const TRun created = runCli({u"create"_s, db});
+    const TCliRun created = runCli({u"create"_s, db});
     EXPECT_EQ(created.exitCode, 0) << describe(created);
     const QString ged = QDir(dir).filePath(u"fam.ged"_s);
     writeBytes(ged, kFamily);
-    const TRun imported = runCli({u"import-gedcom"_s, QDir(db).filePath(u"Kinlore.kl"_s), ged});
+    const TCliRun imported = runCli({u"import-gedcom"_s, QDir(db).filePath(u"Kinlore.kl"_s), ged});
     EXPECT_EQ(imported.exitCode, 0) << describe(imported);
     QFile::remove(ged);
     return QDir(db).filePath(u"Kinlore.kl"_s);
@@ -131,7 +112,7 @@ TEST_F(CliFullDisk, CreateFailsWithTheCauseAndLeavesNoConfiguration)
 {
     const QString db = m_disk.filePath(u"neu"_s);
     m_disk.fill(256 * 1024);   // room for the help lists and a table or two
-    const TRun run = runCli({u"create"_s, db});
+    const TCliRun run = runCli({u"create"_s, db});
     EXPECT_EQ(run.exitCode, 2) << describe(run);
     EXPECT_TRUE(run.err.contains(diskFull(db))) << describe(run);
     EXPECT_TRUE(run.out.isEmpty()) << "no path of a database that does not exist";
@@ -144,12 +125,12 @@ TEST_F(CliFullDisk, CreateOverAnExistingDatabaseKeepsIt)
     const QString db = QFileInfo(kl).absolutePath();
     const QMap<QString, QByteArray> before = snapshot(db);
     m_disk.fill(256 * 1024);
-    const TRun run = runCli({u"create"_s, db, u"--overwrite"_s});
+    const TCliRun run = runCli({u"create"_s, db, u"--overwrite"_s});
     m_disk.unfill();
     EXPECT_EQ(run.exitCode, 2) << describe(run);
     EXPECT_TRUE(run.err.contains(diskFull(db))) << describe(run);
     expectSameFiles(before, snapshot(db));
-    const TRun info = runCli({u"info"_s, kl});
+    const TCliRun info = runCli({u"info"_s, kl});
     EXPECT_TRUE(info.out.contains(u"Anzahl Personen: 3\n"_s)) << describe(info);
 }
 
@@ -163,7 +144,7 @@ TEST_F(CliFullDisk, ASettingsSaveThatFailsIsAFailure)
     ASSERT_TRUE(ini.updateFile());
     const QByteArray before = readBytes(kl);
     m_disk.fill();
-    const TRun run = runCli({u"info"_s, kl});
+    const TCliRun run = runCli({u"info"_s, kl});
     m_disk.unfill();
     EXPECT_EQ(run.exitCode, 2) << describe(run);
     EXPECT_TRUE(run.err.contains(diskFull(QFileInfo(kl).absolutePath()))) << describe(run);
@@ -182,7 +163,7 @@ TEST_F(CliFullDisk, AnImportThatDoesNotFitChangesNothing)
     const QMap<QString, QByteArray> before = snapshot(db);
     const QByteArray dump = runCli({u"dump"_s, kl}).out.toUtf8();
     m_disk.fill(512 * 1024);
-    const TRun run = runCli({u"import-gedcom"_s, kl, ged});
+    const TCliRun run = runCli({u"import-gedcom"_s, kl, ged});
     m_disk.unfill();
     EXPECT_EQ(run.exitCode, 2) << describe(run);
     EXPECT_TRUE(run.err.contains(diskFull(db))) << describe(run);
@@ -203,7 +184,7 @@ TEST_F(CliFullDisk, AnExportOverAnExistingFileKeepsIt)
     const QByteArray old = "0 HEAD\n1 NOTE die alte Datei\n0 TRLR\n";
     writeBytes(target, old);
     m_disk.fill();
-    const TRun run = runCli({u"export-gedcom"_s, kl, target});
+    const TCliRun run = runCli({u"export-gedcom"_s, kl, target});
     m_disk.unfill();
     EXPECT_EQ(run.exitCode, 2) << describe(run);
     EXPECT_TRUE(run.err.contains(diskFull(m_disk.path()))) << describe(run);
@@ -242,7 +223,7 @@ TEST(CliTableCheck, ATableFileWithAnotherTablesColumnsIsRefused)
                                         QStringList{u"person"_s, kl, u"1"_s},
                                         QStringList{u"import-gedcom"_s, kl, ged}}) {
             SCOPED_TRACE(args[0].toStdString());
-            const TRun run = runCli(args);
+            const TCliRun run = runCli(args);
             EXPECT_EQ(run.exitCode, 2) << describe(run);
             EXPECT_TRUE(run.err.contains(u"Die Datei "_s + to + u" ist keine Tabelle"_s)) << describe(run);
             EXPECT_FALSE(run.out.contains(u"Anzahl Personen"_s) || run.out.contains(u"persons"_s)
@@ -260,14 +241,14 @@ TEST(CliTableCheck, AMissingKeywordTableIsRebuiltAndSaid)
     QTemporaryDir tmp;
     const QString kl = makeFamilyDatabase(tmp.path());
     const QDir db(QFileInfo(kl).absolutePath());
-    const TRun counted = runCli({u"info"_s, kl});
+    const TCliRun counted = runCli({u"info"_s, kl});
     const qsizetype at = counted.out.indexOf(u"Anzahl Schlüsselworte: "_s);
     ASSERT_GE(at, 0) << describe(counted);
     const QString keywordLine = counted.out.mid(at).section(u'\n', 0, 0);
     ASSERT_NE(keywordLine, u"Anzahl Schlüsselworte: 0"_s);
 
     ASSERT_TRUE(QFile::remove(db.filePath(u"key.DB"_s)));
-    const TRun run = runCli({u"info"_s, kl});
+    const TCliRun run = runCli({u"info"_s, kl});
     EXPECT_EQ(run.exitCode, 0) << describe(run);
     EXPECT_TRUE(run.err.contains(u"key.DB"_s)) << describe(run);
     EXPECT_TRUE(run.out.contains(keywordLine)) << describe(run);
@@ -302,24 +283,24 @@ TEST(CliReadOnly, ReadingWorksAndWritingIsRefused)
         const char *name;
         QStringList args;
         int exitCode;
-        std::function<void(const TRun &)> check;
+        std::function<void(const TCliRun &)> check;
     } cases[] = {
         {"info", {u"info"_s, kl}, 0,
-         [](const TRun &run) { EXPECT_TRUE(run.out.contains(u"Anzahl Personen: 3\n"_s)) << describe(run); }},
-        {"dump", {u"dump"_s, kl}, 0, [&](const TRun &run) { EXPECT_EQ(run.out, dump); }},
+         [](const TCliRun &run) { EXPECT_TRUE(run.out.contains(u"Anzahl Personen: 3\n"_s)) << describe(run); }},
+        {"dump", {u"dump"_s, kl}, 0, [&](const TCliRun &run) { EXPECT_EQ(run.out, dump); }},
         {"person", {u"person"_s, kl, u"1"_s}, 0,
-         [](const TRun &run) { EXPECT_TRUE(run.out.contains(u"Vorname=Jakob\n"_s)) << describe(run); }},
+         [](const TCliRun &run) { EXPECT_TRUE(run.out.contains(u"Vorname=Jakob\n"_s)) << describe(run); }},
         {"export-gedcom", {u"export-gedcom"_s, kl, exported}, 0,
-         [&](const TRun &) { EXPECT_TRUE(readBytes(exported).contains("1 NAME Jakob /G")); }},
+         [&](const TCliRun &) { EXPECT_TRUE(readBytes(exported).contains("1 NAME Jakob /G")); }},
         {"import-gedcom", {u"import-gedcom"_s, kl, ged}, 2,
-         [](const TRun &run) {
+         [](const TCliRun &run) {
              EXPECT_TRUE(run.err.contains(u"schreibgeschützt"_s)) << describe(run);
              EXPECT_FALSE(run.out.contains(u"Personen:"_s)) << describe(run);
          }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const TRun run = runCli(c.args);
+        const TCliRun run = runCli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << describe(run);
         EXPECT_EQ(run.err.count(notice), 1) << describe(run);
         EXPECT_FALSE(run.err.contains(u"dbLog.txt"_s)) << describe(run);
