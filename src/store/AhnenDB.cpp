@@ -485,22 +485,23 @@ QString TAhnenDB::getPersonText(int id)
 
 // ---------------------------------------------------------------- persons
 
-int TAhnenDB::nextPersonId()
+int TAhnenDB::nextIdFrom(TTable &t, int &counter)
 {
     if (!m_keywordsDeferred)
-        return nextId(*m_person);
-    if (m_nextPersonId == 0)
-        m_nextPersonId = nextId(*m_person);
-    return m_nextPersonId;
+        return nextId(t);
+    if (counter == 0)
+        counter = nextId(t);
+    return counter;
+}
+
+int TAhnenDB::nextPersonId()
+{
+    return nextIdFrom(*m_person, m_nextPersonId);
 }
 
 int TAhnenDB::nextMarriageId()
 {
-    if (!m_keywordsDeferred)
-        return nextId(*m_ehe);
-    if (m_nextMarriageId == 0)
-        m_nextMarriageId = nextId(*m_ehe);
-    return m_nextMarriageId;
+    return nextIdFrom(*m_ehe, m_nextMarriageId);
 }
 
 void TAhnenDB::insert(TPerson &person)
@@ -528,7 +529,6 @@ void TAhnenDB::insertReserved(TPersonDetail &person)
 // Writes `person` as a new row under its Id.
 void TAhnenDB::insertRow(TPerson &person)
 {
-    // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
@@ -617,7 +617,6 @@ QString TAhnenDB::fillPersonRow(TPerson &person)
 
 void TAhnenDB::update(TPerson &person)
 {
-    // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
@@ -665,7 +664,6 @@ void TAhnenDB::touchChangeDate(TPersonDetail &detail)
 
 void TAhnenDB::deletePerson(TPerson &person)
 {
-    // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_person;
@@ -763,7 +761,6 @@ bool TAhnenDB::deletePersonsWithRelations(const QList<int> &ids)
 
 void TAhnenDB::insertMarriage(TPartner &partner)
 {
-    // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;
@@ -798,7 +795,6 @@ void TAhnenDB::insertMarriage(TPartner &partner)
 
 void TAhnenDB::updateMarriage(TPartner &partner)
 {
-    // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     if (!existsPerson(partner.Mann) || !existsPerson(partner.Frau)) {
@@ -845,7 +841,6 @@ void TAhnenDB::updateMarriage(TPartner &partner)
 
 void TAhnenDB::deleteMarriage(TPartner &partner)
 {
-    // One person or marriage and its keywords: all or nothing.
     TEngineBatch batch;
     ++m_familyChanges;
     TTable &t = *m_ehe;

@@ -115,6 +115,9 @@ public:
     void readMediaFields(TMedia &media);
 
     // --- writing
+    // Each write of a person or a marriage -- its row, its keywords and,
+    // for deletions, everything naming it -- is one engine batch: after a
+    // failure or a crash the tables hold all of it or none of it.
     void insert(TPerson &person) override;
     // While keywords are deferred: the next person Id, without a row; and
     // the insert of a person under an Id so reserved.
@@ -190,6 +193,9 @@ private:
     void marriageKeywordsChanged(const TPartner &partner, bool removed);
     void diversesKeywordsChanged(const TDiverses &diverses, bool removed);
     bool collects(int personId) const { return m_collector && personId >= m_collectFrom; }
+    // The next Id of `t`: while keywords are deferred (a bulk job) from the
+    // job's `counter`, read from the table once; otherwise from the table.
+    int nextIdFrom(TTable &t, int &counter);
     int nextPersonId();
     int nextMarriageId();
     bool logging() const { return theChangeLog().writing(); }

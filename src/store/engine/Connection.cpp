@@ -180,15 +180,21 @@ TDatabaseConnection::~TDatabaseConnection()
     // A batch still open when its tables close was never committed.
     if (m_inBatch)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close_v2(m_db);
-    auto &live = liveDatabases();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    closeHandle();
     if (!m_directory.isEmpty()) {
         auto &shared = sharedDatabases();
         const auto it = shared.find(m_directory);
         if (it != shared.end() && it.value().expired())
             shared.erase(it);
     }
+}
+
+void TDatabaseConnection::closeHandle()
+{
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    auto &live = liveDatabases();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
 void TDatabaseConnection::openHandle(const QString &path, int flags)
@@ -238,12 +244,7 @@ std::shared_ptr<TDatabaseConnection> TDatabaseConnection::forDirectory(const QSt
         conn->m_readOnly = true;
     }
     if (conn->m_readOnly) {
-        if (conn->m_db) {
-            sqlite3_close_v2(conn->m_db);
-            conn->m_db = nullptr;
-            auto &live = liveDatabases();
-            live.erase(std::remove(live.begin(), live.end(), conn.get()), live.end());
-        }
+        conn->closeHandle();
         conn->openHandle(u":memory:"_s, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY);
     }
     conn->m_directory = key;

@@ -94,6 +94,7 @@ public:
 private:
     TDatabaseConnection() = default;
     void openHandle(const QString &path, int flags);
+    void closeHandle();   // also leaves the list of live connections
 
     QString m_directory;
     sqlite3 *m_db = nullptr;
