@@ -770,6 +770,10 @@ bool TTable::stepCursor()
 {
     const bool hadCurrent = m_hasCurrent;
     if (!m_chunkValid || m_chunkGeneration != m_conn->generation()) {
+        // A walk that writes as it goes invalidates every chunk it read: read
+        // small ones again, and let them grow only while nobody writes.
+        if (m_chunkGeneration != m_conn->generation())
+            m_chunkSize = 16;
         if (!fetchChunk(!m_hasCurrent))
             return false;
     } else if (m_chunkPos >= m_chunk.size()) {
