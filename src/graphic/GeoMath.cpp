@@ -60,6 +60,14 @@ std::int64_t roundHalfEven64(double value) { return halfEven<std::int64_t>(value
 std::int32_t truncChecked32(double value) { return trunc<std::int32_t>(value); }
 std::int64_t truncChecked64(double value) { return trunc<std::int64_t>(value); }
 
+std::int32_t truncChecked32(long double value)
+{
+    const long double r = std::trunc(value);
+    if (!std::isfinite(r) || r < -2147483648.0L || r >= 2147483648.0L)
+        throwIntOverflow();
+    return static_cast<std::int32_t>(r);
+}
+
 std::int32_t ninetyPercentHalfEven(std::int32_t h)
 {
     const std::int64_t nine = std::int64_t(h) * 9;

@@ -28,6 +28,10 @@ std::int64_t roundHalfEven64(double value);
 // Truncates towards zero (Delphi's Trunc). Throws for NaN and out-of-range values.
 std::int32_t truncChecked32(double value);
 std::int64_t truncChecked64(double value);
+// The same for a quotient computed in extended precision: FotoHoehe / r
+// with r = 4 / 10 held as a double is 199.99999999999998889 in extended
+// precision and 200.0 once rounded to a double; the graphic wants 199.
+std::int32_t truncChecked32(long double value);
 // round(9 * h / 10) with halves to the even neighbour, in integers: the
 // standard line height of a font whose "A" is h high (15 -> 14, 25 -> 22).
 std::int32_t ninetyPercentHalfEven(std::int32_t h);

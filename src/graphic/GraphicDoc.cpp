@@ -409,10 +409,11 @@ void TGraphicDoc::measure(TGraphicElement &box) const
     box.partnershipLinesHeight = h;
     box.partnershipLinesWidth = w;
     if (m_settings.options.Foto && box.pictureSize.width() > 0 && box.pictureSize.height() > 0) {
-        // The ratio as a double, as specified: 10 x 4 at height 80 gives 199.
+        // The ratio is a double, the quotient extended: 10 x 4 at height 80
+        // gives 199 (see truncChecked32(long double)).
         const double r = double(box.pictureSize.height()) / double(box.pictureSize.width());
         box.pictureHeight = m_settings.options.FotoHoehe;
-        box.pictureWidth = truncChecked32(m_settings.options.FotoHoehe / r);
+        box.pictureWidth = truncChecked32(static_cast<long double>(m_settings.options.FotoHoehe) / r);
     } else {
         box.pictureHeight = 0;
         box.pictureWidth = 0;
