@@ -1,5 +1,6 @@
 #include "graphic/GraphicDoc.h"
 #include "graphic/TextMetrics.h"
+#include "base/UserInterface.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -506,4 +507,15 @@ QColor graphicColor(int windowsColor)
         return QColor(0xF0, 0xF0, 0xF0);
     }
     return colorFromWindows(windowsColor);
+}
+
+bool runGraphicStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const std::exception &e) {
+        userInterface().errorBox(exceptionText(e));
+        return false;
+    }
 }

@@ -323,8 +323,10 @@ private:
     QHash<QString, QImage> m_pictureCache;
 };
 
-// The identification of a box's copy: "Nr. 14 (Kopie von Nr. 12)" etc.
-// (exposed for tests through the box lines).
+// Runs one step of the graphic (build, layout, paint) at a boundary no
+// exception may pass (a Qt event handler, the command line): a failure is
+// reported once through userInterface().errorBox, and the result is false.
+bool runGraphicStep(const std::function<void()> &step);
 
 // The Windows colour value 0x00BBGGRR as QColor; values with the high
 // bit set are system colours and map to the window palette's button face.
