@@ -362,7 +362,10 @@ void TGraphicPainter::edge(const TEdge &e)
         path.lineTo(a.point(B.u - t * r, B.v));
         quarterArc(path, a.point(B.u - t * r, B.v + s * r), a.point(B.u - t * r, B.v), a.point(B.u, B.v + s * r), double(r));
         path.lineTo(a.point(E.u, E.v));
+        // The black brush is the arrowheads'; a path would be filled with it.
+        m_p.setBrush(Qt::NoBrush);
         m_p.drawPath(path);
+        m_p.setBrush(Qt::black);
     }
     if (!mainChild)
         m_p.drawLine(a.point(E.u, E.v), a.point(a.uFar(c), E.v));

@@ -14,6 +14,13 @@ void TGraphicSettings::clamp()
     options.BaumArt = std::clamp(options.BaumArt, 0, 2);
     options.Schwund = std::clamp(options.Schwund, 0, 2);
     options.LineAussehen = std::clamp(options.LineAussehen, 0, 6);
+    // The settings dialog's tree-kind rule: partners are offered only in a
+    // descendants graphic. In an ancestor graphic a partner box would stand
+    // for the mother, whose own box would then be a copy without ancestors.
+    if (options.BaumArt == 1)
+        options.Ehepartner = false;
+    else if (options.BaumArt == 2)
+        options.Ehepartner = true;
 }
 
 TGraphicSettings graphicSettings(const TConfiguration &c)

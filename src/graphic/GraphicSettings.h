@@ -35,7 +35,8 @@ struct TGraphicSettings
     QDate today = QDate::currentDate();
 
     // Makes the options safe to lay out: the generation limits into
-    // -50..0 and 0..50, the person limit and the photo height not negative.
+    // -50..0 and 0..50, the person limit and the photo height not negative;
+    // partners off in an ancestor graphic and on in a whole tree.
     void clamp();
 };
 

@@ -22,6 +22,7 @@ struct TRecord
     std::vector<QPointF> points;   // for a path: the end point of every element
     qreal penWidth = 0;
     QString text;
+    Qt::BrushStyle brush = Qt::NoBrush;
 };
 
 class TRecordingEngine final : public QPaintEngine
@@ -35,6 +36,8 @@ public:
     {
         if (state.state() & DirtyPen)
             m_pen = state.pen();
+        if (state.state() & DirtyBrush)
+            m_brush = state.brush();
     }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override
     {
@@ -79,9 +82,10 @@ public:
 private:
     void add(TRecord::TKind kind, std::vector<QPointF> points)
     {
-        records.push_back({kind, std::move(points), m_pen.widthF(), QString()});
+        records.push_back({kind, std::move(points), m_pen.widthF(), QString(), m_brush.style()});
     }
     QPen m_pen;
+    QBrush m_brush;
 };
 
 class TRecordingDevice final : public QPaintDevice
@@ -194,6 +198,8 @@ TEST(GraphicPaint, ParentChildLinesPerStyle)
         ASSERT_EQ(lines.size(), 2u);   // one edge per child
         const TRecord &left = *lines[0];
         EXPECT_EQ(left.kind, c.kind);
+        if (c.kind == TRecord::Path)
+            EXPECT_EQ(left.brush, Qt::NoBrush);   // a rounded path must not be filled
         EXPECT_EQ(left.points.front(), c.points.front());
         EXPECT_EQ(left.points.back(), c.points.back());
         for (const QPointF &p : c.points)
