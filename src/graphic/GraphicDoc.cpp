@@ -248,15 +248,16 @@ void TGraphicDoc::forgetBox(TGraphicElement *box)
     const auto it = std::find_if(m_elements.begin(), m_elements.end(),
                                  [box](const std::unique_ptr<TGraphicElement> &e) { return e.get() == box; });
     Q_ASSERT(it != m_elements.end());
-    const bool wasFirst = !box->isCopy && m_firstBox.value(box->personId) == box;
-    const auto next = m_elements.erase(it);
+    const int personId = box->personId;
+    const bool wasFirst = !box->isCopy && m_firstBox.value(personId) == box;
+    const auto next = m_elements.erase(it);   // frees `box`
     if (wasFirst) {
-        m_firstBox.remove(box->personId);
-        const auto successor = std::find_if(next, m_elements.end(), [box](const std::unique_ptr<TGraphicElement> &e) {
-            return !e->isCopy && e->personId == box->personId;
+        m_firstBox.remove(personId);
+        const auto successor = std::find_if(next, m_elements.end(), [personId](const std::unique_ptr<TGraphicElement> &e) {
+            return !e->isCopy && e->personId == personId;
         });
         if (successor != m_elements.end())
-            m_firstBox.insert(box->personId, successor->get());
+            m_firstBox.insert(personId, successor->get());
     }
 }
 
