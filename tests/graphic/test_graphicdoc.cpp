@@ -3,6 +3,7 @@
 #include "GraphicFixture.h"
 #include "base/IniFile.h"
 
+#include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 
 #include <QImage>
@@ -421,4 +422,62 @@ TEST(GraphicDoc, GenerationLimitsAreClampedAndTheStoreGrows)
     EXPECT_EQ(store.at(70).extent, 2);
     EXPECT_EQ(store.find(71), nullptr);
     EXPECT_EQ(store.find(-81), nullptr);
+}
+
+// A couple who married twice (divorced, then married again): the second
+// partner row names a partner already in the drawing. Merged (Schwund 0)
+// she gets a second, unmarked partner box; marked (Schwund 1) a copy.
+TEST(GraphicBuild, PartnerAlreadyInTheDrawing)
+{
+    for (const int schwund : {0, 1}) {
+        SCOPED_TRACE(schwund);
+        TMemoryFamily family;
+        family.add({1, u"A"_s, 0});
+        family.add({2, u"B"_s, 1});
+        family.marry(1, 2, u"1900.01.01"_s);
+        family.marry(1, 2, u"1910.01.01"_s);
+        TGraphicSettings s = plainSettings(0);
+        s.options.Ehepartner = true;
+        s.options.Schwund = schwund;
+        TGraphicDoc doc;
+        doc.loadOptions(s);
+        ASSERT_TRUE(doc.buildFromPerson(family, 1));
+        const TGraphicCluster &k = *doc.elements().front()->cluster;
+        ASSERT_EQ(k.partners.size(), 2u);
+        EXPECT_EQ(k.partners[0]->personId, 2);
+        EXPECT_EQ(k.partners[1]->personId, 2);
+        EXPECT_FALSE(k.partners[0]->isCopy);
+        EXPECT_EQ(k.partners[1]->isCopy, schwund == 1);
+        EXPECT_EQ(k.partners[1]->lines[0], u"oo 01.01.1910"_s);
+    }
+}
+
+// A whole tree repeating in full (Schwund 2) expands each box through its
+// partners' families at most once, so two spouses cannot expand each other
+// without end.
+TEST(GraphicBuild, WholeTreeOfSpousesEnds)
+{
+    TMemoryFamily family;
+    family.add({1, u"H"_s, 0, 3, 4});
+    family.add({2, u"W"_s, 1, 5, 6});
+    family.add({3, u"HF"_s, 0});
+    family.add({4, u"HM"_s, 1});
+    family.add({5, u"WF"_s, 0});
+    family.add({6, u"WM"_s, 1});
+    family.add({7, u"K"_s, 0, 1, 2});
+    family.marry(1, 2);
+    family.marry(3, 4);
+    family.marry(5, 6);
+    TGraphicSettings s = plainSettings(2);
+    s.options.Schwund = 2;
+    TScriptedUserInterface ui;
+    setUserInterface(&ui);
+    TGraphicDoc doc;
+    doc.loadOptions(s);
+    const bool built = doc.buildFromPerson(family, 1);
+    setUserInterface(nullptr);
+    ASSERT_TRUE(built);
+    EXPECT_LT(doc.elements().size(), 40u);
+    EXPECT_EQ(ui.status.last(), QString::number(doc.elements().size()) + u" Personen für Ahnengrafik eingelesen."_s);
+    EXPECT_NO_THROW(doc.layout());
 }
