@@ -74,16 +74,6 @@ void TGraphicElement::moveBranchBy(std::int32_t dx, std::int32_t dy)
     doc->moveBranch(*cluster, dx, dy);
 }
 
-bool TGraphicCluster::moved() const
-{
-    return movedEpoch == doc->epoch();
-}
-
-void TGraphicCluster::setMoved()
-{
-    movedEpoch = doc->epoch();
-}
-
 // --- generations
 
 TGeneration &TGenerationStore::at(int g)

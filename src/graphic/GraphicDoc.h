@@ -323,6 +323,17 @@ private:
     QHash<QString, QImage> m_pictureCache;
 };
 
+// The pushes test these marks millions of times: inline.
+inline bool TGraphicCluster::moved() const
+{
+    return movedEpoch == doc->epoch();
+}
+
+inline void TGraphicCluster::setMoved()
+{
+    movedEpoch = doc->epoch();
+}
+
 // Runs one step of the graphic (build, layout, paint) at a boundary no
 // exception may pass (a Qt event handler, the command line): a failure is
 // reported once through userInterface().errorBox, and the result is false.
