@@ -1,5 +1,5 @@
 // Ancestor-graphic figures, run by hand:
-//   bench_graphic [persons=1000000] [dir] [boxes=10000,100000]
+//   bench_graphic [persons=1000000] [dir] [boxes=10000,100000] [random boxes=10000]
 // Generates a database (or reuses the one in `dir` when it has persons) and,
 // for each box count, builds the descendants graphic of person 1 (the
 // generated families all descend from the first couple) with that person
@@ -90,7 +90,18 @@ private:
 void layoutFigures(const char *label, TGraphicDoc &doc, int boxes)
 {
     const double n = double(doc.elements().size());
-    const TTimes layout = timed([&] { doc.layout(); });
+    QString failure;
+    const TTimes layout = timed([&] {
+        try {
+            doc.layout();
+        } catch (const EIntOverflow &e) {
+            failure = e.userText();
+        }
+    });
+    if (!failure.isEmpty()) {
+        std::printf("%s layout %d boxes: %s (after %.2f s)\n", label, boxes, qPrintable(failure), layout.wall);
+        return;
+    }
     std::printf("%s layout %d boxes: %.2f s wall %.2f s cpu, %lld mark tests (%.1f per box), drawing %d x %d\n", label,
                 boxes, layout.wall, layout.cpu, static_cast<long long>(doc.markTests()), double(doc.markTests()) / n,
                 doc.drawingWidth(), doc.drawingHeight());
@@ -136,7 +147,8 @@ int main(int argc, char **argv)
                     boxes, n, doc.clusters().size(), build.wall, build.cpu, double(source.queries()) / n);
         layoutFigures("database", doc, boxes);
     }
-    for (const QString &count : counts) {
+    const QStringList randomCounts = (argc > 4 ? QString::fromLocal8Bit(argv[4]) : u"10000"_s).split(u',');
+    for (const QString &count : randomCounts) {
         const int boxes = count.toInt();
         TRandomFamily family(boxes, 42);
         TGraphicSettings settings;
