@@ -12,9 +12,14 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 
@@ -251,4 +256,61 @@ TEST(GraphicLayout, FastPushesMatchThePlainScan)
         EXPECT_EQ(rects[0], rects[1]);
         EXPECT_LE(tests[0], tests[1]);
     }
+}
+
+// Moving a box by hand moves its branch (the clusters of its descendants)
+// along the generation axis only; the rest stays.
+TEST(GraphicLayout, MovingABranchByHand)
+{
+    TMemoryFamily family;
+    pushFamily(family);
+    const TFixedMetrics metrics(20, 10);
+    TGraphicDoc doc;
+    buildAndLayout(doc, family, plainSettings(0, 0), 1, metrics);
+    std::map<int, TRect64> before;
+    for (const auto &b : doc.elements())
+        before[b->personId] = b->getBounds();
+    std::vector<TRect64> repainted;
+    doc.setInvalidateHandler([&](const TRect64 &r) { repainted.push_back(r); });
+    const_cast<TGraphicElement *>(boxOf(doc, 3))->moveBranchBy(25, 40);   // dy is dropped in rows
+    for (const auto &b : doc.elements()) {
+        SCOPED_TRACE(b->personId);
+        const bool inBranch = b->personId == 3 || b->personId == 4 || b->personId == 5;
+        const TRect64 was = before[b->personId];
+        const TRect64 expected = inBranch ? was.grown(-25, 0, 25, 0) : was;
+        EXPECT_EQ(b->getBounds(), expected);
+    }
+    EXPECT_FALSE(repainted.empty());
+}
+
+TEST(GraphicPaint, TiledBackgroundDrawsOnlyTilesInTheClip)
+{
+    QTemporaryDir dir;
+    const QString tile = dir.filePath(u"tile.png"_s);
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    ASSERT_TRUE(image.save(tile));
+    TMemoryFamily family;
+    descendantsFamily(family);
+    const TFixedMetrics metrics(20, 10);
+    TGraphicDoc doc;
+    buildAndLayout(doc, family, plainSettings(0, 0), 1, metrics);
+    doc.setBackground(tile, true, false);
+    QImage canvas(doc.drawingWidth(), doc.drawingHeight(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        doc.paint(painter, TRect64{0, 0, 25, 15});
+    }
+    // Tiles at (0,0), (10,0), (20,0), (0,10), (10,10), (20,10) and no more.
+    EXPECT_EQ(canvas.pixelColor(29, 19), QColor(Qt::green));
+    EXPECT_EQ(canvas.pixelColor(30, 5), QColor(Qt::white));
+    EXPECT_EQ(canvas.pixelColor(5, 20), QColor(Qt::white));
+    doc.setBackground(dir.filePath(u"missing.png"_s), true, false);
+    canvas.fill(Qt::white);
+    {
+        QPainter painter(&canvas);
+        doc.paint(painter, TRect64{0, 0, 25, 15});
+    }
+    EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
 }
