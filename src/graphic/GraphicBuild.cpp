@@ -6,6 +6,7 @@
 #include "base/DateText.h"
 #include "base/FileUtils.h"
 #include "base/UserInterface.h"
+#include "imaging/PictureLoader.h"
 #include "store/Person.h"
 #include "store/PersonSelectionView.h"
 
@@ -447,7 +448,9 @@ void TGraphicBuilder::readPicture(TGraphicElement &box, int id)
         return;
     const QString file = absoluteMediaPath(stored, m_doc.m_settings.mediaDirectory);
     QSize size;
-    if (QFileInfo(file).isFile())
+    if (hasOwnDecoder(file))
+        size = loadPicture(file).size();
+    else if (QFileInfo(file).isFile())
         size = QImageReader(file).size();
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0) {
         userInterface().showStatus(u"Bild \""_s + file + u"\" kann nicht geladen werden."_s);

@@ -1,6 +1,7 @@
 #include "graphic/GraphicDoc.h"
 #include "graphic/TextMetrics.h"
 #include "base/UserInterface.h"
+#include "imaging/PictureLoader.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -426,7 +427,12 @@ QImage TGraphicDoc::boxPicture(const TGraphicElement &box)
     if (cached != m_pictureCache.constEnd())
         return *cached;
     QImage image;
-    if (QFileInfo(box.pictureFile).isFile()) {
+    if (hasOwnDecoder(box.pictureFile)) {
+        image = loadPicture(box.pictureFile);
+        const int limit = std::max(1, 4 * std::max(m_settings.options.FotoHoehe, 1));
+        if (image.width() > limit || image.height() > limit)
+            image = image.scaled(limit, limit, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    } else if (QFileInfo(box.pictureFile).isFile()) {
         QImageReader reader(box.pictureFile);
         reader.setAutoTransform(true);
         // Decoding at most four times the shown size keeps a 12-megapixel
@@ -439,6 +445,12 @@ QImage TGraphicDoc::boxPicture(const TGraphicElement &box)
     }
     m_pictureCache.insert(box.pictureFile, image);
     return image;
+}
+
+bool hasOwnDecoder(const QString &file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == u"pcx"_s || suffix == u"tga"_s;
 }
 
 // --- moving

@@ -334,6 +334,10 @@ inline void TGraphicCluster::setMoved()
     movedEpoch = doc->epoch();
 }
 
+// PCX and TGA pictures, which the picture loader decodes itself (whole:
+// QImageReader cannot read their size alone).
+bool hasOwnDecoder(const QString &file);
+
 // Runs one step of the graphic (build, layout, paint) at a boundary no
 // exception may pass (a Qt event handler, the command line): a failure is
 // reported once through userInterface().errorBox, and the result is false.

@@ -6,6 +6,7 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestSupport.h"
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -480,4 +481,40 @@ TEST(GraphicBuild, WholeTreeOfSpousesEnds)
     EXPECT_LT(doc.elements().size(), 40u);
     EXPECT_EQ(ui.status.last(), QString::number(doc.elements().size()) + u" Personen für Ahnengrafik eingelesen."_s);
     EXPECT_NO_THROW(doc.layout());
+}
+
+// A picture that cannot be read leaves the box without one and says so in
+// the status line; the build goes on.
+TEST(GraphicBuild, UnreadablePictureIsDropped)
+{
+    QTemporaryDir dir;
+    const QString broken = dir.filePath(u"kaputt.jpg"_s);
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kein Bild");
+    }
+    struct Case { const char *name; QString file; };
+    const Case cases[] = {{"not a picture", broken}, {"missing", dir.filePath(u"fehlt.png"_s)},
+                          {"a directory", dir.path()}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryFamily family;
+        family.add({1, u"Hans"_s, 0});
+        family.setPicture(1, c.file);
+        TGraphicSettings s = plainSettings(0);
+        s.options.Foto = true;
+        TScriptedUserInterface ui;
+        setUserInterface(&ui);
+        TGraphicDoc doc;
+        doc.loadOptions(s);
+        const bool built = doc.buildFromPerson(family, 1);
+        setUserInterface(nullptr);
+        ASSERT_TRUE(built);
+        const TGraphicElement &box = *doc.elements().front();
+        EXPECT_TRUE(box.pictureFile.isEmpty());
+        EXPECT_FALSE(box.pictureSize.isValid());
+        ASSERT_GE(ui.status.size(), 1);
+        EXPECT_EQ(ui.status.first(), u"Bild \""_s + c.file + u"\" kann nicht geladen werden."_s);
+    }
 }
