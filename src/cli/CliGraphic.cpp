@@ -3,6 +3,8 @@
 #include "graphic/GraphicDoc.h"
 #include "graphic/GraphicExport.h"
 #include "graphic/GraphicSource.h"
+#include "base/JobRunner.h"
+#include "search/PersonSelection.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
 
@@ -86,19 +88,24 @@ int graphicCommand(const QStringList &args)
         return exitUsage;
     TGraphicDoc doc;
     doc.loadOptions(settings);
+    // The person filter tests the selection stored with the database,
+    // which opening the database loaded.
+    doc.setSelection(&PersonSelection());
     TDatabaseGraphicSource source(*TheDatabase);
     bool found = false;
-    if (!runGraphicStep([&] {
-            found = doc.buildFromPerson(source, id);
-            if (found)
-                doc.layout();
-        }))
-        return exitFailure;
+    TResult<void> written;
+    const TJobResult result = jobRunner().run(u"Ahnengrafik"_s, [&] {
+        found = doc.buildFromPerson(source, id);
+        if (found) {
+            doc.layout();
+            written = exportGraphic(doc, format, file);
+        }
+        return true;
+    });
+    if (!result)
+        return exitFailure;   // the reason is already on stderr
     if (!found)
         return failure(u"Person konnte in der Datenbank nicht gefunden werden!"_s);
-    TResult<void> written;
-    if (!runGraphicStep([&] { written = exportGraphic(doc, format, file); }))
-        return exitFailure;
     if (!written)
         return failure(written.error());
     out() << doc.elements().size() << u" Personen für Ahnengrafik eingelesen."_s << '\n';
