@@ -88,8 +88,10 @@ int graphicCommand(const QStringList &args)
         return exitUsage;
     TGraphicDoc doc;
     doc.loadOptions(settings);
-    // The person filter tests the selection stored with the database,
-    // which opening the database loaded.
+    // The person filter tests the selection stored with the database
+    // ("selpers.lst"), which the program loads when it opens a database.
+    if (settings.personFilter != 0)
+        loadPersonSelection(TheConfiguration->databaseDirectory());
     doc.setSelection(&PersonSelection());
     TDatabaseGraphicSource source(*TheDatabase);
     bool found = false;
