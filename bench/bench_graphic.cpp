@@ -67,7 +67,7 @@ public:
                 p.Vater = int(random.bounded(low, id));
                 m_children[size_t(p.Vater)].push_back(id);
             }
-            p.Geburt = u"%1.01.01"_s.arg(1000 + id % 1000, 4, 10, u'0');
+            p.Geburt = u"%1.01.01"_s.arg(1000 + id % 1000, 4, 10, QChar(u'0'));
         }
     }
     std::unique_ptr<TPerson> getPerson(int id) override { return std::make_unique<TPerson>(m_people[size_t(id)]); }

@@ -237,7 +237,7 @@ TEST(GraphicLayout, FastPushesMatchThePlainScan)
             const int father = int(random.bounded(1, id));
             const int mother = random.bounded(4) == 0 ? int(random.bounded(1, id)) : 0;
             const QString name = QString(int(random.bounded(1, 12)), u'x');
-            const QString born = u"%1.01.01"_s.arg(1800 + id, 4, 10, u'0');
+            const QString born = u"%1.01.01"_s.arg(1800 + id, 4, 10, QChar(u'0'));
             family.add({id, name, int(random.bounded(2)), father, mother == father ? 0 : mother, born});
         }
         TGraphicSettings s = plainSettings(seed % 3 == 0 ? 2 : 0, int(seed % 4));
