@@ -518,3 +518,37 @@ TEST(GraphicBuild, UnreadablePictureIsDropped)
         EXPECT_EQ(ui.status.first(), u"Bild \""_s + c.file + u"\" kann nicht geladen werden."_s);
     }
 }
+
+// Without dates the empty date line still holds line 5, so the second-font
+// mark of line 6 falls on the residence: its height is the second font's.
+TEST(GraphicMetrics, EmptyDateLineKeepsTheSecondFontMarks)
+{
+    TMemoryFamily family;
+    family.add({1, u"Hans"_s, 0});
+    family.detail(1).Nachname = u"Muster"_s;
+    family.detail(1).Ort = u"Bern"_s;
+    const TFixedMetrics metrics(20, 10);   // second font line 20, standard 18, vpad 9
+    struct Case { const char *name; int markedLine; int height; };
+    const Case cases[] = {
+        {"mark on the residence (line 6)", 6, 18 + 18 + 20 + 3 * 9},
+        {"mark on the empty date line (line 5)", 5, 18 + 18 + 18 + 3 * 9},
+        {"no mark", 0, 18 + 18 + 18 + 3 * 9},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TGraphicSettings s;
+        s.options.Foto = false;
+        s.numbering = false;
+        if (c.markedLine)
+            s.options.UseFont2[size_t(c.markedLine - 1)] = true;
+        TGraphicDoc doc;
+        doc.setTextMetrics(&metrics);
+        doc.loadOptions(s);
+        ASSERT_TRUE(doc.buildFromPerson(family, 1));
+        doc.layout();
+        const TGraphicElement &box = *doc.elements().front();
+        EXPECT_EQ(box.lines[4], QString());
+        EXPECT_EQ(box.lines[5], u"Bern"_s);
+        EXPECT_EQ(box.height, c.height);
+    }
+}
