@@ -87,3 +87,4 @@ int dumpCommand(const QStringList &args);
 int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);
+int graphicCommand(const QStringList &args);

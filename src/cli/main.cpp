@@ -5,8 +5,10 @@
 #include "base/KinloreError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -37,13 +39,25 @@ QString usageText()
         "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
+        "  graphic KL ID [--kind 0|1|2] [--orientation 0-3] [--generations -N:M]\n"
+        "                [--max-persons N] (--svg DATEI | --pdf DATEI | --png DATEI)\n"
+        "      Erstellt die Ahnengrafik der Person ID mit den Grafik-Einstellungen der\n"
+        "      Datenbank (die Optionen ersetzen einzelne davon: Baumart 0 Nachkommen,\n"
+        "      1 Vorfahren, 2 Gesamtbaum; Ausrichtung 0 von oben, 1 von links, 2 von\n"
+        "      unten, 3 von rechts) und schreibt sie als SVG, als PDF mit einer Seite\n"
+        "      in der Grösse der Grafik oder als PNG (höchstens 64 Megapixel).\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The graphic measures and paints text: it needs fonts, so a
+    // QGuiApplication, on the offscreen platform when no display is asked for.
+    const bool graphic = argc > 1 && qstrcmp(argv[1], "graphic") == 0;
+    if (graphic && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(graphic ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
     QCoreApplication::setOrganizationName(u"Kinlore"_s);
     QCoreApplication::setApplicationName(u"kinlore-cli"_s);
 
@@ -60,6 +74,7 @@ int main(int argc, char *argv[])
         {u"import-gedcom"_s, importGedcomCommand},
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
+        {u"graphic"_s, graphicCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
