@@ -87,3 +87,5 @@ int dumpCommand(const QStringList &args);
 int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);
+int xsearchCommand(const QStringList &args);
+int sourcesCommand(const QStringList &args);

@@ -37,6 +37,16 @@ QString usageText()
         "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
+        "  xsearch KL [--field FELD --text TEXT] [--field2 FELD --text2 TEXT]\n"
+        "          [--born VON:BIS] [--died VON:BIS] [--sex m|w|mw] [--sort A,B] [--max N]\n"
+        "      Erweiterte Suche: gibt die Zeilen der Ergebnisliste aus (Spalten durch\n"
+        "      Tabulatoren getrennt), danach die Statuszeile. FELD ist ein Eintrag der\n"
+        "      Liste \"im Feld:\" (\"Nachname\", \"- Alle Felder -\") oder eine Spalte;\n"
+        "      \"*\" und \"%\" sind Platzhalter. Daten wie 1850.00.00; ohne --sex beide\n"
+        "      Geschlechter; --sort nach zwei Anzeigefeldern (Vorgabe KarteiNr,Geburt).\n"
+        "  sources KL [--filter TEXT] [--selected]\n"
+        "      Quellenliste: gibt den Baum der Quellen mit den zitierenden Personen\n"
+        "      eingerückt aus; --selected nur für die ausgewählten Personen.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -60,6 +70,8 @@ int main(int argc, char *argv[])
         {u"import-gedcom"_s, importGedcomCommand},
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
+        {u"xsearch"_s, xsearchCommand},
+        {u"sources"_s, sourcesCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
