@@ -40,7 +40,8 @@ bool parseRange(const QString &text, GenDate &from, GenDate &to)
         const QString d = parts[i].trimmed();
         if (d.isEmpty())
             continue;
-        if (!isValidGenDate(d))
+        static const QRegularExpression genDate(u"^\\d{4}\\.\\d{2}\\.\\d{2}$"_s);
+        if (!genDate.match(d).hasMatch())
             return false;
         *targets[i] = d;
     }
