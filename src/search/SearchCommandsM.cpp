@@ -1,5 +1,6 @@
 // The searches of "&Person", the selected persons, the duplicate search and
 // the plausibility check, with their tool buttons.
+#include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
 #include "shell/CommandRegistryM.h"
 #include "shell/DeskViewM.h"
@@ -27,6 +28,23 @@ void toggleQuickSearch(TDeskView &desk)
     search->Suchtext->setFocus();
 }
 
+// Shows the extended search, or hides it when it is showing (a running
+// search stops first).
+void toggleExtendedSearch(TDeskView &desk)
+{
+    TSuchenComplexDlg *search = desk.extendedSearchWindow();
+    if (!search)
+        return;
+    if (search->isVisible()) {
+        search->close();
+        return;
+    }
+    search->show();
+    search->raise();
+    search->activateWindow();
+    search->Suchtext1->setFocus();
+}
+
 } // namespace
 
 void registerSearchCommands(TCommandRegistry &registry)
@@ -44,12 +62,14 @@ void registerSearchCommands(TCommandRegistry &registry)
     registry.addCommand({.id = u"ToolPersonenauswahl1"_s, .caption = u"Personenauswahl"_s, .toolBarPosition = 40,
                          .icon = toolIcon(u"selection"_s), .handler = showSelected});
 
-    // Not built yet: the extended search, the duplicate search and the
-    // plausibility check.
     registry.addCommand({.id = u"ErweiterteSuche1"_s, .menu = u"Person1"_s, .position = 20,
-                         .caption = u"&Erweiterte Suche"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_E)});
+                         .caption = u"&Erweiterte Suche"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_E),
+                         .handler = toggleExtendedSearch});
     registry.addCommand({.id = u"ToolErweiterteSuche1"_s, .caption = u"Erweiterte Personensuche"_s,
-                         .toolBarPosition = 30, .icon = toolIcon(u"search-extended"_s)});
+                         .toolBarPosition = 30, .icon = toolIcon(u"search-extended"_s),
+                         .handler = toggleExtendedSearch});
+
+    // Not built yet: the duplicate search and the plausibility check.
     registry.addCommand({.id = u"Duplikatesuche1"_s, .menu = u"Ansicht1"_s, .position = 90,
                          .caption = u"Duplikatesuche..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P)});
     registry.addCommand({.id = u"ToolDuplikatesuche1"_s, .caption = u"Duplikatesuche"_s, .toolBarPosition = 80,

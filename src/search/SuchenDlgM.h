@@ -73,9 +73,13 @@ public:
     virtual void deleteMarkedPersons();
     // The pop-up menu of the list, as it opens at a right click.
     QMenu *createListMenu(QWidget *parent);
+    // Marks every line ("Alle selektieren").
+    virtual void selectAllLines();
 
 protected:
     void setPersonList(TPersonListBox *list);
+    // Opens the pop-up menu at `globalPos` (a window with a list of its own).
+    void showListMenuAt(const QPoint &globalPos);
     // The question before deleting `count` persons.
     virtual QString deleteQuestion(int count) const;
     virtual QString deleteCaption() const;
