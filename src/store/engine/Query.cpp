@@ -139,7 +139,7 @@ struct TQuery::TPrivate
     QList<QStringList> caseInsensitiveIndexes;   // the fields of each such index
     QStringList where;
     QList<TBinding> bindings;
-    QStringList order;
+    QStringList orderColumns;                    // names as the table spells them
     QStringList selected{u"rowid"_s};
     QString narrowing;                           // " AND col >= ? AND col < ?"
     QList<TBinding> narrowingBindings;
@@ -289,10 +289,8 @@ void TQuery::addOrder(const QString &column)
     Q_ASSERT(!d->statement);
     QString col;
     const TPrivate::TColumn &c = d->column(column, &col);
-    const QString term = isNumberType(c.type) ? col
-                                              : u"IFNULL(%1, '') COLLATE %2"_s.arg(col, QLatin1String(kCollationName));
-    if (!d->order.contains(term))
-        d->order << term;
+    if (!d->orderColumns.contains(c.name))
+        d->orderColumns << c.name;
 }
 
 void TQuery::setColumns(const QStringList &columns)
@@ -326,7 +324,19 @@ bool TQuery::next()
         TStatement maxId(db, u"SELECT IFNULL(MAX(rowid), 0) FROM %1"_s.arg(d->conn->qualified(u"data"_s)));
         maxId.step();
         d->maxRowId = maxId.int64(0);
-        QStringList order = d->order;
+        // When the first sort column is the one a narrowing index leads,
+        // the index gives the order as it is read (with the index's further
+        // fields) and LIMIT stops early. Otherwise no sort column may steer
+        // the plan ("+"): walking a sort column's index would visit the
+        // whole table in random order instead of one pass and a sort.
+        const bool byIndex = !d->orderColumns.isEmpty() && d->orderColumns.first() == m_narrowedOn;
+        QStringList order;
+        for (const QString &name : std::as_const(d->orderColumns)) {
+            QString col;
+            const TPrivate::TColumn &c = d->column(name, &col);
+            const QString term = byIndex ? col : u"+"_s + col;
+            order << (isNumberType(c.type) ? term : term + u" COLLATE "_s + QLatin1String(kCollationName));
+        }
         order << u"rowid"_s;
         QString sql = u"SELECT %1 FROM %2 WHERE kl_visit(?, rowid)"_s.arg(d->selected.join(u", "_s),
                                                                            d->conn->qualified(u"data"_s));
