@@ -133,8 +133,7 @@ int sourcesCommand(const QStringList &args)
     TSourceTree tree;
     tree.build(TheDatabase->directory(), parsed->values.value(u"--filter"_s),
                selected ? &PersonSelection() : nullptr);
-    for (const QString &line : tree.dump())
-        out() << line << '\n';
+    tree.forEachLine([](const QString &line) { out() << line << '\n'; });
     out().flush();
     return exitOk;
 }

@@ -3,8 +3,8 @@
 #include "base/UserInterface.h"
 #include "store/Person.h"
 #include "store/PersonSelectionView.h"
-#include "store/RowAccess.h"
-#include "store/engine/Table.h"
+#include "store/TableSchema.h"
+#include "store/engine/Query.h"
 
 #include <QCollator>
 #include <QHash>
@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -70,28 +71,37 @@ bool TSourceTree::build(const QString &databaseDirectory, const QString &filter,
     QString detailSeparator;
 
     {
-        TTable table;
-        table.setDatabaseName(databaseDirectory);
-        table.setTableName(u"Person.DB"_s);
-        table.open();
-        const TRowReader<TPerson> reader(table);
-        const int idColumn = table.fieldIndex(u"Id"_s);
-        std::vector<int> sourceColumns;
+        // Only the columns a person's line and its sources need, read by Id
+        // through the engine's query (no whole rows, no look-up per person).
+        std::vector<const TColumnSchema *> personColumns;
+        QStringList columns;
+        for (const TColumnSchema &column : recordTable<TPerson>().columns)
+            if (recordHasMember<TPerson>(column)) {
+                personColumns.push_back(&column);
+                columns << column.fieldName();
+            }
+        const int firstSource = int(columns.size());
         for (const char16_t *name : kSourceColumns)
-            sourceColumns.push_back(table.fieldIndex(QString::fromUtf16(name)));
-        TProgressGuard progress(u"Quellenliste"_s, table.recordCount());
-        qint64 done = 0;
+            columns << QString::fromUtf16(name);
+        TQuery query(databaseDirectory, u"Person.DB"_s);
+        query.setColumns(columns);
+        std::optional<TProgressGuard> progress;
+        bool stopped = false;
+        query.setProgress([&](qint64 reached, qint64 total) {
+            if (!progress)
+                progress.emplace(u"Quellenliste"_s, total);
+            stopped = !progress->step(reached);
+            return !stopped;
+        });
         QStringList taken;
-        for (table.first(); !table.eof(); table.next()) {
-            if (!progress.step(++done))
-                return false;
-            const int id = table.fieldValueAt(idColumn).toInt();
+        while (query.next()) {
+            const int id = int(query.rowId());
             if (selection && !selection->IsPersonSelected(id))
                 continue;
             taken.clear();
             int personIndex = -1;
-            for (int column : sourceColumns) {
-                const QString text = column >= 0 ? table.fieldValueAt(column).toString() : QString();
+            for (int c = firstSource; c < int(columns.size()); ++c) {
+                const QString text = query.text(c);
                 if (text.isEmpty() || taken.contains(text))
                     continue;
                 taken << text;
@@ -102,7 +112,11 @@ bool TSourceTree::build(const QString &databaseDirectory, const QString &filter,
                         continue;
                     if (personIndex < 0) {
                         TPerson person;
-                        reader.read(table, person);
+                        for (int i = 0; i < int(personColumns.size()); ++i) {
+                            const TColumnSchema &column = *personColumns[i];
+                            const bool isText = column.type == TFieldType::Alpha || column.type == TFieldType::Memo;
+                            readColumn(column, isText ? QVariant(query.text(i)) : QVariant(query.integer(i)), person);
+                        }
                         personIndex = int(personIds.size());
                         personIds.push_back(id);
                         texts << person.identText();
@@ -118,6 +132,12 @@ bool TSourceTree::build(const QString &databaseDirectory, const QString &filter,
                 }
             }
         }
+        // The last word on a stop: also a walk too short for the interval
+        // asks once.
+        if (!progress)
+            progress.emplace(u"Quellenliste"_s, 1);
+        if (stopped || query.cancelled() || !progress->step(1))
+            return false;
     }
     headingOf.clear();
 
@@ -167,19 +187,45 @@ bool TSourceTree::build(const QString &databaseDirectory, const QString &filter,
     }
     headings.clear();
 
-    // Every level in display order.
-    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
-    auto sortLevel = [&](std::vector<int> &level) {
-        if (level.size() > 1) {
-            std::vector<std::pair<QCollatorSortKey, int>> keyed;
-            keyed.reserve(level.size());
-            for (int n : level)
-                keyed.emplace_back(collator.sortKey(nodeText(n)), n);
-            std::stable_sort(keyed.begin(), keyed.end(),
-                             [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
-            for (size_t i = 0; i < level.size(); ++i)
-                level[i] = keyed[i].second;
+    // Every level in display order. Each distinct text is ranked once
+    // (texts the collator finds equal share a rank); a level then sorts by
+    // rank, stably, which is the order a stable sort by the collator gives.
+    std::vector<int> textOf(nodes.size());   // index into `distinct`
+    std::vector<QString> distinct(personTexts.cbegin(), personTexts.cend());
+    {
+        QHash<QString, int> sourceText;
+        for (size_t n = 0; n < nodes.size(); ++n) {
+            const TSourceNode &node = nodes[n];
+            if (node.personId) {
+                textOf[n] = node.textIndex;
+                continue;
+            }
+            auto it = sourceText.constFind(node.text);
+            if (it == sourceText.constEnd()) {
+                it = sourceText.insert(node.text, int(distinct.size()));
+                distinct.push_back(node.text);
+            }
+            textOf[n] = *it;
         }
+    }
+    std::vector<int> rank(distinct.size());
+    {
+        QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+        std::vector<std::pair<QCollatorSortKey, int>> keyed;
+        keyed.reserve(distinct.size());
+        for (int t = 0; t < int(distinct.size()); ++t)
+            keyed.emplace_back(collator.sortKey(distinct[t]), t);
+        std::sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first.compare(b.first) < 0; });
+        int r = 0;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (i > 0 && keyed[i - 1].first.compare(keyed[i].first) != 0)
+                ++r;
+            rank[keyed[i].second] = r;
+        }
+    }
+    auto sortLevel = [&](std::vector<int> &level) {
+        std::stable_sort(level.begin(), level.end(),
+                         [&](int a, int b) { return rank[textOf[a]] < rank[textOf[b]]; });
         for (int i = 0; i < int(level.size()); ++i)
             nodes[level[i]].row = i;
     };
@@ -190,19 +236,24 @@ bool TSourceTree::build(const QString &databaseDirectory, const QString &filter,
     return true;
 }
 
-QStringList TSourceTree::dump() const
+void TSourceTree::forEachLine(const std::function<void(const QString &)> &line) const
 {
-    QStringList lines;
     std::vector<std::pair<int, int>> stack;   // node, depth
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
         stack.emplace_back(*it, 0);
     while (!stack.empty()) {
         const auto [node, depth] = stack.back();
         stack.pop_back();
-        lines << QString(depth * 2, u' ') + nodeText(node);
+        line(QString(depth * 2, u' ') + nodeText(node));
         const std::vector<int> &children = nodes[node].children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             stack.emplace_back(*it, depth + 1);
     }
+}
+
+QStringList TSourceTree::dump() const
+{
+    QStringList lines;
+    forEachLine([&lines](const QString &line) { lines << line; });
     return lines;
 }

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class TPersonSelectionView;
@@ -53,6 +54,8 @@ public:
     void clear();
 
     QString nodeText(int node) const;
-    // The tree as text: one line per node, two blanks of indent per level.
+    // The tree as text: one line per node, two blanks of indent per level,
+    // handed out one by one (a million lines need not be held at once).
+    void forEachLine(const std::function<void(const QString &)> &line) const;
     QStringList dump() const;
 };

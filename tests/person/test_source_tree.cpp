@@ -156,7 +156,7 @@ TEST_F(SourceTreeTest, OnlySelectedPersonsWhenAsked)
 TEST_F(SourceTreeTest, StoppedBuildLeavesNoTree)
 {
     addPersons({{u"Anna", u"Buch"}, {u"Berta", u"Buch"}});
-    m_ui.cancelAfterSteps = 1;
+    m_ui.cancelAfterSteps = 0;   // the first step answers "stop"
     TSourceTree tree;
     EXPECT_FALSE(tree.build(m_dir.path(), {}));
     EXPECT_TRUE(tree.nodes.empty());
