@@ -363,12 +363,13 @@ bool TQuery::next()
         sql += d->narrowing + u" ORDER BY "_s + order.join(u", "_s);
         if (m_limit >= 0)
             sql += u" LIMIT %1"_s.arg(m_limit);
-        // A narrowed query fetches its rows by row id all over the file: it
-        // reads them from SQLite's mapping of the file instead of one read
-        // call per page (three times faster at 1,000,000 rows). Only while it
-        // runs: a whole-table walk gains little from it and would hold the
-        // mapped file among its resident pages.
-        if (!m_narrowedOn.isEmpty())
+        // A narrowed query that sorts fetches every row of its range by row
+        // id, all over the file: it reads them from SQLite's mapping of the
+        // file instead of one read call per page (three times faster at
+        // 1,000,000 rows). Only while it runs: a whole-table walk gains little
+        // from it and would hold the mapped file among its resident pages,
+        // and a query in index order stops after a few pages anyway.
+        if (!m_narrowedOn.isEmpty() && !byIndex)
             d->setMapped(true);
         d->statement = std::make_unique<TStatement>(db, sql);
         sqlite3_stmt *stmt = d->statement->handle();
