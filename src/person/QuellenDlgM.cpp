@@ -159,6 +159,11 @@ TQuellenDlg::TQuellenDlg(QWidget *parent, Qt::WindowFlags flags) : TSuchenDlg(pa
         if (TheViewManager)
             TheViewManager->showSelectionWindowFromSearch();
     });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { openMarked(vkPersonStd); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openMarked(vkVorfahren); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openMarked(vkNachfahren); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { openMarked(vkGraph); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), [this] { markAsFavourites(); });
     connect(quellenTree, &QTreeView::doubleClicked, this, [this] { openCurrent(); });
     connect(quellenTree, &QWidget::customContextMenuRequested, this, &TQuellenDlg::showTreeMenu);
 

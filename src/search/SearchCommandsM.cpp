@@ -12,22 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Shows the quick search, or hides it when it is showing.
-void toggleQuickSearch(TDeskView &desk)
-{
-    TSuchenSimpleDlg *search = desk.quickSearchWindow();
-    if (!search)
-        return;
-    if (search->isVisible()) {
-        search->hide();
-        return;
-    }
-    search->show();
-    search->raise();
-    search->activateWindow();
-    search->Suchtext->setFocus();
-}
-
 // Shows the extended search, or hides it when it is showing (a running
 // search stops first).
 void toggleExtendedSearch(TDeskView &desk)
@@ -45,12 +29,38 @@ void toggleExtendedSearch(TDeskView &desk)
     search->Suchtext1->setFocus();
 }
 
+// Shows the quick search, or hides it when it is showing.
+void toggleQuickSearch(TDeskView &desk)
+{
+    TSuchenSimpleDlg *search = desk.quickSearchWindow();
+    if (!search)
+        return;
+    if (search->isVisible()) {
+        search->hide();
+        return;
+    }
+    search->show();
+    search->raise();
+    search->activateWindow();
+    search->Suchtext->setFocus();
+}
+
+// "&Suchen": the standard search window, the extended one when the setting
+// "Erweiterter Suchdialog als Standard" is on.
+void toggleStandardSearch(TDeskView &desk)
+{
+    if (desk.extendedSearchStandard())
+        toggleExtendedSearch(desk);
+    else
+        toggleQuickSearch(desk);
+}
+
 } // namespace
 
 void registerSearchCommands(TCommandRegistry &registry)
 {
     registry.addCommand({.id = u"PersonSuchen1"_s, .menu = u"Person1"_s, .position = 10, .caption = u"&Suchen"_s,
-                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .handler = toggleQuickSearch});
+                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .handler = toggleStandardSearch});
     registry.addCommand({.id = u"ToolSchnelleSuche1"_s, .caption = u"Schnelle Personensuche (F3)"_s,
                          .shortcut = QKeySequence(Qt::Key_F3), .toolBarPosition = 20,
                          .icon = toolIcon(u"search"_s), .handler = toggleQuickSearch});

@@ -5,6 +5,7 @@
 #include "shell/FormGeometryM.h"
 #include "shell/JobRunnerM.h"
 #include "shell/PersonMime.h"
+#include "shell/ViewKind.h"
 #include "store/AhnenDB.h"
 
 #include <QApplication>
@@ -219,6 +220,10 @@ TSuchenComplexDlg::TSuchenComplexDlg(QWidget *parent, Qt::WindowFlags flags) : T
     connect(PersonListBox, &TPersonGrid::menuRequested, this, &TSuchenComplexDlg::showListMenuAt);
     connect(PersonListBox, &QTableView::doubleClicked, this, [this] { openCurrent(); });
     connect(PersonListBox, &QTableView::clicked, this, [this] { AnzeigenBtn->setEnabled(true); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_D), [this] { openMarked(vkPersonStd); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openMarked(vkVorfahren); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { openMarked(vkNachfahren); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), [this] { openMarked(vkGraph); });
     for (QLineEdit *text : {Suchtext1, Suchtext2})
         connect(text, &QLineEdit::returnPressed, this, &TSuchenComplexDlg::SuchenBtnClick);
 

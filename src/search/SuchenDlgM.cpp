@@ -7,6 +7,7 @@
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -251,6 +252,15 @@ QMenu *TSuchenDlg::createListMenu(QWidget *parent)
     menu->addSeparator();
     menu->addAction(deleteCaption(), this, &TSuchenDlg::deleteMarkedPersons)->setEnabled(any);
     return menu;
+}
+
+void TSuchenDlg::addShortcut(const QKeySequence &key, const std::function<void()> &run)
+{
+    auto *action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
 }
 
 void TSuchenDlg::selectAllLines()

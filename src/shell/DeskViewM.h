@@ -63,6 +63,8 @@ public:
     class TSuchenSimpleDlg *quickSearchWindow() const { return m_quickSearch; }
     class TSuchenComplexDlg *extendedSearchWindow() const { return m_extendedSearch; }
     class TQuellenDlg *sourcesWindow() const { return m_sources; }
+    // "Erweiterter Suchdialog als Standard": "&Suchen" opens the extended search.
+    bool extendedSearchStandard() const { return m_extendedSearchStandard; }
 
     // The quick search, extended search, sources and favourites windows,
     // created hidden at start-up and kept for the program's lifetime.

@@ -3,6 +3,7 @@
 // highlighted lines (deleting included), the settings and the buttons that
 // change them, and the drag data.
 #include "common/ViewTestBed.h"
+#include "shell/ViewManagerM.h"
 #include "controls/DakoComp.h"
 #include "search/SuchenComplexDlgM.h"
 #include "shell/PersonMime.h"
@@ -170,6 +171,22 @@ private slots:
         window.WriteToInifile(file, u"ErweiterteSuche"_s);
         QCOMPARE(file.readInteger(u"ErweiterteSuche"_s, u"suchattr1"_s, -1), 4);
         QCOMPARE(file.readInteger(u"ErweiterteSuche"_s, u"anz3"_s, -1), 8);
+    }
+
+    void ctrlDOpensTheHighlightedLines()
+    {
+        TSuchenComplexDlg window(nullptr, Qt::Widget);
+        window.Sort1->setCurrentIndex(0);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        search(window, u"Lang"_s);
+        window.PersonListBox->clearSelection();
+        ctrlClickRow(window, 2);
+        ctrlClickRow(window, 4);
+        QTest::keyClick(window.PersonListBox, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(m_bed->manager->findPersonWindow(m_ids[2]));
+        QVERIFY(m_bed->manager->findPersonWindow(m_ids[4]));
+        QVERIFY(!m_bed->manager->findPersonWindow(m_ids[0]));
     }
 
     void closingOnlyHides()
