@@ -88,3 +88,5 @@ int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);
 int graphicCommand(const QStringList &args);
+int xsearchCommand(const QStringList &args);
+int sourcesCommand(const QStringList &args);

@@ -46,6 +46,16 @@ QString usageText()
         "      1 Vorfahren, 2 Gesamtbaum; Ausrichtung 0 von oben, 1 von links, 2 von\n"
         "      unten, 3 von rechts) und schreibt sie als SVG, als PDF mit einer Seite\n"
         "      in der Grösse der Grafik oder als PNG (höchstens 64 Megapixel).\n"
+        "  xsearch KL [--field FELD --text TEXT] [--field2 FELD --text2 TEXT]\n"
+        "          [--born VON:BIS] [--died VON:BIS] [--sex m|w|mw] [--sort A,B] [--max N]\n"
+        "      Erweiterte Suche: gibt die Zeilen der Ergebnisliste aus (Spalten durch\n"
+        "      Tabulatoren getrennt), danach die Statuszeile. FELD ist ein Eintrag der\n"
+        "      Liste \"im Feld:\" (\"Nachname\", \"- Alle Felder -\") oder eine Spalte;\n"
+        "      \"*\" und \"%\" sind Platzhalter. Daten wie 1850.00.00; ohne --sex beide\n"
+        "      Geschlechter; --sort nach zwei Anzeigefeldern (Vorgabe KarteiNr,Geburt).\n"
+        "  sources KL [--filter TEXT] [--selected]\n"
+        "      Quellenliste: gibt den Baum der Quellen mit den zitierenden Personen\n"
+        "      eingerückt aus; --selected nur für die ausgewählten Personen.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -75,6 +85,8 @@ int main(int argc, char *argv[])
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
         {u"graphic"_s, graphicCommand},
+        {u"xsearch"_s, xsearchCommand},
+        {u"sources"_s, sourcesCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
