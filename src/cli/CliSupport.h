@@ -24,7 +24,8 @@ QString usageText();
 struct TArguments
 {
     QStringList positional;
-    QHash<QString, QString> values;
+    QHash<QString, QString> values;   // the last value of each option
+    QList<std::pair<QString, QString>> ordered;   // every value option, in order (repeatable ones)
     QStringList flags;
 };
 
@@ -87,3 +88,4 @@ int dumpCommand(const QStringList &args);
 int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);
+int reportCommand(const QStringList &args);

@@ -5,8 +5,10 @@
 #include "base/KinloreError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -37,13 +39,25 @@ QString usageText()
         "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
+        "  report ART KL [--person ID]... [--selected] [--all] [--paper A4|Letter]\n"
+        "         [--landscape] (--pdf DATEI | --txt DATEI)\n"
+        "      Druckt eine Liste als PDF-Datei oder als Textdatei wie \"In Textdatei...\".\n"
+        "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
+        "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
+        "      (alle Personen, nach Namen sortiert).\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    // Reports measure and draw text, which needs the fonts of Qt Gui; every
+    // other command runs without it. No display is needed for either.
+    const bool needsFonts = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    if (needsFonts && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
+                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(u"Kinlore"_s);
     QCoreApplication::setApplicationName(u"kinlore-cli"_s);
 
@@ -60,6 +74,7 @@ int main(int argc, char *argv[])
         {u"import-gedcom"_s, importGedcomCommand},
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
+        {u"report"_s, reportCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
