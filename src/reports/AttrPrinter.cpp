@@ -17,6 +17,12 @@ bool isBreak(QChar c)
     return c.isSpace() || c.category() == QChar::Other_Control;
 }
 
+// Separators the engine puts before a piece; a line never starts with one.
+bool isSeparator(QChar c)
+{
+    return c == u',' || c == u';' || c == u'.';
+}
+
 bool dateKnown(const GenDate &date)
 {
     return normalizeGenDate(date) != kNoDate;
@@ -29,7 +35,9 @@ QString lifeDatePart(DateQualifier q, const GenDate &date)
         return QString();
     if (displaySettings().DatumJahr)
         return yearText(date);
-    return qualifierPrefix(q) + formatGenDate(date);
+    // A qualifier without a date ("vor ") says nothing.
+    const QString text = formatGenDate(date);
+    return text.isEmpty() ? text : qualifierPrefix(q) + text;
 }
 
 } // namespace
@@ -70,6 +78,11 @@ TAttributeSet attributeSet(const QStringList &list)
 TAttrPrinterHost::~TAttrPrinterHost() = default;
 
 TAttrPrinter::~TAttrPrinter() = default;
+
+void TAttrPrinter::takeLineHeight(const TPagePrinter &printer)
+{
+    m_lineHeight = qRound(printer.fontHeight() * 1.2);
+}
 
 QString TAttrPrinter::attributeSeparator(int n) const
 {
@@ -169,7 +182,11 @@ void TAttrPrinter::printWrapped(const QString &text, TPrintArea &area, TAttrPrin
                     length = qMax<qsizetype>(1, graphemes.toNextBoundary());
                 }
             } else {
-                length = 0;   // the word moves to the next line
+                // The word moves to the next line, but the separators before
+                // it stay at the end of this one.
+                length = 0;
+                while (length < rest.size() && isSeparator(rest.at(length)))
+                    ++length;
             }
         }
         if (length < rest.size() && rest.at(length).isSpace())
@@ -194,8 +211,15 @@ void TAttrPrinter::printChunk(const QString &text, TPrintArea &area, TAttrPrinte
     if (area.top + m_lineHeight > area.bottom)
         host.newPage(area);
     const int width = printer.textWidth(text);
-    if (area.x + width > area.right && area.x > area.left)
-        newLine(area, host);
+    // A trailing blank may hang over the right edge, and so may a separator
+    // that ends the line; only visible text that does not fit moves on.
+    if (area.x > area.left && !isSeparator(text.at(0))) {
+        qsizetype visible = text.size();
+        while (visible > 0 && text.at(visible - 1).isSpace())
+            --visible;
+        if (area.x + printer.textWidth(text.left(visible)) > area.right)
+            newLine(area, host);
+    }
     printer.writeText(text);
     printer.drawText(area.x, area.top, text);
     area.x += width;
@@ -246,7 +270,7 @@ int TAttrPrinter::printPerson(TPersonDetail &person, const QString &label, TAttr
     area.level = level;
     const TAttributeSet set = attributeSet(attributes);
     TPagePrinter &printer = host.printer();
-    m_lineHeight = qRound(printer.fontHeight() * 1.2);
+    takeLineHeight(printer);
     printer.writeLineBreak();
     printer.writeLineBreak();
 
@@ -519,8 +543,7 @@ int TAttrPrinter::printMarriage(TPartner &marriage, const QString &, TAttrPrinte
                                 int level, const QStringList &attributes)
 {
     area.level = level;
-    TPagePrinter &printer = host.printer();
-    m_lineHeight = qRound(printer.fontHeight() * 1.2);
+    takeLineHeight(host.printer());
     printWrapped(eventText(QString(), marriage.HeiratZusatz, marriage.Heirat, marriage.HeiratOrt, QString()) + u':',
                  area, host);
     newLine(area, host);

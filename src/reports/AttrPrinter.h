@@ -66,6 +66,9 @@ public:
     // The text of attribute `n` for the current person.
     virtual QString attributeText(int n) const;
     int lineHeight() const { return m_lineHeight; }
+    // round(font height × 1.2) of the canvas font, as printPerson and
+    // printMarriage set it when they start.
+    void takeLineHeight(const TPagePrinter &printer);
     // " " for every attribute except 94 … 98, which get none.
     virtual QString attributeSeparator(int n) const;
 
@@ -84,10 +87,13 @@ public:
     // characters. A line never starts with the blank a wrap consumed; a word
     // longer than a whole line is broken, but only at the left edge (there at
     // least one grapheme is taken, so even an area narrower than one
-    // character ends). Elsewhere the word moves to the next line.
+    // character ends). Elsewhere the word moves to the next line, leaving
+    // the separators (",", ";", ".") that lead it at the end of this one.
     void printWrapped(const QString &text, TPrintArea &area, TAttrPrinterHost &host);
-    // Prints `text` unwrapped (moving to a new line first when it does not
-    // fit and x is not at the left edge). Nothing is printed for an empty
+    // Prints `text` unwrapped, moving to a new line first when its visible
+    // part does not fit and x is not at the left edge (trailing blanks and a
+    // text that starts with ",", ";" or "." may hang over the edge, so the
+    // wrap never starts a line with them). Nothing is printed for an empty
     // text, nor for " ", ";", "." or "," at the left edge.
     void printChunk(const QString &text, TPrintArea &area, TAttrPrinterHost &host);
     // Advances one line; true when that started a new page.
