@@ -304,7 +304,7 @@ private slots:
         const QString direct = m_dir->filePath(u"direkt.txt"_s);
         QCOMPARE(report.writeTextFile(direct), TJobEnd::Done);
         QCOMPARE(readBytes(path), readBytes(direct));
-        QVERIFY(readBytes(path).contains("1) Anna Keller  (03.02.1801-)"));
+        QVERIFY(readBytes(path).contains(u"1) Anna Keller [%1]  (03.02.1801-)"_s.arg(m_anna).toUtf8()));
     }
 
     void previewShowsTheComposedReport()
