@@ -169,7 +169,9 @@ int TDruckListe::printPersonBlock(TPersonDetail &person, const QString &label, T
     block.left += m_indent;
     block.x = block.left;
     m_current = &person;
-    if (block.top >= block.bottom) {
+    // Not even the first line fits: the block starts on the next page, so no
+    // empty piece of frame is left at the bottom of this one.
+    if (block.top + p.lineHeight() > block.bottom) {
         m_blockInProgress = false;
         newPage(block);
     }
