@@ -78,6 +78,8 @@ int main(int argc, char **argv)
         addPerson(t, id, rng);
     std::printf("insert, one commit per row:  %8.0f rows/s (%d rows)\n", rate(single, timer.elapsed()), single);
 
+    // A batch that keeps every index up to date row by row, as a job does
+    // that writes into a table it also searches ...
     t.emptyTable();
     const int batched = qMin(total, 100000);
     timer.restart();
@@ -88,6 +90,22 @@ int main(int argc, char **argv)
         batch.commit();
     }
     std::printf("insert, engine batch:        %8.0f rows/s (%d rows)\n", rate(batched, timer.elapsed()), batched);
+
+    // ... and the bulk path of a job that fills the table: the secondary
+    // indexes are built once, by one sort each, when the batch commits.
+    t.emptyTable();
+    qint64 rowsMs = 0;
+    timer.restart();
+    {
+        TEngineBatch batch;
+        t.deferIndexes();
+        for (int id = 1; id <= batched; ++id)
+            addPerson(t, id, rng);
+        rowsMs = timer.elapsed();
+        batch.commit();
+    }
+    std::printf("insert, batch, bulk indexes: %8.0f rows/s (%d rows; rows %.2f s, commit with the index builds %.2f s)\n",
+                rate(batched, timer.elapsed()), batched, rowsMs / 1000.0, (timer.elapsed() - rowsMs) / 1000.0);
 
     {
         TEngineBatch batch;

@@ -498,7 +498,7 @@ TEST_F(EngineTest, BatchWithoutCommitRollsBackEveryFile)
             if (c.commit)
                 batch.commit();
         }
-        for (const QString name : {u"Test.DB"_s, u"Zweit.DB"_s}) {
+        for (const QString &name : {u"Test.DB"_s, u"Zweit.DB"_s}) {
             TTable t;
             t.setDatabaseName(m_dir.path());
             t.setTableName(name);
@@ -507,7 +507,7 @@ TEST_F(EngineTest, BatchWithoutCommitRollsBackEveryFile)
         }
         if (c.commit) {
             // Back to one row each for the next case.
-            for (const QString name : {u"Test.DB"_s, u"Zweit.DB"_s}) {
+            for (const QString &name : {u"Test.DB"_s, u"Zweit.DB"_s}) {
                 TTable t;
                 t.setDatabaseName(m_dir.path());
                 t.setTableName(name);

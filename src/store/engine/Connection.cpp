@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QDir>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <sqlite3.h>
@@ -113,6 +114,9 @@ TStatement::TStatement(sqlite3 *db, const QString &sql) : m_db(db)
     if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
                            &m_stmt, nullptr) != SQLITE_OK)
         throw EDBEngineError(u"Fehler der Datenbank-Engine."_s, sqliteText(db));
+    // Sized once: a bound text points into its buffer (short ones are kept
+    // inside the std::string itself), so the vector must never move them.
+    m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)));
 }
 
 TStatement::~TStatement()
@@ -127,8 +131,20 @@ void TStatement::bindInt64(int pos, qint64 value)
 
 void TStatement::bindText(int pos, const QString &value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    sqlite3_bind_text(m_stmt, pos, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (value.isEmpty()) {
+        sqlite3_bind_text(m_stmt, pos, "", 0, SQLITE_STATIC);
+        return;
+    }
+    // Encoded into this position's own buffer, which keeps its capacity from
+    // one row to the next and outlives the binding (it is only rewritten by
+    // the next bindText() of the same position, which replaces the binding).
+    if (pos < 1 || size_t(pos) > m_texts.size())
+        return;   // no such parameter: SQLite would refuse the binding too
+    std::string &buffer = m_texts[size_t(pos) - 1];
+    QStringEncoder encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    buffer.resize(size_t(encoder.requiredSpace(value.size())));
+    char *end = encoder.appendToBuffer(buffer.data(), value);
+    sqlite3_bind_text(m_stmt, pos, buffer.data(), int(end - buffer.data()), SQLITE_STATIC);
 }
 
 bool TStatement::step()

@@ -9,6 +9,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,7 @@ public:
 private:
     sqlite3 *m_db;
     sqlite3_stmt *m_stmt = nullptr;
+    std::vector<std::string> m_texts;   // UTF-8 of the bound texts, by position - 1
 };
 
 // The anchor file of a database directory's connection (see below).

@@ -337,6 +337,8 @@ void TTable::open()
 
 void TTable::close()
 {
+    m_fetchFirstStmt = m_fetchAfterStmt = m_insertStmt = m_updateStmt = nullptr;
+    m_findKeyStmts.clear();
     m_statements.clear();
     m_conn.reset();
     m_lock.reset();
@@ -390,6 +392,13 @@ void TTable::loadDefinitions()
         }
     }
     m_writeColumns.clear();
+    m_insertStmt = m_updateStmt = nullptr;
+    m_defaultRow = TRow();
+    m_defaultRow.values.resize(m_fieldDefs.size());
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        const TFieldType t = m_fieldDefs[c].type;
+        m_defaultRow.values[c] = isTextType(t) ? QVariant(QString()) : t == TFieldType::Logical ? QVariant(false) : QVariant(0);
+    }
     QStringList cols{u"rowid"_s};
     for (const TFieldDef &f : std::as_const(m_fieldDefs))
         cols << quoted(f.name);
@@ -589,6 +598,8 @@ void TTable::buildQueries()
         m_orderFor = m_indexPos;
     }
 
+    m_fetchFirstStmt = m_fetchAfterStmt = nullptr;
+    m_findKeyStmts.clear();
     m_rangeSql.clear();
     const int n = int(m_rangeStart.size());
     if (m_prefixMode) {
@@ -726,15 +737,21 @@ void TTable::setCurrent(const TRow &row)
 
 bool TTable::fetchChunk(bool fromStart)
 {
-    QString sql = u"SELECT %1 FROM %2 WHERE 1"_s.arg(m_selectColumns, m_data);
-    if (!fromStart)
-        sql += u" AND %1 > %2"_s.arg(m_keyTuple, placeholders(int(m_keyParts.size())));
-    sql += m_rangeSql + u" ORDER BY %1 LIMIT %2"_s.arg(m_orderAsc).arg(m_chunkSize);
-    TBackendStatement &st = statement(sql);
+    TBackendStatement *&cached = fromStart ? m_fetchFirstStmt : m_fetchAfterStmt;
+    if (!cached) {
+        QString sql = u"SELECT %1 FROM %2 WHERE 1"_s.arg(m_selectColumns, m_data);
+        if (!fromStart)
+            sql += u" AND %1 > %2"_s.arg(m_keyTuple, placeholders(int(m_keyParts.size())));
+        sql += m_rangeSql + u" ORDER BY %1 LIMIT ?"_s.arg(m_orderAsc);
+        cached = &statement(sql);
+    }
+    TBackendStatement &st = *cached;
+    st.reset();
     int pos = 1;
     if (!fromStart)
         bindKeyValues(st, pos, QVariantList(m_currentKey.begin(), m_currentKey.end()), 0);
     bindRange(st, pos);
+    st.bindInt64(pos++, m_chunkSize);
     m_chunk.clear();
     while (st.step())
         m_chunk.append(readRow(st));
@@ -875,9 +892,14 @@ bool TTable::findKey(const QVariantList &key)
     if (key.isEmpty() || key.size() > fields)
         throw EDBEngineError(u"Der Suchschlüssel passt nicht zum Index der Tabelle %1."_s.arg(m_tableName));
     const int n = int(key.size());
-    const QString sql = u"SELECT %1 FROM %2 WHERE %3 = %4%5 ORDER BY %6 LIMIT 1"_s
-                            .arg(m_selectColumns, m_data, tupleSql(0, n), placeholders(n), m_rangeSql, m_orderAsc);
-    TBackendStatement &st = statement(sql);
+    if (m_findKeyStmts.size() <= n)
+        m_findKeyStmts.resize(n + 1, nullptr);
+    if (!m_findKeyStmts[n])
+        m_findKeyStmts[n] = &statement(u"SELECT %1 FROM %2 WHERE %3 = %4%5 ORDER BY %6 LIMIT 1"_s
+                                           .arg(m_selectColumns, m_data, tupleSql(0, n), placeholders(n),
+                                                m_rangeSql, m_orderAsc));
+    TBackendStatement &st = *m_findKeyStmts[n];
+    st.reset();
     int pos = 1;
     bindKeyValues(st, pos, key, 0);
     bindRange(st, pos);
@@ -917,13 +939,7 @@ int TTable::recordCount()
 
 TTable::TRow TTable::defaultRow() const
 {
-    TRow row;
-    row.values.resize(m_fieldDefs.size());
-    for (int c = 0; c < m_fieldDefs.size(); ++c) {
-        const TFieldType t = m_fieldDefs[c].type;
-        row.values[c] = isTextType(t) ? QVariant(QString()) : t == TFieldType::Logical ? QVariant(false) : QVariant(0);
-    }
-    return row;
+    return m_defaultRow;
 }
 
 void TTable::insert()
@@ -1064,7 +1080,11 @@ void TTable::post()
         m_updateSql = u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(m_data, names.join(u" = ?, "_s));
     }
     const QVector<int> &columns = m_writeColumns;
-    TBackendStatement &st = statement(inserting ? m_insertSql : m_updateSql);
+    TBackendStatement *&cached = inserting ? m_insertStmt : m_updateStmt;
+    if (!cached)
+        cached = &statement(inserting ? m_insertSql : m_updateSql);
+    TBackendStatement &st = *cached;
+    st.reset();
     for (int i = 0; i < columns.size(); ++i) {
         const QVariant &v = m_buffer.values[columns[i]];
         if (isTextType(m_fieldDefs[columns[i]].type))

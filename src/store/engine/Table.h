@@ -274,7 +274,16 @@ private:
     QVector<int> m_writeColumns;                 // columns post() writes (all but AutoInc)
     QString m_insertSql;
     QString m_updateSql;
+    TRow m_defaultRow;               // every column at its default, for insert()
     TRow m_buffer;                   // Edit/Insert buffer
+    // The statements of the current index and range, found once per choice
+    // of them instead of by their text on every step (owned by m_statements;
+    // cleared whenever the index or the range changes and on close).
+    TBackendStatement *m_fetchFirstStmt = nullptr;
+    TBackendStatement *m_fetchAfterStmt = nullptr;
+    QVector<TBackendStatement *> m_findKeyStmts;   // by number of key fields
+    TBackendStatement *m_insertStmt = nullptr;
+    TBackendStatement *m_updateStmt = nullptr;
 };
 
 // Makes a job's writes all-or-nothing: while a batch exists, the tables
