@@ -230,8 +230,19 @@ void benchIterator(const QString &dir, int count)
         ++rows;
     }
     const qint64 ms = timer.elapsed();
-    std::printf("Iterator nach Vorname mit Schreiben bei jedem Schritt: %d Zeilen in %lld ms (hochgerechnet auf 1000000: %.1f s)\n",
-                rows, ms, ms * (1000000.0 / rows) / 1000.0);
+    // The same writes without the walk: what remains is the walk's share.
+    timer.start();
+    for (int id = 1; id <= rows; ++id) {
+        TPerson other;
+        other.Id = id;
+        other.Vorname = kGiven[id % 8];
+        other.Ort = u"Ort %1"_s.arg(id);
+        db.update(other);
+    }
+    const qint64 writesOnly = timer.elapsed();
+    std::printf("Iterator nach Vorname mit Schreiben bei jedem Schritt: %d Zeilen in %lld ms, davon Schreiben allein %lld ms; "
+                "Anteil des Iterators hochgerechnet auf 1000000: %.1f s\n",
+                rows, ms, writesOnly, (ms - writesOnly) * (1000000.0 / rows) / 1000.0);
 }
 
 } // namespace
