@@ -1,6 +1,5 @@
 #pragma once
 #include "base/JobRunner.h"
-#include "base/KinloreError.h"
 #include "reports/AttrPrinter.h"
 #include "reports/PagePrinter.h"
 #include "shell/DruckOptions.h"
@@ -12,18 +11,6 @@
 #include <memory>
 
 class TPersonDetail;
-
-// A report that cannot be composed (margins that leave no room): the job
-// ends with this German text and nothing is printed.
-class EReportError : public EKinloreError
-{
-public:
-    explicit EReportError(const QString &text) : EKinloreError(text), m_text(text) {}
-    QString userText() const override { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // The common logic of the printed person lists: composes the report on a
 // page printer — pages, print area, framed person blocks — and leaves the

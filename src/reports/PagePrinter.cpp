@@ -241,12 +241,12 @@ void TPagePrinter::finishPage()
         if (!m_spill) {
             m_spill = std::make_unique<QTemporaryFile>();
             if (!m_spill->open())
-                throw std::runtime_error("Die temporäre Seitendatei konnte nicht angelegt werden.");
+                throw EReportError(u"Die temporäre Seitendatei konnte nicht angelegt werden: %1"_s.arg(m_spill->errorString()));
         }
         ref.offset = m_spill->size();
         m_spill->seek(ref.offset);
         if (m_spill->write(m_current) != ref.size)
-            throw std::runtime_error("Die temporäre Seitendatei konnte nicht geschrieben werden.");
+            throw EReportError(u"Die temporäre Seitendatei konnte nicht geschrieben werden: %1"_s.arg(m_spill->errorString()));
     } else {
         ref.data = m_current;
         m_memoryBytes += ref.size;

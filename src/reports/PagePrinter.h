@@ -1,6 +1,7 @@
 #pragma once
 // src/reports: the page printer, the report text engine and the report
 // logic (core); the report windows and the print preview (…M files).
+#include "base/KinloreError.h"
 #include "base/Result.h"
 
 #include <QColor>
@@ -17,6 +18,19 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+
+// A report that cannot be composed (margins that leave no room, a page store
+// that cannot be written): the job ends with this German text and nothing is
+// printed.
+class EReportError : public EKinloreError
+{
+public:
+    explicit EReportError(const QString &text) : EKinloreError(text), m_text(text) {}
+    QString userText() const override { return m_text; }
+
+private:
+    QString m_text;
+};
 
 class QPainter;
 class QPagedPaintDevice;
