@@ -88,4 +88,7 @@ int dumpCommand(const QStringList &args);
 int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);
+int graphicCommand(const QStringList &args);
+int xsearchCommand(const QStringList &args);
+int sourcesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);

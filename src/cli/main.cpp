@@ -39,6 +39,23 @@ QString usageText()
         "      Schreibt die Datenbank als GEDCOM-Datei und gibt die Meldungsliste aus.\n"
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
+        "  graphic KL ID [--kind 0|1|2] [--orientation 0-3] [--generations -N:M]\n"
+        "                [--max-persons N] (--svg DATEI | --pdf DATEI | --png DATEI)\n"
+        "      Erstellt die Ahnengrafik der Person ID mit den Grafik-Einstellungen der\n"
+        "      Datenbank (die Optionen ersetzen einzelne davon: Baumart 0 Nachkommen,\n"
+        "      1 Vorfahren, 2 Gesamtbaum; Ausrichtung 0 von oben, 1 von links, 2 von\n"
+        "      unten, 3 von rechts) und schreibt sie als SVG, als PDF mit einer Seite\n"
+        "      in der Grösse der Grafik oder als PNG (höchstens 64 Megapixel).\n"
+        "  xsearch KL [--field FELD --text TEXT] [--field2 FELD --text2 TEXT]\n"
+        "          [--born VON:BIS] [--died VON:BIS] [--sex m|w|mw] [--sort A,B] [--max N]\n"
+        "      Erweiterte Suche: gibt die Zeilen der Ergebnisliste aus (Spalten durch\n"
+        "      Tabulatoren getrennt), danach die Statuszeile. FELD ist ein Eintrag der\n"
+        "      Liste \"im Feld:\" (\"Nachname\", \"- Alle Felder -\") oder eine Spalte;\n"
+        "      \"*\" und \"%\" sind Platzhalter. Daten wie 1850.00.00; ohne --sex beide\n"
+        "      Geschlechter; --sort nach zwei Anzeigefeldern (Vorgabe KarteiNr,Geburt).\n"
+        "  sources KL [--filter TEXT] [--selected]\n"
+        "      Quellenliste: gibt den Baum der Quellen mit den zitierenden Personen\n"
+        "      eingerückt aus; --selected nur für die ausgewählten Personen.\n"
         "  report ART KL [--person ID]... [--selected] [--all] [--paper A4|Letter]\n"
         "         [--landscape] (--pdf DATEI | --txt DATEI)\n"
         "      Druckt eine Liste als PDF-Datei oder als Textdatei wie \"In Textdatei...\".\n"
@@ -51,9 +68,10 @@ QString usageText()
 
 int main(int argc, char *argv[])
 {
-    // Reports measure and draw text, which needs the fonts of Qt Gui; every
-    // other command runs without it. No display is needed for either.
-    const bool needsFonts = argc > 1 && qstrcmp(argv[1], "report") == 0;
+    // The graphic and the reports measure and paint text: they need fonts,
+    // so a QGuiApplication, on the offscreen platform when no display is
+    // asked for.
+    const bool needsFonts = argc > 1 && (qstrcmp(argv[1], "graphic") == 0 || qstrcmp(argv[1], "report") == 0);
     if (needsFonts && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
@@ -74,6 +92,9 @@ int main(int argc, char *argv[])
         {u"import-gedcom"_s, importGedcomCommand},
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
+        {u"graphic"_s, graphicCommand},
+        {u"xsearch"_s, xsearchCommand},
+        {u"sources"_s, sourcesCommand},
         {u"report"_s, reportCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {

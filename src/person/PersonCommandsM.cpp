@@ -1,4 +1,5 @@
 // "&Person" entries for person records and the sources window.
+#include "person/QuellenDlgM.h"
 #include "shell/CommandRegistryM.h"
 #include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
@@ -14,6 +15,21 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Shows the sources window, or hides it when it is showing.
+void toggleSources(TDeskView &desk)
+{
+    TQuellenDlg *sources = desk.sourcesWindow();
+    if (!sources)
+        return;
+    if (sources->isVisible()) {
+        sources->close();
+        return;
+    }
+    sources->show();
+    sources->raise();
+    sources->activateWindow();
+}
 
 // A new person opens in a person window (so not before the view manager is
 // connected, and never in a read-only database).
@@ -61,9 +77,9 @@ void registerPersonCommands(TCommandRegistry &registry)
                          .shortcut = QKeySequence(Qt::Key_F2), .toolBarPosition = 10,
                          .icon = toolIcon(u"person-new"_s), .handler = newPerson});
 
-    // The sources window is not built yet.
     registry.addCommand({.id = u"Quellen1"_s, .menu = u"Ansicht1"_s, .position = 50, .separatorBefore = true,
-                         .caption = u"Quellen..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q)});
+                         .caption = u"Quellen..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q),
+                         .handler = toggleSources});
     registry.addCommand({.id = u"ToolQuellen1"_s, .caption = u"Quellen"_s, .toolBarPosition = 60,
-                         .icon = toolIcon(u"sources"_s)});
+                         .icon = toolIcon(u"sources"_s), .handler = toggleSources});
 }

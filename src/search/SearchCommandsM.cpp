@@ -1,5 +1,6 @@
 // The searches of "&Person", the selected persons, the duplicate search and
 // the plausibility check, with their tool buttons.
+#include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
 #include "shell/CommandRegistryM.h"
 #include "shell/DeskViewM.h"
@@ -10,6 +11,23 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Shows the extended search, or hides it when it is showing (a running
+// search stops first).
+void toggleExtendedSearch(TDeskView &desk)
+{
+    TSuchenComplexDlg *search = desk.extendedSearchWindow();
+    if (!search)
+        return;
+    if (search->isVisible()) {
+        search->close();
+        return;
+    }
+    search->show();
+    search->raise();
+    search->activateWindow();
+    search->Suchtext1->setFocus();
+}
 
 // Shows the quick search, or hides it when it is showing.
 void toggleQuickSearch(TDeskView &desk)
@@ -27,12 +45,22 @@ void toggleQuickSearch(TDeskView &desk)
     search->Suchtext->setFocus();
 }
 
+// "&Suchen": the standard search window, the extended one when the setting
+// "Erweiterter Suchdialog als Standard" is on.
+void toggleStandardSearch(TDeskView &desk)
+{
+    if (desk.extendedSearchStandard())
+        toggleExtendedSearch(desk);
+    else
+        toggleQuickSearch(desk);
+}
+
 } // namespace
 
 void registerSearchCommands(TCommandRegistry &registry)
 {
     registry.addCommand({.id = u"PersonSuchen1"_s, .menu = u"Person1"_s, .position = 10, .caption = u"&Suchen"_s,
-                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .handler = toggleQuickSearch});
+                         .shortcut = QKeySequence(Qt::CTRL | Qt::Key_F), .handler = toggleStandardSearch});
     registry.addCommand({.id = u"ToolSchnelleSuche1"_s, .caption = u"Schnelle Personensuche (F3)"_s,
                          .shortcut = QKeySequence(Qt::Key_F3), .toolBarPosition = 20,
                          .icon = toolIcon(u"search"_s), .handler = toggleQuickSearch});
@@ -44,12 +72,14 @@ void registerSearchCommands(TCommandRegistry &registry)
     registry.addCommand({.id = u"ToolPersonenauswahl1"_s, .caption = u"Personenauswahl"_s, .toolBarPosition = 40,
                          .icon = toolIcon(u"selection"_s), .handler = showSelected});
 
-    // Not built yet: the extended search, the duplicate search and the
-    // plausibility check.
     registry.addCommand({.id = u"ErweiterteSuche1"_s, .menu = u"Person1"_s, .position = 20,
-                         .caption = u"&Erweiterte Suche"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_E)});
+                         .caption = u"&Erweiterte Suche"_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_E),
+                         .handler = toggleExtendedSearch});
     registry.addCommand({.id = u"ToolErweiterteSuche1"_s, .caption = u"Erweiterte Personensuche"_s,
-                         .toolBarPosition = 30, .icon = toolIcon(u"search-extended"_s)});
+                         .toolBarPosition = 30, .icon = toolIcon(u"search-extended"_s),
+                         .handler = toggleExtendedSearch});
+
+    // Not built yet: the duplicate search and the plausibility check.
     registry.addCommand({.id = u"Duplikatesuche1"_s, .menu = u"Ansicht1"_s, .position = 90,
                          .caption = u"Duplikatesuche..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P)});
     registry.addCommand({.id = u"ToolDuplikatesuche1"_s, .caption = u"Duplikatesuche"_s, .toolBarPosition = 80,

@@ -7,6 +7,7 @@
 #include "store/AhnenDB.h"
 #include "base/UserInterface.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -246,21 +247,40 @@ QMenu *TSuchenDlg::createListMenu(QWidget *parent)
         a->setEnabled(any);
     menu->addSeparator();
     menu->addAction(u"Als Favorit markieren"_s, this, &TSuchenDlg::markAsFavourites)->setEnabled(any);
-    menu->addAction(u"Alle selektieren"_s, m_list, &QListWidget::selectAll);
+    menu->addAction(u"Alle selektieren"_s, this, &TSuchenDlg::selectAllLines);
     extendMenu(menu);
     menu->addSeparator();
     menu->addAction(deleteCaption(), this, &TSuchenDlg::deleteMarkedPersons)->setEnabled(any);
     return menu;
 }
 
+void TSuchenDlg::addShortcut(const QKeySequence &key, const std::function<void()> &run)
+{
+    auto *action = new QAction(this);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+}
+
+void TSuchenDlg::selectAllLines()
+{
+    if (m_list)
+        m_list->selectAll();
+}
+
 void TSuchenDlg::showListMenu(const QPoint &pos)
 {
-    if (!m_list)
-        return;
+    if (m_list)
+        showListMenuAt(m_list->viewport()->mapToGlobal(pos));
+}
+
+void TSuchenDlg::showListMenuAt(const QPoint &globalPos)
+{
     menuAboutToShow();
     QMenu *menu = createListMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(m_list->viewport()->mapToGlobal(pos));
+    menu->popup(globalPos);
 }
 
 void TSuchenDlg::changeEvent(QEvent *event)

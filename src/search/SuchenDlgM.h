@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -73,9 +74,17 @@ public:
     virtual void deleteMarkedPersons();
     // The pop-up menu of the list, as it opens at a right click.
     QMenu *createListMenu(QWidget *parent);
+    // Marks every line ("Alle selektieren").
+    virtual void selectAllLines();
 
 protected:
     void setPersonList(TPersonListBox *list);
+    // Opens the pop-up menu at `globalPos` (a window with a list of its own).
+    void showListMenuAt(const QPoint &globalPos);
+    // A short cut of a pop-up command, live while the focus is in this
+    // window: the main menu's Ctrl+D, Ctrl+O, … would otherwise make Qt find
+    // it ambiguous, and neither would fire.
+    void addShortcut(const QKeySequence &key, const std::function<void()> &run);
     // The question before deleting `count` persons.
     virtual QString deleteQuestion(int count) const;
     virtual QString deleteCaption() const;

@@ -5,7 +5,9 @@
 #include "shell/Configuration.h"
 #include "search/PersonSelection.h"
 #include "search/SelectedPersonsM.h"
+#include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
+#include "person/QuellenDlgM.h"
 #include "shell/FavoritenDlgM.h"
 #include "base/IniFile.h"
 #include "shell/AccessLayerHooks.h"
@@ -199,6 +201,12 @@ void TDeskView::createLongLivedWindows()
         if (name == u"SchnelleSuche"_s) {
             m_quickSearch = new TSuchenSimpleDlg(this, Qt::Tool);
             w = m_quickSearch;
+        } else if (name == u"ErweiterteSuche"_s) {
+            m_extendedSearch = new TSuchenComplexDlg(this, Qt::Tool);
+            w = m_extendedSearch;
+        } else if (name == u"Quellen"_s) {
+            m_sources = new TQuellenDlg(this, Qt::Tool);
+            w = m_sources;
         } else {
             w = new QWidget(this, Qt::Tool);
             w->setObjectName(name);
@@ -428,6 +436,10 @@ void TDeskView::applyDialogStates(const TDialogeSettings &states, const TIniFile
         m_favourites->loadLists(file);
     if (m_quickSearch && states.SuchenSimpleVisible)
         m_quickSearch->show();
+    if (m_extendedSearch && states.SuchenComplexVisible)
+        m_extendedSearch->show();
+    if (m_sources && states.QuellenVisible)
+        m_sources->show();
 }
 
 void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &states)
@@ -438,12 +450,20 @@ void TDeskView::saveDialogStates(TIniFile &file, TDialogeSettings &states)
         m_quickSearch->WriteToInifile(file, u"SchnelleSuche"_s);
         states.SuchenSimpleVisible = m_quickSearch->isVisible();
     }
+    if (m_extendedSearch) {
+        m_extendedSearch->WriteToInifile(file, u"ErweiterteSuche"_s);
+        states.SuchenComplexVisible = m_extendedSearch->isVisible();
+    }
+    if (m_sources)
+        states.QuellenVisible = m_sources->isVisible();
 }
 
 void TDeskView::readSearchSettings(const TIniFile &file)
 {
     if (m_quickSearch)
         m_quickSearch->ReadFromInifile(file, u"SchnelleSuche"_s);
+    if (m_extendedSearch)
+        m_extendedSearch->ReadFromInifile(file, u"ErweiterteSuche"_s);
 }
 
 void TDeskView::clearWindowsAfterClose()
@@ -452,6 +472,12 @@ void TDeskView::clearWindowsAfterClose()
         m_favourites->clearLists();
     if (m_quickSearch)
         m_quickSearch->clearList();
+    if (m_extendedSearch)
+        m_extendedSearch->clearList();
+    if (m_sources) {
+        m_sources->Clear();
+        m_sources->hide();
+    }
 }
 
 void TDeskView::exportGedcom()
@@ -488,7 +514,8 @@ void TDeskView::showHelp(int context)
 bool TDeskView::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Show && watched->isWidgetType()
-        && (watched == m_quickSearch || watched == m_favourites))
+        && (watched == m_quickSearch || watched == m_extendedSearch || watched == m_sources
+            || watched == m_favourites))
         placeToolWindow(static_cast<QWidget *>(watched), this);
     if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent *>(event)->key() != Qt::Key_F1
         || static_cast<QKeyEvent *>(event)->modifiers() != Qt::NoModifier)

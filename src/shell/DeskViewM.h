@@ -61,6 +61,10 @@ public:
     TFavoritenDlg *favouritesWindow() const { return m_favourites; }
     // Null until createLongLivedWindows.
     class TSuchenSimpleDlg *quickSearchWindow() const { return m_quickSearch; }
+    class TSuchenComplexDlg *extendedSearchWindow() const { return m_extendedSearch; }
+    class TQuellenDlg *sourcesWindow() const { return m_sources; }
+    // "Erweiterter Suchdialog als Standard": "&Suchen" opens the extended search.
+    bool extendedSearchStandard() const { return m_extendedSearchStandard; }
 
     // The quick search, extended search, sources and favourites windows,
     // created hidden at start-up and kept for the program's lifetime.
@@ -161,6 +165,8 @@ protected:
     TViewManager *m_views = nullptr;
     QPointer<class TSelectedPersons> m_selection;
     class TSuchenSimpleDlg *m_quickSearch = nullptr;
+    class TSuchenComplexDlg *m_extendedSearch = nullptr;
+    class TQuellenDlg *m_sources = nullptr;
 
 private:
     // DeskViewMenusM.cpp: menus and tool bar as TCommandRegistry lists them

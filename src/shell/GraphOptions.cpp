@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -88,6 +89,10 @@ void TGraphOptions::read(const TIniFile &file)
         this->*k.member = file.readBool(kSection, key(k.key), k.def);
     for (const TIntKey &k : kIntKeys)
         this->*k.member = file.readInteger(kSection, key(k.key), k.def);
+    // The graphic counts generations -50..50 only; a hand-edited file may
+    // hold any number.
+    MinGenerationen = std::clamp(MinGenerationen, -50, 0);
+    MaxGenerationen = std::clamp(MaxGenerationen, 0, 50);
     Ausbildung = file.readBool(kSection, u"Ausbildung"_s, Beruf);
     DefaultBrushColor = file.readInteger(kSection, u"DefaultBrushColor"_s, defaults.DefaultBrushColor);
     DruckenZoom = file.readInteger(kSection, u"DruckenZoom"_s, 100) / 100.0;

@@ -193,6 +193,7 @@ void TAhnenDB::openTables()
     };
     m_keyTableCreated = createIfMissing(kKeyTable);
     m_key = openTable(kKeyTable.name());
+    m_keyColumns.fill(-1);
     createIfMissing(kFactTable);
     m_fact = openTable(kFactTable.name());
     createIfMissing(kSourceTable);
@@ -1041,12 +1042,18 @@ void TAhnenDB::deleteLink(TLink &link)
 void TAhnenDB::insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key)
 {
     TTable &t = *m_key;
+    // Looked up once per opening of the table (a rebuild writes millions).
+    if (m_keyColumns[0] < 0) {
+        const QString names[] = {u"pid"_s, u"eid"_s, u"key"_s, u"keytype"_s, u"anzText"_s};
+        for (int i = 0; i < 5; ++i)
+            m_keyColumns[i] = t.fieldIndex(names[i]);
+    }
     t.append();
-    t.setFieldValue(u"pid"_s, pid);
-    t.setFieldValue(u"eid"_s, eid);
-    t.setFieldValue(u"key"_s, key);
-    t.setFieldValue(u"keytype"_s, keytype);
-    t.setFieldValue(u"anzText"_s, anzText);
+    t.setFieldValueAt(m_keyColumns[0], pid);
+    t.setFieldValueAt(m_keyColumns[1], eid);
+    t.setFieldValueAt(m_keyColumns[2], key);
+    t.setFieldValueAt(m_keyColumns[3], keytype);
+    t.setFieldValueAt(m_keyColumns[4], anzText);
     t.post();
     t.flushBuffers();
 }
@@ -1055,6 +1062,7 @@ void TAhnenDB::clearKeywordTable()
 {
     m_key->close();
     m_key->open();
+    m_keyColumns.fill(-1);
     m_key->emptyTable();
 }
 

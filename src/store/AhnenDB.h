@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -228,6 +229,8 @@ private:
     std::unique_ptr<TTable> m_divers;
     std::unique_ptr<TTable> m_link;
     std::unique_ptr<TTable> m_key;
+    // Positions of pid, eid, key, keytype, anzText in m_key; -1 until looked up.
+    std::array<int, 5> m_keyColumns{-1, -1, -1, -1, -1};
     std::unique_ptr<TTable> m_source;
     std::unique_ptr<TTable> m_fact;
     std::unique_ptr<TReaders> m_readers;   // while the tables are open

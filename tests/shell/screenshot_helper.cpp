@@ -6,6 +6,9 @@
 #include "shell/DeskViewM.h"
 #include "shell/NewDatabaseDlgM.h"
 #include "shell/ViewManagerM.h"
+#include "controls/DakoComp.h"
+#include "person/QuellenDlgM.h"
+#include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
 
 #include <QAction>
@@ -106,6 +109,29 @@ int main(int argc, char *argv[])
         }
         QTimer::singleShot(1500, &desk, [&] {
             desk.grab().save(out.filePath(u"trees.png"_s));
+            app.exit(0);
+        });
+        const int rc = app.exec();
+        desk.closeDatabaseByUser();
+        return rc;
+    } else if (args.value(3) == QLatin1String("searches")) {
+        // The extended search (surnames beginning with SURNAME_PREFIX, born
+        // from 1800) and the sources list of the demo family.
+        desk.action(u"ErweiterteSuche1"_s)->trigger();
+        desk.action(u"Quellen1"_s)->trigger();
+        TSuchenComplexDlg *search = desk.extendedSearchWindow();
+        TQuellenDlg *sources = desk.sourcesWindow();
+        search->Suchtext1->setText(args.value(4));
+        search->SuchAttr1->setCurrentIndex(1);
+        search->Sort1->setCurrentIndex(1);
+        search->Sort2->setCurrentIndex(0);
+        search->GeburtStart->setDatum(u"1800.00.00"_s);
+        search->SuchenBtnClick();
+        search->PersonListBox->selectRow(1);
+        sources->AnzeigenBtnClick();
+        QTimer::singleShot(1200, &desk, [&] {
+            search->grab().save(out.filePath(u"extended-search.png"_s));
+            sources->grab().save(out.filePath(u"sources.png"_s));
             app.exit(0);
         });
         const int rc = app.exec();

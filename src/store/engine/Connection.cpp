@@ -37,6 +37,9 @@ int g_writesBeforeFailure = -1;
 // (persons and keywords) then stay well inside 1 GB together.
 constexpr int kBatchCacheKiB = 128 * 1024;
 constexpr int kNormalCacheKiB = 8 * 1024;
+// The longest sort run of an index build kept in memory, in KiB: the
+// 1.3 million keyword rows of 100,000 persons fit in one.
+constexpr int kSortRunKiB = 64 * 1024;
 
 QHash<QString, std::weak_ptr<TDatabaseConnection>> &sharedDatabases()
 {
@@ -582,6 +585,22 @@ void TConnection::endBatchCache() noexcept
 
 void TConnection::rebuildDeferredIndexes()
 {
+    if (m_deferredIndexes.isEmpty())
+        return;
+    // SQLite sizes an index build's sort runs by the main database's cache,
+    // the small anchor file's: with its default of 2 MB a large table is
+    // sorted in many runs written to temporary files and merged again. Runs
+    // of up to kSortRunKiB keep a family database's sort in memory.
+    const QByteArray raise = QByteArray("PRAGMA main.cache_size=") + QByteArray::number(-kSortRunKiB);
+    qint64 before = -2000;
+    {
+        TStatement st(db(), u"PRAGMA main.cache_size"_s);
+        if (st.step())
+            before = st.int64(0);
+    }
+    const QByteArray lower = QByteArray("PRAGMA main.cache_size=") + QByteArray::number(before);
+    sqlite3_exec(db(), raise.constData(), nullptr, nullptr, nullptr);
+    const auto restore = qScopeGuard([&] { sqlite3_exec(db(), lower.constData(), nullptr, nullptr, nullptr); });
     while (!m_deferredIndexes.isEmpty()) {
         exec(m_deferredIndexes.first());
         m_deferredIndexes.removeFirst();

@@ -770,6 +770,10 @@ bool TTable::stepCursor()
 {
     const bool hadCurrent = m_hasCurrent;
     if (!m_chunkValid || m_chunkGeneration != m_conn->generation()) {
+        // A walk that writes as it goes invalidates every chunk it read: read
+        // small ones again, and let them grow only while nobody writes.
+        if (m_chunkGeneration != m_conn->generation())
+            m_chunkSize = 16;
         if (!fetchChunk(!m_hasCurrent))
             return false;
     } else if (m_chunkPos >= m_chunk.size()) {
@@ -1002,6 +1006,16 @@ void TTable::setFieldValue(const QString &name, const QVariant &value)
         throw EDBEngineError(u"Die Tabelle %1 ist nicht im Bearbeitungsmodus."_s.arg(m_tableName));
     const int c = columnOrThrow(name);
     m_buffer.values[c] = normalised(c, value);
+}
+
+void TTable::setFieldValueAt(int column, const QVariant &value)
+{
+    requireActive("setFieldValue");
+    if (m_state != TState::Edit && m_state != TState::Insert)
+        throw EDBEngineError(u"Die Tabelle %1 ist nicht im Bearbeitungsmodus."_s.arg(m_tableName));
+    if (column < 0 || column >= m_fieldDefs.size())
+        throw EDBEngineError(u"Das Feld Nr. %1 existiert nicht in Tabelle %2."_s.arg(column).arg(m_tableName));
+    m_buffer.values[column] = normalised(column, value);
 }
 
 QVariant TTable::fieldValue(const QString &name) const

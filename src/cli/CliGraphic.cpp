@@ -1,0 +1,116 @@
+// kinlore-cli graphic: builds, lays out and writes an ancestor graphic.
+#include "cli/CliSupport.h"
+#include "graphic/GraphicDoc.h"
+#include "graphic/GraphicExport.h"
+#include "graphic/GraphicSource.h"
+#include "base/JobRunner.h"
+#include "search/PersonSelection.h"
+#include "shell/Configuration.h"
+#include "store/AhnenDB.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Applies the command's flags to the database's graphic settings; false
+// (after the usage error) for a value out of range.
+bool applyFlags(const TArguments &a, TGraphicSettings &s)
+{
+    bool ok = true;
+    auto number = [&](const QString &option, int low, int high, int &target) {
+        if (!ok || !a.values.contains(option))
+            return;
+        bool parsed = false;
+        const int v = a.values[option].toInt(&parsed);
+        if (!parsed || v < low || v > high) {
+            usageError(u"Die Option %1 erwartet eine Zahl von %2 bis %3."_s.arg(option).arg(low).arg(high));
+            ok = false;
+            return;
+        }
+        target = v;
+    };
+    number(u"--kind"_s, 0, 2, s.options.BaumArt);
+    if (ok && a.values.contains(u"--kind"_s))
+        s.options.Ehepartner = s.options.BaumArt != 1;   // as the settings dialog does on a change of kind
+    number(u"--orientation"_s, 0, 3, s.orientation);
+    number(u"--max-persons"_s, 1, 1000000, s.options.MaxPersonen);
+    if (ok && a.values.contains(u"--generations"_s)) {
+        static const QRegularExpression form(u"^-?(\\d{1,2}):(\\d{1,2})$"_s);
+        const QRegularExpressionMatch m = form.match(a.values[u"--generations"_s]);
+        if (!m.hasMatch() || m.captured(1).toInt() > 50 || m.captured(2).toInt() > 50) {
+            usageError(u"Die Option --generations erwartet -N:M mit N und M von 0 bis 50."_s);
+            return false;
+        }
+        s.options.MinGenerationen = -m.captured(1).toInt();
+        s.options.MaxGenerationen = m.captured(2).toInt();
+    }
+    return ok;
+}
+
+} // namespace
+
+int graphicCommand(const QStringList &args)
+{
+    const auto parsed = parseArguments(args,
+                                       {u"--kind"_s, u"--orientation"_s, u"--generations"_s, u"--max-persons"_s,
+                                        u"--svg"_s, u"--pdf"_s, u"--png"_s},
+                                       {});
+    if (!parsed)
+        return exitUsage;
+    const TArguments &a = *parsed;
+    bool idOk = false;
+    const int id = a.positional.value(1).toInt(&idOk);
+    if (a.positional.size() != 2 || !idOk || id <= 0)
+        return usageError(u"graphic erwartet eine Konfigurationsdatei und eine Personennummer."_s);
+    const QList<std::pair<QString, TGraphicFormat>> formats = {
+        {u"--svg"_s, TGraphicFormat::Svg}, {u"--pdf"_s, TGraphicFormat::Pdf}, {u"--png"_s, TGraphicFormat::Png}};
+    QString file;
+    TGraphicFormat format = TGraphicFormat::Svg;
+    int given = 0;
+    for (const auto &[option, f] : formats) {
+        if (a.values.contains(option)) {
+            ++given;
+            file = a.values[option];
+            format = f;
+        }
+    }
+    if (given != 1)
+        return usageError(u"graphic erwartet genau eine der Optionen --svg, --pdf und --png."_s);
+
+    TCliUserInterface ui;
+    TCliDatabase database(a.positional[0]);
+    if (!database.ok())
+        return exitFailure;
+    TGraphicSettings settings = graphicSettings(*TheConfiguration);
+    if (!applyFlags(a, settings))
+        return exitUsage;
+    TGraphicDoc doc;
+    doc.loadOptions(settings);
+    // The person filter tests the selection stored with the database
+    // ("selpers.lst"), which the program loads when it opens a database.
+    if (settings.personFilter != 0)
+        loadPersonSelection(TheConfiguration->databaseDirectory());
+    doc.setSelection(&PersonSelection());
+    TDatabaseGraphicSource source(*TheDatabase);
+    bool found = false;
+    TResult<void> written;
+    const TJobResult result = jobRunner().run(u"Ahnengrafik"_s, [&] {
+        found = doc.buildFromPerson(source, id);
+        if (found) {
+            doc.layout();
+            written = exportGraphic(doc, format, file);
+        }
+        return true;
+    });
+    if (!result)
+        return exitFailure;   // the reason is already on stderr
+    if (!found)
+        return failure(u"Person konnte in der Datenbank nicht gefunden werden!"_s);
+    if (!written)
+        return failure(written.error());
+    out() << doc.elements().size() << u" Personen für Ahnengrafik eingelesen."_s << '\n';
+    out().flush();
+    return exitOk;
+}

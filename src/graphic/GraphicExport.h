@@ -1,0 +1,16 @@
+#pragma once
+// Writes a laid-out graphic as a picture file: SVG, a one-page PDF of the
+// drawing's size, or PNG. Files go through TSafeFile: a failure leaves an
+// existing file untouched. Needs a QGuiApplication (fonts).
+#include "base/Result.h"
+
+#include <QString>
+
+class TGraphicDoc;
+
+enum class TGraphicFormat { Svg, Pdf, Png };
+
+// PNG pictures are scaled down to at most this many pixels.
+inline constexpr qint64 kMaxPngPixels = 64'000'000;
+
+TResult<void> exportGraphic(TGraphicDoc &doc, TGraphicFormat format, const QString &file);
