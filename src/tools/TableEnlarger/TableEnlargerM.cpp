@@ -79,6 +79,7 @@ void TTableEnlarger::buildControls()
     auto *current = new QGroupBox(u"Aktuelle Eigenschaften"_s);
     auto *currentForm = new QFormLayout(current);
     auto *sizeRow = new QHBoxLayout;
+    sizeRow->setSpacing(12);
     sizeRow->addWidget(m_bsLbl);
     sizeRow->addWidget(m_sizeLbl);
     sizeRow->addStretch();

@@ -18,7 +18,7 @@ int main(int argc, char **argv)
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtGerman);
     TTableEnlarger window;
-    window.resize(640, 420);
+    window.resize(660, 330);
     window.show();
     return app.exec();
 }
