@@ -210,7 +210,7 @@ TResult<void> TEnlargerModel::runStep(const TRestructureStep &step)
             // The storage may keep its old page size without a word (a
             // file held in WAL mode elsewhere); only reading it back tells.
             if (m_table.blockSize() != step.value.toInt())
-                return resultError(u"Die Blockgröße der Tabelle %1 ist nach der Umstrukturierung %2 "
+                return resultError(u"Die Blockgrösse der Tabelle %1 ist nach der Umstrukturierung %2 "
                                    "statt %3 Bytes."_s
                                        .arg(file.fileName())
                                        .arg(m_table.blockSize())
@@ -219,6 +219,10 @@ TResult<void> TEnlargerModel::runStep(const TRestructureStep &step)
             SetTableStrictIntegrity(m_table, step.value == QLatin1String("TRUE"));
         }
     } catch (const EDBEngineError &e) {
+        // restruct reopens the table after a failed rewrite; should that
+        // fail too, nothing may stay enabled on a closed table.
+        if (!m_table.active())
+            clearProperties();
         return resultError(e.fullText());
     }
     return {};
