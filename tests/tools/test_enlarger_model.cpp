@@ -196,6 +196,15 @@ TEST_F(EnlargerModelTest, WalTableGetsTheNewBlockSizeWithRowsAndIndexes)
     m_model.refreshProperties();
     EXPECT_EQ(m_model.blockSizeText(), u"32768"_s);
     EXPECT_EQ(m_model.maxSizeText(), u"32TB Max"_s);
+    // The file now keeps the engine's rollback journal (which commits the
+    // table files of a directory together), not WAL: header bytes 18 and 19
+    // are 1 for a rollback journal, 2 for WAL.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(20);
+    ASSERT_EQ(header.size(), 20);
+    EXPECT_EQ(int(header.at(18)), 1);
+    EXPECT_EQ(int(header.at(19)), 1);
 }
 
 TEST_F(EnlargerModelTest, FailedRestructureLeavesTheTableUnchangedAndOpen)
