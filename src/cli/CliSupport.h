@@ -90,3 +90,4 @@ int relationshipCommand(const QStringList &args);
 int graphicCommand(const QStringList &args);
 int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
+int duplicatesCommand(const QStringList &args);
