@@ -319,10 +319,10 @@ std::vector<TDupPerson> randomPersons(std::mt19937 &rng, int count)
         switch (rng() % 8) {
         case 0: case 1: return kNoDate;
         case 2: return u"%1.00.00"_s.arg(1840 + rng() % 20);
-        case 3: return u"0000.%1.%2"_s.arg(1 + rng() % 12, 2, 10, u'0').arg(1 + rng() % 28, 2, 10, u'0');
+        case 3: return u"0000.%1.%2"_s.arg(1 + rng() % 12, 2, 10, QLatin1Char('0')).arg(1 + rng() % 28, 2, 10, QLatin1Char('0'));
         case 4: return u"18x%1.03.01"_s.arg(rng() % 10);
         default:
-            return u"%1.%2.%3"_s.arg(1840 + rng() % 20).arg(rng() % 13, 2, 10, u'0').arg(rng() % 29, 2, 10, u'0');
+            return u"%1.%2.%3"_s.arg(1840 + rng() % 20).arg(rng() % 13, 2, 10, QLatin1Char('0')).arg(rng() % 29, 2, 10, QLatin1Char('0'));
         }
     };
     std::vector<TDupPerson> persons;
