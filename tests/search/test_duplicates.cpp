@@ -5,7 +5,12 @@
 #include "common/TestSupport.h"
 #include "base/SafeFile.h"
 #include "search/DuplicateSearch.h"
+#include "search/PersonSelection.h"
 #include "shell/Configuration.h"
+#include "store/AhnenDB.h"
+#include "store/Person.h"
+#include "store/StoreSettings.h"
+#include "store/TableDefinitions.h"
 
 #include <QDir>
 #include <QFile>
@@ -450,4 +455,69 @@ TEST(DuplicateSearch, StopsAtTheCapAndOnRequest)
         EXPECT_FALSE(stopped.capped);
         EXPECT_LT(stopped.findings.size(), 500u * 499 / 2);
     }
+}
+
+// The search over a database: the columns read through one query, the
+// scope, the person texts, the order and the log line for damaged dates.
+TEST(DuplicateSearch, RunsOverTheDatabase)
+{
+    setStoreSettings(TStoreSettings());
+    QTemporaryDir dir;
+    createMissingTables(dir.path());
+    TAhnenDB db(dir.path());
+    TScriptedUserInterface ui;
+    const struct
+    {
+        const char16_t *vorname;
+        const char16_t *nachname;
+        const char16_t *geburt;
+        const char16_t *taufe;
+    } rows[] = {
+        {u"Hans", u"Meier", u"1850.03.01", u"0000.00.00"},    // 1
+        {u"Anna", u"Keller", u"1788.00.00", u"0000.00.00"},   // 2
+        {u"hans", u"MEIER", u"0000.00.00", u"1850.03.01"},    // 3: baptism = 1's birth
+        {u"Anna", u"Keller", u"1788.00.00", u"0000.00.00"},   // 4
+        {u"Karl", u"Huber", u"18x0.03.01", u"0000.00.00"},    // 5: damaged year
+        {u"Karl", u"Huber", u"0000.03.01", u"0000.00.00"},    // 6
+        {u"Hans", u"Meier", u"1850.03.01", u"0000.00.00"},    // 7
+    };
+    for (const auto &r : rows) {
+        TPersonDetail p;
+        p.Vorname = QString::fromUtf16(r.vorname);
+        p.Nachname = QString::fromUtf16(r.nachname);
+        p.Geburt = QString::fromUtf16(r.geburt);
+        p.Taufe = QString::fromUtf16(r.taufe);
+        p.insert();
+    }
+    const auto text = [&db](int id) { return db.getPersonText(id); };
+
+    const TDuplicateResult all = TDuplicateSearch().run(dir.path(), TDuplicateSettings(), nullptr, text);
+    QStringList pairs;
+    for (const TDuplicateFinding &f : all.findings)
+        pairs << u"%1-%2 %3"_s.arg(f.idA).arg(f.idB).arg(f.text);
+    // Descending by text ("-" sorts before "d"), equal texts in pair order.
+    EXPECT_EQ(pairs, QStringList({u"3-7  3: Identisches Tauf-/Geburtsdatum"_s,
+                                  u"1-7  3: Identisches Geburtsdatum"_s,
+                                  u"2-4  3: Identisches Geburtsdatum"_s,
+                                  u"5-6  3: Identisches Geburtsdatum"_s,
+                                  u"1-3  3: Identisches Geburts-/Taufdatum"_s}));
+    for (const TDuplicateFinding &f : all.findings) {
+        EXPECT_GE(QString::compare(f.personA, f.personB), 0);
+        const QString a = u"[%1]"_s.arg(f.idA);
+        const QString b = u"[%1]"_s.arg(f.idB);
+        EXPECT_TRUE((f.personA.endsWith(a) && f.personB.endsWith(b)) || (f.personA.endsWith(b) && f.personB.endsWith(a)))
+            << f.personA.toStdString() << " / " << f.personB.toStdString();
+    }
+    EXPECT_EQ(ui.log, QStringList({u"Duplikatesuche: 1 Datumsangaben mit nicht numerischen Teilen wurden als "
+                                   "unbekannt gewertet."_s}));
+    EXPECT_EQ(TDuplicateSearch::doneText(all), u"Ueberprüfung erledigt. 5 Ähnlichkeiten bei %1 Vergleichen."_s
+                                                   .arg(all.comparisons));
+
+    TPersonSelection selection;
+    for (int id : {1, 2, 4, 5})
+        selection.SelectPerson(id);
+    const TDuplicateResult scoped = TDuplicateSearch().run(dir.path(), TDuplicateSettings(), &selection, text);
+    ASSERT_EQ(scoped.findings.size(), 1u);
+    EXPECT_EQ(scoped.findings[0].idA, 2);
+    EXPECT_EQ(scoped.findings[0].idB, 4);
 }
