@@ -214,8 +214,12 @@ void search(const QString &dir)
         const TDuplicateResult result = TDuplicateSearch().run(dir, TDuplicateSettings(), nullptr, personText);
         const qint64 ended = ui.elapsedMs();
         setUserInterface(nullptr);
-        std::printf("stop requested at %lld ms: ended after %lld ms more (%s)\n", static_cast<long long>(stopAt),
-                    static_cast<long long>(ended - stopAt), result.stopped ? "stopped" : "had finished");
+        if (result.stopped)
+            std::printf("stop requested at %lld ms: ended %lld ms later\n", static_cast<long long>(stopAt),
+                        static_cast<long long>(ended - stopAt));
+        else
+            std::printf("stop requested at %lld ms: the search had ended after %lld ms\n",
+                        static_cast<long long>(stopAt), static_cast<long long>(ended));
         std::fflush(stdout);
     }
 }
