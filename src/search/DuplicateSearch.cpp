@@ -694,8 +694,10 @@ void sortDuplicateFindings(std::vector<TDuplicateFinding> &findings)
         return QString::compare(x.text, y.text, Qt::CaseSensitive) > 0;
     });
     for (TDuplicateFinding &f : findings) {
-        if (QString::compare(f.personA, f.personB, Qt::CaseSensitive) < 0)
+        if (QString::compare(f.personA, f.personB, Qt::CaseSensitive) < 0) {
             std::swap(f.personA, f.personB);
+            f.swapped = !f.swapped;
+        }
     }
 }
 

@@ -83,8 +83,9 @@ struct TDuplicateFinding
     int score = 0;
     std::uint32_t tests = 0;   // bit t: test t+1 gave points and its reason
     QString text;              // node text: score (blank-padded below 10) + ": " + reasons
-    QString personA;           // identTexts, filled after the search
-    QString personB;
+    QString personA;           // identTexts, filled after the search; after the
+    QString personB;           // sort personA is the greater text
+    bool swapped = false;      // the sort put B's text first (personA is B's)
 
     bool operator==(const TDuplicateFinding &o) const
     {
