@@ -4,6 +4,7 @@
 #include "shell/AhnenViewM.h"
 #include "shell/Configuration.h"
 #include "shell/JobRunnerM.h"
+#include "shell/PersonMime.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 
@@ -16,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -76,6 +78,38 @@ QVariant TDuplicateTreeModel::data(const QModelIndex &index, int role) const
     if (role == Qt::DisplayRole)
         return index.row() == 0 ? finding.personA : finding.personB;
     return (index.row() == 0) != finding.swapped ? finding.idA : finding.idB;
+}
+
+Qt::ItemFlags TDuplicateTreeModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled : Qt::NoItemFlags;
+}
+
+QStringList TDuplicateTreeModel::mimeTypes() const
+{
+    return {personMimeType()};
+}
+
+QList<int> TDuplicateTreeModel::personsOf(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return {};
+    if (index.internalId() != 0)
+        return {index.data(kIdRole).toInt()};
+    return {this->index(0, 0, index).data(kIdRole).toInt(), this->index(1, 0, index).data(kIdRole).toInt()};
+}
+
+QMimeData *TDuplicateTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty())
+        return nullptr;
+    TPersonDragData data;
+    data.origin = TPersonDragData::TOrigin::List;
+    data.markedPersons = personsOf(indexes.constFirst());
+    data.currentPerson = data.markedPersons.value(0);
+    auto *mime = new QMimeData;
+    setPersonDragData(*mime, data);
+    return mime;
 }
 
 // ---------------------------------------------------------------- window
@@ -198,6 +232,8 @@ QWidget *TDuplikatSuche::buildResultPage()
     dupTree->setModel(model);
     dupTree->setHeaderHidden(true);
     dupTree->setUniformRowHeights(true);
+    dupTree->setDragEnabled(true);
+    dupTree->setDragDropMode(QAbstractItemView::DragOnly);
     connect(dupTree, &QTreeView::doubleClicked, this, &TDuplikatSuche::openNode);
     messageLabel = new QLabel;
     messageLabel->setTextFormat(Qt::PlainText);
@@ -310,13 +346,7 @@ int TDuplikatSuche::currentPersonId() const
 
 QList<int> TDuplikatSuche::markedPersonIds() const
 {
-    const QModelIndex current = dupTree->currentIndex();
-    if (!current.isValid())
-        return {};
-    if (current.parent().isValid())
-        return {current.data(TDuplicateTreeModel::kIdRole).toInt()};
-    return {model->index(0, 0, current).data(TDuplicateTreeModel::kIdRole).toInt(),
-            model->index(1, 0, current).data(TDuplicateTreeModel::kIdRole).toInt()};
+    return model->personsOf(dupTree->currentIndex());
 }
 
 void TDuplikatSuche::openNode(const QModelIndex &index)

@@ -1,5 +1,6 @@
 #pragma once
 #include "search/DuplicateSearch.h"
+#include "shell/PersonListWindow.h"
 
 #include <QAbstractItemModel>
 #include <QWidget>
@@ -36,6 +37,12 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &) const override { return 1; }
     QVariant data(const QModelIndex &index, int role) const override;
+    // Dragging a person node hands over that person, a finding node both.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    // The persons of a node: a person node's own, a finding node's two.
+    QList<int> personsOf(const QModelIndex &index) const;
 
 private:
     // internalId: 0 for a finding row, finding + 1 for its person rows.
@@ -46,7 +53,7 @@ private:
 // ("&Stopp" asks it to stop; the window does not close while it runs), the
 // result tree, double clicks that open persons side by side, and the text
 // file. The settings come from the configuration's options at creation.
-class TDuplikatSuche : public QWidget
+class TDuplikatSuche : public QWidget, public TPersonListWindow
 {
     Q_OBJECT
 public:
@@ -62,10 +69,11 @@ public:
     void SpeichernBtnClick();
     // Writes the findings to `path`; shows the message or the error.
     void saveFindings(const QString &path);
-    // The person of the current node when it is a person node, else 0.
-    int currentPersonId() const;
-    // For a person node that person; for a finding node both.
-    QList<int> markedPersonIds() const;
+    // TPersonListWindow: the person of the current node when it is a
+    // person node, else 0; for a person node that person, for a finding
+    // node both.
+    int currentPersonId() const override;
+    QList<int> markedPersonIds() const override;
 
     QTabWidget *tabs = nullptr;
     std::array<QComboBox *, kDupCriterionCount> criteria{};

@@ -6,12 +6,14 @@
 #include "common/ViewTestBed.h"
 #include "search/DuplikatSucheM.h"
 #include "shell/JobRunnerM.h"
+#include "shell/PersonMime.h"
 #include "store/StoreSettings.h"
 #include "store/engine/Table.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -134,6 +136,17 @@ private slots:
         QCOMPARE(frames[1]->x(), frames[0]->geometry().right() + 1);
         QCOMPARE(window.markedPersonIds().size(), 2);
         QCOMPARE(window.currentPersonId(), 0);
+        const QModelIndex second = window.model->index(1, 0, window.model->index(0, 0));
+        window.dupTree->setCurrentIndex(second);
+        const int id = second.data(TDuplicateTreeModel::kIdRole).toInt();
+        QCOMPARE(window.currentPersonId(), id);
+        QCOMPARE(window.markedPersonIds(), QList<int>{id});
+        std::unique_ptr<QMimeData> mime(window.model->mimeData({window.model->index(0, 0)}));
+        const auto dragged = personDragData(mime.get());
+        QVERIFY(dragged);
+        QCOMPARE(dragged->markedPersons.size(), 2);
+        QCOMPARE(QSet<int>(dragged->markedPersons.begin(), dragged->markedPersons.end()),
+                 (QSet<int>{m_ids[0], m_ids[2]}));
     }
 
     void closingWhileSearchingStopsFirst()
