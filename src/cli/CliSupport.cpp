@@ -49,6 +49,7 @@ std::optional<TArguments> parseArguments(const QStringList &args, const QStringL
                 return std::nullopt;
             }
             parsed.values.insert(a, args[++i]);
+            parsed.ordered.append({a, args[i]});
         } else if (flagOptions.contains(a)) {
             parsed.flags << a;
         } else {

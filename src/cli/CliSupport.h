@@ -24,7 +24,8 @@ QString usageText();
 struct TArguments
 {
     QStringList positional;
-    QHash<QString, QString> values;
+    QHash<QString, QString> values;   // the last value of each option
+    QList<std::pair<QString, QString>> ordered;   // every value option, in order (repeatable ones)
     QStringList flags;
 };
 
@@ -91,3 +92,4 @@ int graphicCommand(const QStringList &args);
 int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
 int duplicatesCommand(const QStringList &args);
+int reportCommand(const QStringList &args);

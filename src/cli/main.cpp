@@ -70,18 +70,26 @@ QString usageText()
         "      Paare ohne Relevanzpunkte. Gibt die Funde aus wie die Textdatei\n"
         "      \"duplikate.txt\" (mit --out in DATEI), die Schlusszeile auf stderr;\n"
         "      --selected nur für die ausgewählten Personen.\n"
+        "  report ART KL [--person ID]... [--selected] [--all] [--paper A4|Letter]\n"
+        "         [--landscape] (--pdf DATEI | --txt DATEI)\n"
+        "      Druckt eine Liste als PDF-Datei oder als Textdatei wie \"In Textdatei...\".\n"
+        "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
+        "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
+        "      (alle Personen, nach Namen sortiert).\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
 
 int main(int argc, char *argv[])
 {
-    // The graphic measures and paints text: it needs fonts, so a
-    // QGuiApplication, on the offscreen platform when no display is asked for.
-    const bool graphic = argc > 1 && qstrcmp(argv[1], "graphic") == 0;
-    if (graphic && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    // The graphic and the reports measure and paint text: they need fonts,
+    // so a QGuiApplication, on the offscreen platform when no display is
+    // asked for.
+    const bool needsFonts = argc > 1 && (qstrcmp(argv[1], "graphic") == 0 || qstrcmp(argv[1], "report") == 0);
+    if (needsFonts && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::unique_ptr<QCoreApplication> app(graphic ? new QGuiApplication(argc, argv) : new QCoreApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
+                                                       : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setOrganizationName(u"Kinlore"_s);
     QCoreApplication::setApplicationName(u"kinlore-cli"_s);
 
@@ -102,6 +110,7 @@ int main(int argc, char *argv[])
         {u"xsearch"_s, xsearchCommand},
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},
+        {u"report"_s, reportCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

@@ -10,13 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Printer set-up, the Kinlore archive, the exports and the repair
-// (positions 50 to 110 of "&Datenbank"; GEDCOM takes 70).
+// The Kinlore archive, the exports and the repair (positions 60 to 110 of
+// "&Datenbank"; the printer set-up takes 50, GEDCOM 70).
 void addExchangeCommands(TCommandRegistry &registry)
 {
     const QString menu = u"Datenbank1"_s;
-    registry.addCommand({.id = u"Druckereinrichtung1"_s, .menu = menu, .position = 50, .separatorBefore = true,
-                         .caption = u"&Druckereinrichtung..."_s, .availability = TAvailability::Always});
     registry.addMenu({.id = u"Archiv1"_s, .parent = menu, .position = 60, .separatorBefore = true,
                       .caption = u"Kinlore-&Archiv"_s, .availability = TAvailability::Always});
     registry.addCommand({.id = u"DatenSichern1"_s, .menu = u"Archiv1"_s, .position = 10,
@@ -65,13 +63,14 @@ void addWebCommands(TCommandRegistry &registry)
                          .caption = u"HTML-Dateien &anzeigen..."_s});
 }
 
-// The printed reports, and printing the active window.
+// The printed reports not built yet (the person list takes position 30),
+// and printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
     const QPair<QString, QString> entries[] = {
         {u"DruckKarteiblatt1"_s, u"&Karteiblatt..."_s},
         {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
-        {u"DruckPersonenliste1"_s, u"&Personenliste..."_s},
+        {QString(), QString()},
         {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
         {u"DruckVorfahrenliste1"_s, u"&Vorfahrenliste..."_s},
         {u"DruckStammlinie1"_s, u"&Stammlinie (Vaterlinie)..."_s},
@@ -87,8 +86,11 @@ void addReportCommands(TCommandRegistry &registry)
         {u"DruckSterberegister1"_s, u"S&terbe-/Bestattungsregister..."_s},
     };
     int position = 0;
-    for (const auto &[id, caption] : entries)
-        registry.addCommand({.id = id, .menu = u"Drucken1"_s, .position = position += 10, .caption = caption});
+    for (const auto &[id, caption] : entries) {
+        position += 10;
+        if (!id.isEmpty())
+            registry.addCommand({.id = id, .menu = u"Drucken1"_s, .position = position, .caption = caption});
+    }
     registry.addCommand({.id = u"Dadavbuch1"_s, .menu = u"Drucken1"_s, .position = position += 10,
                          .caption = u"Dadav&buch"_s, .visible = false});
     registry.addCommand({.id = u"FensterDrucken1"_s, .menu = u"Fenster1"_s, .position = 80,

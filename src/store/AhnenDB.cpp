@@ -1142,11 +1142,26 @@ void TAhnenDB::writeKeywords(TPersonDetail &d)
 
 bool TAhnenDB::writeCollectedKeywords(const TKeywordCollector &collector, const std::function<bool(qint64)> &step)
 {
-    return collector.writeAll(
-        [this](int pid, const QString &anzText, int type, const QString &key) {
-            insertKeyword(pid, 0, anzText, type, key);
+    // The rows go to the table a few thousand at a time, several per
+    // statement, in the order the collector gives them.
+    TTable &t = *m_key;
+    const QVector<int> columns{t.fieldIndex(u"pid"_s), t.fieldIndex(u"eid"_s), t.fieldIndex(u"key"_s),
+                               t.fieldIndex(u"keytype"_s), t.fieldIndex(u"anzText"_s)};
+    constexpr int kRowsPerWrite = 4096;
+    QVector<QVariant> rows;
+    rows.reserve(kRowsPerWrite * columns.size());
+    const bool complete = collector.writeAll(
+        [&](int pid, const QString &anzText, int type, const QString &key) {
+            rows << pid << 0 << key << type << anzText;
+            if (rows.size() >= kRowsPerWrite * columns.size()) {
+                t.appendRows(columns, rows);
+                rows.clear();
+            }
         },
         step);
+    if (complete && !rows.isEmpty())
+        t.appendRows(columns, rows);
+    return complete;
 }
 
 bool TAhnenDB::reindexDeferred()

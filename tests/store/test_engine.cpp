@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -302,6 +304,61 @@ TEST_F(EngineTest, PostAutoIncMemoAndValueChecks)
     EXPECT_THROW(p.post(), EDBEngineError);
     p.cancel();
     EXPECT_EQ(p.recordCount(), 1);
+}
+
+// Rows appended many at a time are the rows single posts would have
+// written: the same values, defaults and AutoInc numbers in order, across
+// more than one statement; a bad value writes none of its batch.
+TEST_F(EngineTest, AppendRowsWritesWhatPostsWould)
+{
+    const auto create = [this](const QString &name) {
+        auto t = std::make_unique<TTable>();
+        t->setDatabaseName(m_dir.path());
+        t->setTableName(name);
+        t->fieldDefs() = {{u"AutoInc"_s, TFieldType::AutoInc, 0},
+                          {u"Id"_s, TFieldType::Long, 0},
+                          {u"Name"_s, TFieldType::Alpha, 6},
+                          {u"Zahl"_s, TFieldType::Short, 0},
+                          {u"Text"_s, TFieldType::Memo, 10}};
+        t->indexDefs() = {{QString(), u"AutoInc"_s, ixPrimary | ixUnique},
+                          {u"Name"_s, u"Name"_s, ixCaseInsensitive}};
+        t->createTable();
+        t->open();
+        return t;
+    };
+    const auto dump = [](TTable &t) {
+        QStringList out;
+        for (t.first(); !t.eof(); t.next())
+            out << u"%1|%2|%3|%4|%5"_s.arg(t.asInteger(u"AutoInc"_s)).arg(t.asInteger(u"Id"_s))
+                       .arg(t.asString(u"Name"_s)).arg(t.asInteger(u"Zahl"_s)).arg(t.asString(u"Text"_s));
+        return out;
+    };
+    const int rows = 150;   // more than one statement's worth
+    auto posted = create(u"Posted.DB"_s);
+    auto appended = create(u"Appended.DB"_s);
+    QVector<QVariant> values;
+    for (int i = 0; i < rows; ++i) {
+        const QString name = i % 3 ? u"Müller-Lüdenscheid"_s : QString();
+        posted->insert();
+        posted->setFieldValue(u"Id"_s, i);
+        posted->setFieldValue(u"Name"_s, name);
+        posted->post();
+        values << i << name;
+    }
+    appended->appendRows({appended->fieldIndex(u"Id"_s), appended->fieldIndex(u"Name"_s)}, values);
+    EXPECT_EQ(dump(*appended), dump(*posted));
+    EXPECT_EQ(appended->recordCount(), rows);
+
+    {
+        TEngineBatch batch;
+        const QVector<QVariant> bad{1, 2, 3, u"x"_s};   // "x" is no number for Zahl
+        EXPECT_THROW(appended->appendRows({appended->fieldIndex(u"Id"_s), appended->fieldIndex(u"Zahl"_s)}, bad),
+                     EDBEngineError);
+    }
+    EXPECT_EQ(appended->recordCount(), rows);
+    EXPECT_THROW(appended->appendRows({appended->fieldIndex(u"AutoInc"_s)}, {QVariant(5)}), EDBEngineError);
+    EXPECT_THROW(appended->appendRows({appended->fieldIndex(u"Id"_s), 99}, {QVariant(1), QVariant(2)}), EDBEngineError);
+    EXPECT_THROW(appended->appendRows({appended->fieldIndex(u"Id"_s), 1}, {QVariant(1)}), EDBEngineError);
 }
 
 TEST_F(EngineTest, WalkMayDeleteAndEditAsItGoes)

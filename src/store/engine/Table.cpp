@@ -573,12 +573,13 @@ QString TTable::tupleSql(int firstPart, int count) const
     return count == 1 ? parts[0] : u'(' + parts.join(u", "_s) + u')';
 }
 
-static QString placeholders(int count)
+// "?" or "(?, ?, …)"; a row of VALUES is always in parentheses.
+static QString placeholders(int count, bool row = false)
 {
     QStringList q;
     for (int i = 0; i < count; ++i)
         q << u"?"_s;
-    return count == 1 ? q[0] : u'(' + q.join(u", "_s) + u')';
+    return count == 1 && !row ? q[0] : u'(' + q.join(u", "_s) + u')';
 }
 
 void TTable::buildQueries()
@@ -1072,40 +1073,97 @@ void TTable::setMemoLines(const QString &name, const QStringList &lines)
     setFieldValue(name, lines.join(u'\n'));
 }
 
+void TTable::prepareWriteColumns()
+{
+    if (!m_writeColumns.isEmpty())
+        return;
+    QStringList names;
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        // The engine assigns an AutoInc key on insert; it is never written.
+        if (m_fieldDefs[c].type == TFieldType::AutoInc)
+            continue;
+        names << quoted(m_fieldDefs[c].name);
+        m_writeColumns << c;
+    }
+    m_writeNames = names.join(u',');
+    m_insertSql = u"INSERT INTO %1(%2) VALUES %3"_s.arg(m_data, m_writeNames, placeholders(int(names.size()), true));
+    m_updateSql = u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(m_data, names.join(u" = ?, "_s));
+}
+
+void TTable::bindValue(TBackendStatement &st, int pos, int column, const QVariant &v) const
+{
+    if (isTextType(m_fieldDefs[column].type))
+        st.bindText(pos, v.toString());
+    else
+        st.bindInt64(pos, v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong());
+}
+
+void TTable::appendRows(const QVector<int> &columns, const QVector<QVariant> &values)
+{
+    requireBrowse("appendRows");
+    const int width = int(columns.size());
+    if (width == 0 || values.size() % width != 0)
+        throw EDBEngineError(u"Die Zeilen passen nicht zu den Feldern der Tabelle %1."_s.arg(m_tableName));
+    prepareWriteColumns();
+    // Where each written column's value comes from: an index into a row of
+    // `values`, or -1 for the column's default.
+    QVector<int> source(m_fieldDefs.size(), -1);
+    for (int i = 0; i < width; ++i) {
+        const int c = columns[i];
+        if (c < 0 || c >= m_fieldDefs.size())
+            throw EDBEngineError(u"Das Feld Nr. %1 existiert nicht in Tabelle %2."_s.arg(c).arg(m_tableName));
+        if (m_fieldDefs[c].type == TFieldType::AutoInc)
+            throw EDBEngineError(u"Das Feld %1 vergibt die Datenbank-Engine selbst."_s.arg(m_fieldDefs[c].name));
+        source[c] = i;
+    }
+    const int rows = int(values.size()) / width;
+    const int perRow = int(m_writeColumns.size());
+    // Several rows per statement: SQLite's per-statement work (for an
+    // AutoInc table, reading and writing its counter) is done once for all.
+    constexpr int kRowsPerStatement = 64;
+    for (int done = 0; done < rows;) {
+        const int n = qMin(kRowsPerStatement, rows - done);
+        QString sql = u"INSERT INTO %1(%2) VALUES "_s.arg(m_data, m_writeNames);
+        const QString one = placeholders(perRow, true);
+        for (int r = 0; r < n; ++r)
+            sql += (r ? u","_s : QString()) + one;
+        TBackendStatement &st = statement(sql);
+        int pos = 1;
+        for (int r = done; r < done + n; ++r)
+            for (const int c : std::as_const(m_writeColumns)) {
+                const int i = source[c];
+                bindValue(st, pos++, c, i < 0 ? m_defaultRow.values[c] : normalised(c, values[r * width + i]));
+            }
+        try {
+            m_conn->beforeWrite();
+            st.step();
+        } catch (...) {
+            st.reset();
+            invalidateChunk();
+            throw;
+        }
+        st.reset();
+        m_conn->afterWrite();
+        done += n;
+    }
+    invalidateChunk();
+}
+
 void TTable::post()
 {
     requireActive("post");
     if (m_state != TState::Edit && m_state != TState::Insert)
         throw EDBEngineError(u"Die Tabelle %1 ist nicht im Bearbeitungsmodus."_s.arg(m_tableName));
     const bool inserting = m_state == TState::Insert;
-    if (m_writeColumns.isEmpty()) {
-        QStringList names;
-        for (int c = 0; c < m_fieldDefs.size(); ++c) {
-            // The engine assigns an AutoInc key on insert; it is never written.
-            if (m_fieldDefs[c].type == TFieldType::AutoInc)
-                continue;
-            names << quoted(m_fieldDefs[c].name);
-            m_writeColumns << c;
-        }
-        QStringList q;
-        for (int i = 0; i < names.size(); ++i)
-            q << u"?"_s;
-        m_insertSql = u"INSERT INTO %1(%2) VALUES (%3)"_s.arg(m_data, names.join(u','), q.join(u','));
-        m_updateSql = u"UPDATE %1 SET %2 = ? WHERE rowid = ?"_s.arg(m_data, names.join(u" = ?, "_s));
-    }
+    prepareWriteColumns();
     const QVector<int> &columns = m_writeColumns;
     TBackendStatement *&cached = inserting ? m_insertStmt : m_updateStmt;
     if (!cached)
         cached = &statement(inserting ? m_insertSql : m_updateSql);
     TBackendStatement &st = *cached;
     st.reset();
-    for (int i = 0; i < columns.size(); ++i) {
-        const QVariant &v = m_buffer.values[columns[i]];
-        if (isTextType(m_fieldDefs[columns[i]].type))
-            st.bindText(i + 1, v.toString());
-        else
-            st.bindInt64(i + 1, v.typeId() == QMetaType::Bool ? v.toBool() : v.toLongLong());
-    }
+    for (int i = 0; i < columns.size(); ++i)
+        bindValue(st, i + 1, columns[i], m_buffer.values[columns[i]]);
     if (!inserting)
         st.bindInt64(int(columns.size()) + 1, m_buffer.rowid);
     try {

@@ -159,6 +159,16 @@ public:
     void setMemoLines(const QString &name, const QStringList &lines);
     int fieldIndex(const QString &name) const;   // -1 when unknown
 
+    // Appends rows: `values` holds one value for each of `columns`
+    // (positions fieldIndex() gave) per row, row after row; every other
+    // column gets its default and an AutoInc column its number, in the order
+    // of the rows. Values are checked as setFieldValue() checks them. Several
+    // rows are written per statement, each statement at once: inside an
+    // engine batch the whole call is all-or-nothing with the batch, outside
+    // one a failure leaves the rows of earlier statements. The cursor's
+    // current row stays as it was (a walk re-reads from its key).
+    void appendRows(const QVector<int> &columns, const QVector<QVariant> &values);
+
     // For a job that fills this table with many rows inside an engine batch:
     // the table's non-unique secondary indexes are dropped now and built
     // again, one sort each, when the batch commits (a rollback brings them
@@ -216,6 +226,8 @@ private:
     void setCurrent(const TRow &row);
     bool inPrefix(const TRow &row) const;
     TRow defaultRow() const;
+    void prepareWriteColumns();
+    void bindValue(TBackendStatement &st, int pos, int column, const QVariant &value) const;
     TBackendStatement &statement(const QString &sql);
     TRow readRow(const TBackendStatement &st) const;
     void bindKeyValues(TBackendStatement &st, int &pos, const QVariantList &values, int firstPart) const;
@@ -275,6 +287,7 @@ private:
     QHash<QString, int> m_indexLookup;           // field list -> index position
     int m_orderFor = -1;                         // index the ORDER BY texts were built for
     QVector<int> m_writeColumns;                 // columns post() writes (all but AutoInc)
+    QString m_writeNames;                        // their quoted names, comma-separated
     QString m_insertSql;
     QString m_updateSql;
     TRow m_defaultRow;               // every column at its default, for insert()
