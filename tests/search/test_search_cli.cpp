@@ -147,6 +147,7 @@ TEST(DuplicatesCli, FindsEveryImportedPairAndWritesTheFile)
     EXPECT_EQ(failed.exitCode, 2);
     EXPECT_TRUE(failed.err.contains(u"konnte nicht geschrieben werden"_s));
 
+    EXPECT_TRUE(runCli({u"hilfe"_s}).out.contains(u"duplicates KL [--selected] [--out DATEI]"_s));
     for (const QStringList &args : {QStringList{u"duplicates"_s}, QStringList{u"duplicates"_s, kl, u"--geburt"_s, u"5"_s},
                                     QStringList{u"duplicates"_s, kl, u"--geburt-zeit"_s, u"8"_s},
                                     QStringList{u"duplicates"_s, kl, u"--ohne-punkte"_s, u"--nur-punkte"_s}}) {
