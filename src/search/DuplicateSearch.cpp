@@ -728,7 +728,7 @@ TResult<QString> writeDuplicateFile(const QString &path, const std::vector<TDupl
 
 TDuplicateResult TDuplicateSearch::run(const QString &databaseDirectory, const TDuplicateSettings &settings,
                                        const TPersonSelectionView *selection,
-                                       const std::function<QString(int)> &personText)
+                                       const std::function<QString(int)> &personText, qint64 maxFindings)
 {
     bool wantWords = false;
     for (TDupCriterion c : {C::WorteNachname, C::WorteVorname, C::WorteLebensort, C::WorteBuergerort})
@@ -768,10 +768,10 @@ TDuplicateResult TDuplicateSearch::run(const QString &databaseDirectory, const T
         const TDuplicateProgress progress = [&](qint64 done, qint64) {
             return !throttle.due() || guard.step(done);
         };
-        result = blockedDuplicateSearch(table, settings, progress);
+        result = blockedDuplicateSearch(table, settings, progress, maxFindings);
     }
     if (result.capped)
-        userInterface().logMessage(u"Duplikatesuche: nach "_s + QString::number(kMaxDuplicateFindings)
+        userInterface().logMessage(u"Duplikatesuche: nach "_s + QString::number(maxFindings)
                                    + u" Funden angehalten."_s);
     QHash<int, QString> texts;
     for (TDuplicateFinding &f : result.findings) {

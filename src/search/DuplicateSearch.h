@@ -218,7 +218,8 @@ class TDuplicateSearch
 {
 public:
     TDuplicateResult run(const QString &databaseDirectory, const TDuplicateSettings &settings,
-                         const TPersonSelectionView *selection, const std::function<QString(int)> &personText);
+                         const TPersonSelectionView *selection, const std::function<QString(int)> &personText,
+                         qint64 maxFindings = kMaxDuplicateFindings);
     // "Ueberprüfung erledigt. n Ähnlichkeiten bei m Vergleichen."
     static QString doneText(const TDuplicateResult &result);
 };

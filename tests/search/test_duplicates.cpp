@@ -513,6 +513,13 @@ TEST(DuplicateSearch, RunsOverTheDatabase)
     EXPECT_EQ(TDuplicateSearch::doneText(all), u"Ueberprüfung erledigt. 5 Ähnlichkeiten bei %1 Vergleichen."_s
                                                    .arg(all.comparisons));
 
+    // The cap ends the search like "&Stopp", with one log line.
+    ui.log.clear();
+    const TDuplicateResult capped = TDuplicateSearch().run(dir.path(), TDuplicateSettings(), nullptr, text, 2);
+    EXPECT_TRUE(capped.capped);
+    EXPECT_EQ(capped.findings.size(), 2u);
+    EXPECT_EQ(ui.log.constLast(), u"Duplikatesuche: nach 2 Funden angehalten."_s);
+
     TPersonSelection selection;
     for (int id : {1, 2, 4, 5})
         selection.SelectPerson(id);
