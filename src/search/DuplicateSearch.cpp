@@ -256,16 +256,17 @@ TDuplicateTable::TDate TDuplicateTable::parseDate(const GenDate &date, bool *bad
     TDate out;
     out.packed = y * 10000 + std::min(m, 99) * 100 + std::min(d, 99);
     if (y > 0) {
-        // A month outside 1–12 is placed as an unknown month.
+        // A month outside 1–12 is placed as an unknown month; a known day
+        // with an unknown month then says nothing either.
         const int month = m >= 1 && m <= 12 ? m : 0;
         const int base = y * 365;
-        out.low = base + (month ? kDaysBefore[month - 1] : 0) + (d && month ? d : 1);
-        if (!month)
-            out.high = base + 365;
-        else
-            out.high = base + kDaysBefore[month - 1] + (d ? d : kMonthDays[month - 1]);
-        if (!month && d)
+        if (month == 0) {
             out.low = base + 1;
+            out.high = base + 365;
+        } else {
+            out.low = base + kDaysBefore[month - 1] + (d ? d : 1);
+            out.high = base + kDaysBefore[month - 1] + (d ? d : kMonthDays[month - 1]);
+        }
     }
     return out;
 }
