@@ -1283,7 +1283,7 @@ int TTable::defaultBlockSize()
     if (g_defaultBlockSize > 0)
         return g_defaultBlockSize;
     const QSettings settings(engineConfigPath(), QSettings::IniFormat);
-    const int size = settings.value(u"PARADOX/BLOCK SIZE"_s, 4096).toInt();
+    const int size = settings.value(u"DRIVERS/PARADOX/TABLE CREATE/BLOCK SIZE"_s, 4096).toInt();
     return isValidBlockSize(size) ? size : 4096;
 }
 
