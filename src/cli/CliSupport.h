@@ -91,4 +91,5 @@ int relationshipCommand(const QStringList &args);
 int graphicCommand(const QStringList &args);
 int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
+int duplicatesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);

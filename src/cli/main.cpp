@@ -56,6 +56,20 @@ QString usageText()
         "  sources KL [--filter TEXT] [--selected]\n"
         "      Quellenliste: gibt den Baum der Quellen mit den zitierenden Personen\n"
         "      eingerückt aus; --selected nur für die ausgewählten Personen.\n"
+        "  duplicates KL [--selected] [--out DATEI] [--standard] [--leeren]\n"
+        "             [--nachname R] [--nachnamenteil R] [--vorname R] [--vornamenteil R]\n"
+        "             [--lebensort R] [--lebensortteil R] [--buergerort R] [--buergerortteil R]\n"
+        "             [--geburt R] [--tod R] [--zahl-geburt R] [--zahl-tod R]\n"
+        "             [--geburt-bereich R] [--tod-bereich R] [--geburt-zeit Z] [--tod-zeit Z]\n"
+        "             [--ohne-punkte | --nur-punkte]\n"
+        "      Duplikatesuche mit den Sucheinstellungen der Datenbank; --standard und\n"
+        "      --leeren wie \"St&andard\" und \"L&eeren\", die Optionen ersetzen einzelne\n"
+        "      Kriterien (R: 0 nicht überprüfen, 1 bis 3 Relevanz tief, mittel, hoch,\n"
+        "      4 muss identisch sein; Z: 0 3 Tage, 1 10 Tage, 2 1 Monat, 3 3 Monate,\n"
+        "      4 1 Jahr, 5 3 Jahre, 6 10 Jahre, 7 30 Jahre); --ohne-punkte listet auch\n"
+        "      Paare ohne Relevanzpunkte. Gibt die Funde aus wie die Textdatei\n"
+        "      \"duplikate.txt\" (mit --out in DATEI), die Schlusszeile auf stderr;\n"
+        "      --selected nur für die ausgewählten Personen.\n"
         "  report ART KL [--person ID]... [--selected] [--all] [--paper A4|Letter]\n"
         "         [--landscape] (--pdf DATEI | --txt DATEI)\n"
         "      Druckt eine Liste als PDF-Datei oder als Textdatei wie \"In Textdatei...\".\n"
@@ -95,6 +109,7 @@ int main(int argc, char *argv[])
         {u"graphic"_s, graphicCommand},
         {u"xsearch"_s, xsearchCommand},
         {u"sources"_s, sourcesCommand},
+        {u"duplicates"_s, duplicatesCommand},
         {u"report"_s, reportCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {

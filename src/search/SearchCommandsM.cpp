@@ -1,12 +1,16 @@
 // The searches of "&Person", the selected persons, the duplicate search and
 // the plausibility check, with their tool buttons.
+#include "search/DuplikatSucheM.h"
 #include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
+#include "shell/ChildWindowM.h"
 #include "shell/CommandRegistryM.h"
 #include "shell/DeskViewM.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +59,18 @@ void toggleStandardSearch(TDeskView &desk)
         toggleQuickSearch(desk);
 }
 
+// "Duplikatesuche...": the open duplicate search, or a new one.
+void showDuplicateSearch(TDeskView &desk)
+{
+    for (QMdiSubWindow *frame : desk.mdiArea()->subWindowList()) {
+        if (qobject_cast<TDuplikatSuche *>(frame->widget())) {
+            desk.mdiArea()->setActiveSubWindow(frame);
+            return;
+        }
+    }
+    showChildWindow(desk.mdiArea(), new TDuplikatSuche(desk.viewManager()));
+}
+
 } // namespace
 
 void registerSearchCommands(TCommandRegistry &registry)
@@ -79,11 +95,12 @@ void registerSearchCommands(TCommandRegistry &registry)
                          .toolBarPosition = 30, .icon = toolIcon(u"search-extended"_s),
                          .handler = toggleExtendedSearch});
 
-    // Not built yet: the duplicate search and the plausibility check.
     registry.addCommand({.id = u"Duplikatesuche1"_s, .menu = u"Ansicht1"_s, .position = 90,
-                         .caption = u"Duplikatesuche..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P)});
+                         .caption = u"Duplikatesuche..."_s, .shortcut = QKeySequence(Qt::CTRL | Qt::Key_P),
+                         .handler = showDuplicateSearch});
     registry.addCommand({.id = u"ToolDuplikatesuche1"_s, .caption = u"Duplikatesuche"_s, .toolBarPosition = 80,
-                         .icon = toolIcon(u"duplicates"_s)});
+                         .icon = toolIcon(u"duplicates"_s), .handler = showDuplicateSearch});
+    // Not built yet: the plausibility check.
     registry.addCommand({.id = u"Plausibilitaetspruefung1"_s, .menu = u"Ansicht1"_s, .position = 130,
                          .caption = u"Plausibilitätsprüfung..."_s});
 }

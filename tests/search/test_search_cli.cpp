@@ -2,9 +2,14 @@
 #include "common/CliRun.h"
 #include "common/TestSupport.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +95,67 @@ TEST_F(SearchCliTest, SourcesPrintsTheIndentedTree)
     const TCliRun selected = runCli({u"sources"_s, s_kl, u"--selected"_s});
     EXPECT_EQ(selected.exitCode, 0);
     EXPECT_TRUE(selected.out.isEmpty()) << "nobody is selected";
+}
+
+// The demo family imported twice: every person stands in the database two
+// times, the copy under its Id + the number of persons of one import.
+TEST(DuplicatesCli, FindsEveryImportedPairAndWritesTheFile)
+{
+    QTemporaryDir dir;
+    const QString kl = dir.filePath(u"db/Kinlore.kl"_s);
+    const QString demo = QStringLiteral(KINLORE_DEMO_DIR "/kinlore-demo.ged");
+    ASSERT_EQ(runCli({u"create"_s, dir.filePath(u"db"_s)}).exitCode, 0);
+    ASSERT_EQ(runCli({u"import-gedcom"_s, kl, demo}).exitCode, 0);
+    const TCliRun once = runCli({u"duplicates"_s, kl});
+    ASSERT_EQ(once.exitCode, 0) << once.err.toStdString();
+    EXPECT_TRUE(once.out.isEmpty()) << "the family has no duplicates of its own";
+    static const QRegularExpression count(u"Anzahl Personen: (\\d+)"_s);
+    const int persons = count.match(runCli({u"info"_s, kl}).out).captured(1).toInt();
+    ASSERT_GT(persons, 0);
+    ASSERT_EQ(runCli({u"import-gedcom"_s, kl, demo}).exitCode, 0);
+
+    const TCliRun run = runCli({u"duplicates"_s, kl});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    static const QRegularExpression pair(u"   1\\) .*\\[(\\d+)\\]\r\n   2\\) .*\\[(\\d+)\\]\r\n"_s);
+    QSet<int> found;
+    for (auto it = pair.globalMatch(run.out); it.hasNext();) {
+        const auto m = it.next();
+        const int a = m.captured(1).toInt();
+        const int b = m.captured(2).toInt();
+        if (std::abs(a - b) == persons)   // the greater text comes first, not the greater Id
+            found.insert(std::min(a, b));
+    }
+    EXPECT_EQ(found.size(), persons);
+    EXPECT_TRUE(run.out.startsWith(u"Möglicher Duplikatfund 0:\r\nRelevanz "_s));
+    EXPECT_TRUE(run.err.startsWith(
+        u"Ueberprüfung erledigt. %1 Ähnlichkeiten bei "_s.arg(run.out.count(u"Möglicher Duplikatfund"_s))))
+        << run.err.toStdString();
+
+    const QString file = dir.filePath(u"duplikate.txt"_s);
+    const TCliRun saved = runCli({u"duplicates"_s, kl, u"--out"_s, file});
+    ASSERT_EQ(saved.exitCode, 0);
+    EXPECT_EQ(saved.out, u"Datei "_s + file + u" mit Duplikate-Info wurde erstellt.\n"_s);
+    EXPECT_EQ(readBytes(file), run.out.toUtf8());
+
+    // Without points required and only "Muss identisch sein" on the
+    // surname, every pair of one surname is listed.
+    const TCliRun loose = runCli({u"duplicates"_s, kl, u"--leeren"_s, u"--nachname"_s, u"4"_s, u"--ohne-punkte"_s});
+    ASSERT_EQ(loose.exitCode, 0);
+    EXPECT_GT(loose.out.count(u"Relevanz  0: \r\n"_s), persons);
+
+    const TCliRun failed = runCli({u"duplicates"_s, kl, u"--out"_s, dir.filePath(u"nicht/da.txt"_s)});
+    EXPECT_EQ(failed.exitCode, 2);
+    EXPECT_TRUE(failed.err.contains(u"konnte nicht geschrieben werden"_s));
+
+    EXPECT_TRUE(runCli({u"hilfe"_s}).out.contains(u"duplicates KL [--selected] [--out DATEI]"_s));
+    for (const QStringList &args : {QStringList{u"duplicates"_s}, QStringList{u"duplicates"_s, kl, u"--geburt"_s, u"5"_s},
+                                    QStringList{u"duplicates"_s, kl, u"--geburt-zeit"_s, u"8"_s},
+                                    QStringList{u"duplicates"_s, kl, u"--ohne-punkte"_s, u"--nur-punkte"_s}}) {
+        SCOPED_TRACE(args.join(u' ').toStdString());
+        const TCliRun bad = runCli(args);
+        EXPECT_EQ(bad.exitCode, 1);
+        EXPECT_TRUE(bad.err.contains(u"Aufruf:"_s));
+    }
 }
 
 } // namespace

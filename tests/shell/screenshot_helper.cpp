@@ -8,6 +8,7 @@
 #include "shell/ViewManagerM.h"
 #include "controls/DakoComp.h"
 #include "person/QuellenDlgM.h"
+#include "search/DuplikatSucheM.h"
 #include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
 
@@ -23,6 +24,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTranslator>
 
 #include <algorithm>
@@ -133,6 +135,30 @@ int main(int argc, char *argv[])
             search->grab().save(out.filePath(u"extended-search.png"_s));
             sources->grab().save(out.filePath(u"sources.png"_s));
             app.exit(0);
+        });
+        const int rc = app.exec();
+        desk.closeDatabaseByUser();
+        return rc;
+    } else if (args.value(3) == QLatin1String("duplicates")) {
+        // The duplicate search's result tree with the default settings, the
+        // first findings expanded (a database holding a family twice).
+        desk.action(u"Duplikatesuche1"_s)->trigger();
+        auto *search = desk.findChild<TDuplikatSuche *>();
+        if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
+            sub->setGeometry(10, 10, 900, 600);
+        search->SuchenBtnClick();
+        for (int row = 0; row < 6; ++row)
+            search->dupTree->expand(search->model->index(row, 0));
+        search->dupTree->setCurrentIndex(search->model->index(0, 0, search->model->index(1, 0)));
+        QTimer::singleShot(1200, &desk, [&] {
+            if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
+                sub->grab().save(out.filePath(u"duplicates.png"_s));
+            search->tabs->setCurrentIndex(0);
+            QTimer::singleShot(600, &desk, [&] {
+                if (QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow())
+                    sub->grab().save(out.filePath(u"duplicates-settings.png"_s));
+                app.exit(0);
+            });
         });
         const int rc = app.exec();
         desk.closeDatabaseByUser();
