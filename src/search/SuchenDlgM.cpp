@@ -112,17 +112,7 @@ QMimeData *TPersonListBox::mimeData(const QList<QListWidgetItem *> &) const
 
 QMimeData *TPersonListBox::dragData() const
 {
-    TPersonDragData data;
-    data.origin = TPersonDragData::TOrigin::List;
-    data.markedPersons = markedPersonIds();
-    if (data.markedPersons.isEmpty())
-        return nullptr;
-    data.currentPerson = currentPersonId();
-    if (data.currentPerson <= 0)
-        data.currentPerson = data.markedPersons.constFirst();
-    auto *mime = new QMimeData;
-    setPersonDragData(*mime, data);
-    return mime;
+    return listDragData(markedPersonIds(), currentPersonId());
 }
 
 // ---------------------------------------------------------------- TSuchenDlg

@@ -23,6 +23,19 @@ void setPersonDragData(QMimeData &mime, const TPersonDragData &data)
     mime.setText(ids.join(u' '));
 }
 
+QMimeData *listDragData(const QList<int> &markedPersons, int currentPerson)
+{
+    if (markedPersons.isEmpty())
+        return nullptr;
+    TPersonDragData data;
+    data.origin = TPersonDragData::TOrigin::List;
+    data.markedPersons = markedPersons;
+    data.currentPerson = currentPerson > 0 ? currentPerson : markedPersons.constFirst();
+    auto *mime = new QMimeData;
+    setPersonDragData(*mime, data);
+    return mime;
+}
+
 std::optional<TPersonDragData> personDragData(const QMimeData *mime)
 {
     if (!mime || !mime->hasFormat(personMimeType()))

@@ -29,6 +29,10 @@ QString personMimeType();
 // Writes `data` into `mime` (the person format and, for other programs, a
 // plain text with the ids).
 void setPersonDragData(QMimeData &mime, const TPersonDragData &data);
+// The drag of a list window: its marked persons, and its focused one (or
+// the first marked when none is focused). Null when nothing is marked; the
+// caller owns the result.
+QMimeData *listDragData(const QList<int> &markedPersons, int currentPerson);
 // The persons of a drag, or nullopt when `mime` carries none or a damaged
 // payload. Numbers of 0 or less are dropped.
 std::optional<TPersonDragData> personDragData(const QMimeData *mime);
