@@ -193,7 +193,6 @@ void TAhnenDB::openTables()
     };
     m_keyTableCreated = createIfMissing(kKeyTable);
     m_key = openTable(kKeyTable.name());
-    m_keyColumns.fill(-1);
     createIfMissing(kFactTable);
     m_fact = openTable(kFactTable.name());
     createIfMissing(kSourceTable);
@@ -1039,30 +1038,22 @@ void TAhnenDB::deleteLink(TLink &link)
 
 // ---------------------------------------------------------------- keywords
 
+QVector<int> TAhnenDB::keyColumns() const
+{
+    const TTable &t = *m_key;
+    return {t.fieldIndex(u"pid"_s), t.fieldIndex(u"eid"_s), t.fieldIndex(u"key"_s), t.fieldIndex(u"keytype"_s),
+            t.fieldIndex(u"anzText"_s)};
+}
+
 void TAhnenDB::insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key)
 {
-    TTable &t = *m_key;
-    // Looked up once per opening of the table (a rebuild writes millions).
-    if (m_keyColumns[0] < 0) {
-        const QString names[] = {u"pid"_s, u"eid"_s, u"key"_s, u"keytype"_s, u"anzText"_s};
-        for (int i = 0; i < 5; ++i)
-            m_keyColumns[i] = t.fieldIndex(names[i]);
-    }
-    t.append();
-    t.setFieldValueAt(m_keyColumns[0], pid);
-    t.setFieldValueAt(m_keyColumns[1], eid);
-    t.setFieldValueAt(m_keyColumns[2], key);
-    t.setFieldValueAt(m_keyColumns[3], keytype);
-    t.setFieldValueAt(m_keyColumns[4], anzText);
-    t.post();
-    t.flushBuffers();
+    m_key->appendRows(keyColumns(), {pid, eid, key, keytype, anzText});
 }
 
 void TAhnenDB::clearKeywordTable()
 {
     m_key->close();
     m_key->open();
-    m_keyColumns.fill(-1);
     m_key->emptyTable();
 }
 
@@ -1145,8 +1136,7 @@ bool TAhnenDB::writeCollectedKeywords(const TKeywordCollector &collector, const 
     // The rows go to the table a few thousand at a time, several per
     // statement, in the order the collector gives them.
     TTable &t = *m_key;
-    const QVector<int> columns{t.fieldIndex(u"pid"_s), t.fieldIndex(u"eid"_s), t.fieldIndex(u"key"_s),
-                               t.fieldIndex(u"keytype"_s), t.fieldIndex(u"anzText"_s)};
+    const QVector<int> columns = keyColumns();
     constexpr int kRowsPerWrite = 4096;
     QVector<QVariant> rows;
     rows.reserve(kRowsPerWrite * columns.size());

@@ -8,7 +8,6 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -148,6 +147,8 @@ public:
 
     // --- keyword index
     void insertKeyword(int pid, int eid, const QString &anzText, int keytype, const QString &key);
+    // Positions of pid, eid, key, keytype and anzText in the keyword table.
+    QVector<int> keyColumns() const;
     // Empties "key.DB" (closing and reopening it).
     void clearKeywordTable();
     // A bulk job (GEDCOM import) switches this on before its first write.
@@ -229,8 +230,6 @@ private:
     std::unique_ptr<TTable> m_divers;
     std::unique_ptr<TTable> m_link;
     std::unique_ptr<TTable> m_key;
-    // Positions of pid, eid, key, keytype, anzText in m_key; -1 until looked up.
-    std::array<int, 5> m_keyColumns{-1, -1, -1, -1, -1};
     std::unique_ptr<TTable> m_source;
     std::unique_ptr<TTable> m_fact;
     std::unique_ptr<TReaders> m_readers;   // while the tables are open

@@ -266,8 +266,9 @@ TEST_F(AttrPrinterTest, WrapBreaksLongWordsOnlyAtTheLeftEdge)
             EXPECT_EQ(runsText(host.printer(), 0), c.expected);
         }
         for (const TTextRun &run : runs) {
-            if (run.x == 1000 && !run.text.isEmpty())
+            if (run.x == 1000 && !run.text.isEmpty()) {
                 EXPECT_FALSE(u" ;.,"_s.contains(run.text.at(0))) << run.text.toStdString();
+            }
         }
     }
 }

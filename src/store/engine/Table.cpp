@@ -1009,16 +1009,6 @@ void TTable::setFieldValue(const QString &name, const QVariant &value)
     m_buffer.values[c] = normalised(c, value);
 }
 
-void TTable::setFieldValueAt(int column, const QVariant &value)
-{
-    requireActive("setFieldValue");
-    if (m_state != TState::Edit && m_state != TState::Insert)
-        throw EDBEngineError(u"Die Tabelle %1 ist nicht im Bearbeitungsmodus."_s.arg(m_tableName));
-    if (column < 0 || column >= m_fieldDefs.size())
-        throw EDBEngineError(u"Das Feld Nr. %1 existiert nicht in Tabelle %2."_s.arg(column).arg(m_tableName));
-    m_buffer.values[column] = normalised(column, value);
-}
-
 QVariant TTable::fieldValue(const QString &name) const
 {
     requireActive("fieldValue");

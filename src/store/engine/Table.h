@@ -149,9 +149,6 @@ public:
     // same columns of many rows.
     QVariant fieldValueAt(int column) const;
     void setFieldValue(const QString &name, const QVariant &value);
-    // The same by the position fieldIndex() gave, for jobs that write the
-    // same columns of many rows.
-    void setFieldValueAt(int column, const QVariant &value);
     QString asString(const QString &name) const;
     int asInteger(const QString &name) const;
     bool asBoolean(const QString &name) const;
