@@ -76,6 +76,11 @@ QString usageText()
         "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
         "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
         "      (alle Personen, nach Namen sortiert).\n"
+        "  repair KL [--yes]\n"
+        "      Überprüft und repariert alle Tabellen der Datenbank, nach einer\n"
+        "      Sicherheitskopie des Datenbank-Verzeichnisses; gibt die Protokollzeilen aus.\n"
+        "      Ohne --yes werden die Rückfragen im Terminal gestellt (j/N). Endet mit 0,\n"
+        "      wenn jede Tabelle in Ordnung ist oder repariert wurde, sonst mit 2.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -111,6 +116,7 @@ int main(int argc, char *argv[])
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},
         {u"report"_s, reportCommand},
+        {u"repair"_s, repairCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
