@@ -10,7 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The Kinlore archive, the exports and the repair (positions 60 to 110 of
+// The Kinlore archive and the exports (positions 60 to 100 of
 // "&Datenbank"; the printer set-up takes 50, GEDCOM 70).
 void addExchangeCommands(TCommandRegistry &registry)
 {
@@ -26,8 +26,6 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"&Tiny Tafel Export..."_s});
     registry.addCommand({.id = u"TextdateiExport1"_s, .menu = menu, .position = 100,
                          .caption = u"Te&xtdatei Export..."_s});
-    registry.addCommand({.id = u"Reparatur1"_s, .menu = menu, .position = 110, .separatorBefore = true,
-                         .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
 // Statistics and the graphic file in "&Ansicht"; the print and graphic
