@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,8 +84,10 @@ private slots:
             dialog.findChild<QLineEdit *>(u"TableLocEdit"_s)->setText(u"/home/jürgen/Kinlore/Familie/source.DB"_s);
             QPlainTextEdit *edit = dialog.findChild<QPlainTextEdit *>(u"Protokoll"_s);
             edit->setPlainText(edit->toPlainText().replace(dir.path(), u"/home/jürgen/Kinlore/Familie"_s));
-            edit->moveCursor(QTextCursor::Start);
-            edit->find(u"Testing /home/jürgen/Kinlore/Familie/Link.DB"_s);
+            // The corrected counter of Link.DB at the top of the log.
+            const QStringList lines = edit->toPlainText().split(u'\n');
+            const qsizetype link = lines.indexOf(u"Testing /home/jürgen/Kinlore/Familie/Link.DB-autoinc"_s);
+            edit->verticalScrollBar()->setValue(int(link) - 1);
             QTest::qWait(200);
             QVERIFY(dialog.grab().save(QDir(shots).filePath(u"repair-dialog.png"_s)));
         }
