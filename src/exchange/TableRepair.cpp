@@ -13,6 +13,8 @@
 #include <QSaveFile>
 #include <QThread>
 
+#include <functional>
+
 #include <memory>
 #include <vector>
 
@@ -55,7 +57,8 @@ QString withSeparator(const QString &directory)
 
 // Copies `from` to the new file `to` through QSaveFile and reads the copy
 // back: true only when it holds exactly the bytes read from `from`.
-bool copyChecked(const QString &from, const QString &to)
+// `alive` is called after every chunk; false ends the copy (failed).
+bool copyChecked(const QString &from, const QString &to, const std::function<bool()> &alive)
 {
     if (g_copiesBeforeFailure == 0)
         return false;
@@ -72,15 +75,22 @@ bool copyChecked(const QString &from, const QString &to)
         if (buffer.isEmpty() && source.error() != QFileDevice::NoError)
             return false;
         written.addData(buffer);
-        if (target.write(buffer) != buffer.size())
+        if (target.write(buffer) != buffer.size() || !alive())
             return false;
     }
     if (source.error() != QFileDevice::NoError || !target.commit())
         return false;
     QFile copy(to);
+    if (!copy.open(QIODevice::ReadOnly) || copy.size() != source.size())
+        return false;
     QCryptographicHash read(QCryptographicHash::Md5);
-    return copy.open(QIODevice::ReadOnly) && read.addData(&copy) && read.result() == written.result()
-           && copy.size() == source.size();
+    while (!copy.atEnd()) {
+        buffer = copy.read(1 << 20);
+        if (buffer.isEmpty() || !alive())
+            return false;
+        read.addData(buffer);
+    }
+    return copy.error() == QFileDevice::NoError && read.result() == written.result();
 }
 
 } // namespace
@@ -143,16 +153,19 @@ TRepairEnd TTableRepair::run()
         return TRepairEnd::Failed;
     }
 
+    TProgressGuard progress(kCaption, qint64(kTableCount) * 100);
     m_safetyDirectory = QDir::cleanPath(safety);
+    m_stopped = false;
     if (!makeSafetyCopy()) {
         m_safetyDirectory.clear();
+        if (m_stopped)
+            return TRepairEnd::Cancelled;
         userInterface().errorBox(repairCopyFailedText());
         return TRepairEnd::Failed;
     }
     for (const char16_t *name : kHelpFiles)
         ensureFileExists(QDir(m_directory).filePath(QString::fromUtf16(name)));
 
-    TProgressGuard progress(kCaption, qint64(kTableCount) * 100);
     bool allFine = true;
     for (m_tableNumber = 0; m_tableNumber < kTableCount; ++m_tableNumber) {
         try {
@@ -200,9 +213,16 @@ bool TTableRepair::makeSafetyCopy()
     }
     if (!QDir().mkdir(m_safetyDirectory))
         return false;
+    // The copy is part of the job: it keeps the progress display alive and
+    // stops when asked (then nothing is repaired either).
+    const auto alive = [this] {
+        m_stopped = !userInterface().stepProgress(0);
+        return !m_stopped;
+    };
     for (const QString &name : std::as_const(files)) {
-        if (!copyChecked(dir.filePath(name), QDir(m_safetyDirectory).filePath(name))) {
-            userInterface().logMessage(u"Die Datei %1 konnte nicht kopiert werden."_s.arg(dir.filePath(name)));
+        if (!copyChecked(dir.filePath(name), QDir(m_safetyDirectory).filePath(name), alive)) {
+            if (!m_stopped)
+                userInterface().logMessage(u"Die Datei %1 konnte nicht kopiert werden."_s.arg(dir.filePath(name)));
             QDir(m_safetyDirectory).removeRecursively();
             return false;
         }
@@ -274,9 +294,22 @@ bool TTableRepair::repairTable(int number)
 
     m_monitor->message(u"Indizes werden neu aufgebaut ..."_s);
     const QList<TIndexDef> indexes = entry.schema->indexDefs();
+    bool stopped = false;
     for (int i = 0; i < indexes.size(); ++i) {
-        table.addIndex(indexes[i]);
-        if (!progress(TMaintenancePhase::Rebuild, 100))
+        // The "Indizes:" bar runs once more, one share per index.
+        const int from = i * 100 / int(indexes.size());
+        const int to = (i + 1) * 100 / int(indexes.size());
+        try {
+            table.addIndex(indexes[i], [&](TMaintenancePhase phase, int percent) {
+                stopped = !progress(phase, from + (to - from) * percent / 100);
+                return !stopped;
+            });
+        } catch (const EDBEngineError &) {
+            if (stopped)
+                throw TRepairStopped();
+            throw;
+        }
+        if (!progress(TMaintenancePhase::Indexes, to))
             throw TRepairStopped();
     }
     return fine;

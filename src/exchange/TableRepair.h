@@ -39,9 +39,10 @@ enum class TRepairEnd {
 //      corrects the autoinc counter and builds every index of the table's
 //      definition again. A missing table is reported and skipped, and a
 //      file that is no readable table is never replaced.
-// A stop asked during step 5 ends the run after the current step; the
-// tables done so far stay repaired (their old files are in the safety
-// directory).
+// A stop asked during step 3 removes the safety directory again and
+// repairs nothing; during step 5 it ends the run after the current step,
+// and the tables done so far stay repaired (their old files are in the
+// safety directory).
 class TTableRepair
 {
 public:
@@ -65,6 +66,7 @@ private:
     QString m_safetyDirectory;
     QStringList m_setAside;   // the closing messages about side tables
     int m_tableNumber = 0;
+    bool m_stopped = false;   // a stop was asked during the safety copy
 };
 
 // The German texts of a run that the caller may show again.

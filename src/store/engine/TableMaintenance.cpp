@@ -31,6 +31,10 @@ constexpr int kReportMs = 200;
 // Page cache of the connection that writes a rebuilt file (KiB); it also
 // bounds the in-memory sort runs of its index builds.
 constexpr int kRebuildCacheKiB = 64 * 1024;
+// The page cache while an index is built (KiB). It also sizes the sort
+// runs, and SQLite sorts each run in one step without a progress call: a
+// run of this size sorts in well under the second progress may pause.
+constexpr int kIndexCacheKiB = 4 * 1024;
 
 int collate(void *, int aLen, const void *a, int bLen, const void *b)
 {
@@ -817,6 +821,7 @@ std::optional<TRebuildResult> TTableMaintenance::rebuild(const TMaintenanceProgr
             start = *found;
         }
         fresh.exec(u"COMMIT"_s);
+        fresh.exec(u"PRAGMA cache_size=%1"_s.arg(-kIndexCacheKiB));
         for (int i = 0; i < deferred.size(); ++i) {
             if (!report(progress, TMaintenancePhase::Rebuild, 80 + i * 20 / int(deferred.size())))
                 return std::nullopt;
@@ -900,9 +905,12 @@ qint64 TTableMaintenance::lastKeyValue(const QString &column)
                                                                          order.join(u", "_s)));
 }
 
-void TTableMaintenance::addIndex(const TIndexDef &index)
+void TTableMaintenance::addIndex(const TIndexDef &index, const TMaintenanceProgress &progress)
 {
     TRawFile file(m_path, true);
+    file.exec(u"PRAGMA cache_size=%1"_s.arg(-kIndexCacheKiB));
+    const TStatementProgress watch(progress, TMaintenancePhase::Indexes, file.db(), file.db(),
+                                   file.integer(u"PRAGMA page_count"_s));
     TOwnDefinitions defs = readDefinitions(file);
     const QVector<bool> declaredBefore = declaredCaseInsensitive(defs.fields, defs.indexes);
     int pos = -1;

@@ -113,8 +113,10 @@ public:
     // Adds the index `index` (TIndexDef as for createTable; the primary
     // index is the row id and only recorded). An index of that name is
     // replaced when its fields or options differ and built again from the
-    // rows otherwise, so afterwards it exists and is current.
-    void addIndex(const TIndexDef &index);
+    // rows otherwise, so afterwards it exists and is current. `progress`
+    // hears about the build as phase Indexes; a stop asked through it rolls
+    // the index back and throws EDBEngineError.
+    void addIndex(const TIndexDef &index, const TMaintenanceProgress &progress = {});
 
     TTableProperties tableProperties();
 
