@@ -36,6 +36,12 @@ public:
     ~TBenchInterface() override { setUserInterface(nullptr); }
     TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
     void errorBox(const QString &text) override { std::fprintf(stderr, "%s\n", qPrintable(text)); }
+    // What a rebuild kept and set aside.
+    void logMessage(const QString &text) override
+    {
+        if (text.contains(u"Datensätze"_s))
+            std::printf("%s\n", qPrintable(text));
+    }
     bool stepProgress(qint64) override
     {
         tick(u"Schritt"_s);

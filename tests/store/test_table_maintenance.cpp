@@ -382,7 +382,8 @@ TEST_F(TableMaintenanceTest, ProgressRunsThroughThePhasesInOrder)
     ASSERT_TRUE(table.verify(record));
     ASSERT_TRUE(table.rebuild(record, m_sides, u"Person"_s));
     for (int i = 1; i < seen.size(); ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(u"%1: %2 %3 after %4 %5"_s.arg(i).arg(int(seen[i].first)).arg(seen[i].second)
+                         .arg(int(seen[i - 1].first)).arg(seen[i - 1].second).toStdString());
         EXPECT_TRUE(seen[i - 1].first < seen[i].first
                     || (seen[i - 1].first == seen[i].first && seen[i - 1].second <= seen[i].second));
         EXPECT_TRUE(seen[i].second >= 0 && seen[i].second <= 100);

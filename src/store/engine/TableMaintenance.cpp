@@ -14,8 +14,16 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <exception>
+#include <chrono>
 #include <filesystem>
 #include <limits>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -168,7 +176,7 @@ struct TOwnDefinitions
     QList<TFieldDef> fields;
     QList<TIndexDef> indexes;
     QList<std::pair<QString, QString>> meta;
-    QString meta_(const QString &key) const
+    QString metaValue(const QString &key) const
     {
         for (const auto &[k, v] : meta)
             if (k == key)
@@ -200,7 +208,7 @@ TOwnDefinitions readDefinitions(TRawFile &file)
         while (st.step())
             defs.meta.append({st.text(0), st.text(1)});
     }
-    if (defs.fields.isEmpty() || defs.meta_(u"TableType"_s).isEmpty())
+    if (defs.fields.isEmpty() || defs.metaValue(u"TableType"_s).isEmpty())
         throw EDBEngineError(u"Die Datei %1 hat keine Tabellendefinition."_s.arg(file.fileName()));
     return defs;
 }
@@ -243,7 +251,10 @@ public:
         if (m_progress)
             sqlite3_progress_handler(m_db, kProgressOps, &TStatementProgress::handler, this);
     }
-    ~TStatementProgress() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+    ~TStatementProgress() { release(); }
+    // From now on the statements of the connection report nothing (before
+    // work on the connection moves to another thread).
+    void release() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
     TStatementProgress(const TStatementProgress &) = delete;
     TStatementProgress &operator=(const TStatementProgress &) = delete;
     bool stopped() const { return m_stopped; }
@@ -278,6 +289,77 @@ private:
     QElapsedTimer m_clock;
     bool m_stopped = false;
 };
+
+constexpr int kPollMs = 200;
+
+qint64 currentThreadId()
+{
+#ifdef Q_OS_LINUX
+    return qint64(::gettid());
+#else
+    return 0;
+#endif
+}
+
+// Bytes the thread `id` has read from files so far (Linux: its I/O
+// accounting); 0 where that is not known, and the bar then only moves at
+// the end.
+qint64 bytesReadBy(qint64 id)
+{
+#ifdef Q_OS_LINUX
+    QFile io(u"/proc/self/task/%1/io"_s.arg(id));
+    if (id == 0 || !io.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> lines = io.readAll().split('\n');
+    for (const QByteArray &line : lines)
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+#else
+    Q_UNUSED(id);
+#endif
+    return 0;
+}
+
+// Runs `work` (which uses `db` and nothing else touches meanwhile) on a
+// thread of its own and reports `phase` from the calling thread every
+// kPollMs: the share of `bytes` the work has read, mapped into [from, to].
+// SQLite sorts an index run and checks the trees of a file each in one
+// step that calls no progress handler; this way the display moves all the
+// same. A false answer interrupts `db`; returns false then. What `work`
+// throws is thrown here.
+bool runReporting(sqlite3 *db, const TMaintenanceProgress &progress, TMaintenancePhase phase, qint64 bytes,
+                  int from, int to, const std::function<void()> &work)
+{
+    std::atomic<bool> done = false;
+    std::atomic<qint64> threadId = 0;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        threadId = currentThreadId();
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    bool stopped = false;
+    while (!done) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+        if (done || stopped || !progress)
+            continue;
+        const qint64 share = std::min<qint64>(99, bytesReadBy(threadId) * 100 / std::max<qint64>(1, bytes));
+        if (!progress(phase, int(from + (to - from) * share / 100))) {
+            stopped = true;
+            sqlite3_interrupt(db);
+        }
+    }
+    worker.join();
+    if (stopped)
+        return false;
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
+}
 
 bool report(const TMaintenanceProgress &progress, TMaintenancePhase phase, int percent)
 {
@@ -526,26 +608,24 @@ std::optional<TTableCheck> TTableMaintenance::verify(const TMaintenanceProgress 
     if (!report(progress, TMaintenancePhase::Indexes, 100))
         return std::nullopt;
 
-    // The storage's own check reads every page once: its progress is the
-    // share of the file's pages read so far.
-    const qint64 pages = file->integer(u"PRAGMA page_count"_s);
-    {
-        TStatementProgress watch(progress, TMaintenancePhase::Data, file->db(), file->db(), pages);
+    // The storage's own check reads every page about once.
+    QStringList problems;
+    const bool finished = runReporting(file->db(), progress, TMaintenancePhase::Data, QFileInfo(m_path).size(), 0, 99,
+                                       [&] {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(file->db(), "PRAGMA quick_check(100)", -1, &st, nullptr);
-        const auto finish = qScopeGuard([&] { sqlite3_finalize(st); });
         int rc;
-        QStringList problems;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             problems << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
-        if (watch.stopped())
-            return std::nullopt;
         if (rc != SQLITE_DONE)
             problems << file->errorText();
-        check.intact = problems == QStringList{u"ok"_s};
-        if (!check.intact)
-            check.findings << problems;
-    }
+        sqlite3_finalize(st);
+    });
+    if (!finished)
+        return std::nullopt;
+    check.intact = problems == QStringList{u"ok"_s};
+    if (!check.intact)
+        check.findings << problems;
     if (!report(progress, TMaintenancePhase::Data, 100))
         return std::nullopt;
     return check;
@@ -626,7 +706,7 @@ std::optional<TRebuildResult> TTableMaintenance::rebuild(const TMaintenanceProgr
         TTable table;
         table.setDatabaseName(info.absolutePath());
         table.setTableName(tempName);
-        table.setTableType(defs.meta_(u"TableType"_s));
+        table.setTableType(defs.metaValue(u"TableType"_s));
         table.fieldDefs() = fields;
         table.indexDefs() = defs.indexes;
         table.createTable(pageSize);
@@ -820,20 +900,21 @@ std::optional<TRebuildResult> TTableMaintenance::rebuild(const TMaintenanceProgr
                 break;
             start = *found;
         }
+        watch.release();
         fresh.exec(u"COMMIT"_s);
         fresh.exec(u"PRAGMA cache_size=%1"_s.arg(-kIndexCacheKiB));
         for (int i = 0; i < deferred.size(); ++i) {
             if (!report(progress, TMaintenancePhase::Rebuild, 80 + i * 20 / int(deferred.size())))
                 return std::nullopt;
-            TStatementProgress building(progress, TMaintenancePhase::Rebuild, fresh.db(), fresh.db(), 0,
-                                        80 + i * 20 / int(deferred.size()), 80 + i * 20 / int(deferred.size()));
-            char *err = nullptr;
-            if (sqlite3_exec(fresh.db(), deferred[i].toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-                const QString text = err ? QString::fromUtf8(err) : fresh.errorText();
-                sqlite3_free(err);
-                if (building.stopped())
+            const int from = 80 + i * 20 / int(deferred.size());
+            const int to = 80 + (i + 1) * 20 / int(deferred.size());
+            try {
+                if (!runReporting(fresh.db(), progress, TMaintenancePhase::Rebuild, QFileInfo(tempPath).size(), from,
+                                  to, [&] { fresh.exec(deferred[i]); }))
                     return std::nullopt;
-                throw EDBEngineError(u"Die Tabelle %1 kann nicht neu geschrieben werden."_s.arg(fileName), text);
+            } catch (const EDBEngineError &e) {
+                throw EDBEngineError(u"Die Tabelle %1 kann nicht neu geschrieben werden."_s.arg(fileName),
+                                     e.engineText());
             }
         }
         if (counter >= 0 && fresh.hasObject(u"table"_s, u"sqlite_sequence"_s)) {
@@ -909,8 +990,6 @@ void TTableMaintenance::addIndex(const TIndexDef &index, const TMaintenanceProgr
 {
     TRawFile file(m_path, true);
     file.exec(u"PRAGMA cache_size=%1"_s.arg(-kIndexCacheKiB));
-    const TStatementProgress watch(progress, TMaintenancePhase::Indexes, file.db(), file.db(),
-                                   file.integer(u"PRAGMA page_count"_s));
     TOwnDefinitions defs = readDefinitions(file);
     const QVector<bool> declaredBefore = declaredCaseInsensitive(defs.fields, defs.indexes);
     int pos = -1;
@@ -943,14 +1022,22 @@ void TTableMaintenance::addIndex(const TIndexDef &index, const TMaintenanceProgr
     const bool isRowid = (index.options & ixPrimary) && names.size() == 1 && columnOf(defs.fields, names[0]) == rowidColumn
                          && rowidColumn >= 0;
     if (!isRowid) {
+        QStringList statements;
         if (same && file.hasObject(u"index"_s, name)) {
-            file.exec(u"REINDEX "_s + name);
+            statements << u"REINDEX "_s + name;
         } else {
-            file.exec(u"DROP INDEX IF EXISTS "_s + name);
             const bool unique = index.options & (ixPrimary | ixUnique);
-            file.exec(u"CREATE %1INDEX %2 ON data(%3)"_s.arg(unique ? u"UNIQUE "_s : QString(), name,
-                                                              indexColumns(defs.fields, index)));
+            statements << u"DROP INDEX IF EXISTS "_s + name
+                       << u"CREATE %1INDEX %2 ON data(%3)"_s.arg(unique ? u"UNIQUE "_s : QString(), name,
+                                                                 indexColumns(defs.fields, index));
         }
+        const bool finished = runReporting(file.db(), progress, TMaintenancePhase::Indexes, QFileInfo(m_path).size(),
+                                           0, 99, [&] {
+            for (const QString &sql : std::as_const(statements))
+                file.exec(sql);
+        });
+        if (!finished)
+            throw EDBEngineError(u"Der Aufbau des Index %1 wurde abgebrochen."_s.arg(index.name));
     }
     // A changed set of indexes may change which columns would be declared
     // with the collation; the declarations stay, so queries must name it.
@@ -970,10 +1057,10 @@ TTableProperties TTableMaintenance::tableProperties()
     p.fieldCount = int(defs.fields.size());
     p.indexCount = int(defs.indexes.size());
     p.blockSize = int(file.integer(u"PRAGMA page_size"_s));
-    p.tableLevel = defs.meta_(u"TableLevel"_s).toInt();
-    p.strictIntegrity = defs.meta_(u"StrictIntegrity"_s) == QLatin1String("TRUE");
-    p.tableType = defs.meta_(u"TableType"_s);
-    p.languageDriver = defs.meta_(u"Collation"_s);
+    p.tableLevel = defs.metaValue(u"TableLevel"_s).toInt();
+    p.strictIntegrity = defs.metaValue(u"StrictIntegrity"_s) == QLatin1String("TRUE");
+    p.tableType = defs.metaValue(u"TableType"_s);
+    p.languageDriver = defs.metaValue(u"Collation"_s);
     try {
         p.recordCount = file.integer(u"SELECT count(*) FROM data"_s, -1);
     } catch (const EDBEngineError &) {
