@@ -1021,8 +1021,8 @@ void TTableMaintenance::addIndex(const TIndexDef &index, const TMaintenanceProgr
     const QStringList names = splitFields(index.fields);
     const bool isRowid = (index.options & ixPrimary) && names.size() == 1 && columnOf(defs.fields, names[0]) == rowidColumn
                          && rowidColumn >= 0;
+    QStringList statements;
     if (!isRowid) {
-        QStringList statements;
         if (same && file.hasObject(u"index"_s, name)) {
             statements << u"REINDEX "_s + name;
         } else {
@@ -1031,21 +1031,20 @@ void TTableMaintenance::addIndex(const TIndexDef &index, const TMaintenanceProgr
                        << u"CREATE %1INDEX %2 ON data(%3)"_s.arg(unique ? u"UNIQUE "_s : QString(), name,
                                                                  indexColumns(defs.fields, index));
         }
-        const bool finished = runReporting(file.db(), progress, TMaintenancePhase::Indexes, QFileInfo(m_path).size(),
-                                           0, 99, [&] {
-            for (const QString &sql : std::as_const(statements))
-                file.exec(sql);
-        });
-        if (!finished)
-            throw EDBEngineError(u"Der Aufbau des Index %1 wurde abgebrochen."_s.arg(index.name));
     }
     // A changed set of indexes may change which columns would be declared
     // with the collation; the declarations stay, so queries must name it.
-    if (declaredCaseInsensitive(defs.fields, defs.indexes) != declaredBefore) {
-        TStatement st(file.db(), u"INSERT OR REPLACE INTO kl_meta(key, value) VALUES ('ColumnCollations', 'named')"_s);
-        st.step();
-    }
-    file.exec(u"COMMIT"_s);
+    if (declaredCaseInsensitive(defs.fields, defs.indexes) != declaredBefore)
+        statements << u"INSERT OR REPLACE INTO kl_meta(key, value) VALUES ('ColumnCollations', 'named')"_s;
+    // The commit writes the whole index: it belongs to the reported work.
+    statements << u"COMMIT"_s;
+    const bool finished = runReporting(file.db(), progress, TMaintenancePhase::Indexes, QFileInfo(m_path).size(), 0,
+                                       99, [&] {
+        for (const QString &sql : std::as_const(statements))
+            file.exec(sql);
+    });
+    if (!finished)
+        throw EDBEngineError(u"Der Aufbau des Index %1 wurde abgebrochen."_s.arg(index.name));
     rollback.dismiss();
 }
 
