@@ -348,4 +348,234 @@ TEST_F(ArchiveTest, RestoreWritesNothingOutsideTheTarget)
     EXPECT_EQ(outsideTarget(), before);
 }
 
+// The replace question for existing media files: Yes replaces this one, No
+// skips it, Cancel skips it and every further one, All replaces it and every
+// further one. New files are restored whatever the answers.
+TEST_F(ArchiveTest, ReplaceQuestionAnswers)
+{
+    const QList<TZipEntry> entries = {
+        {u"media/a.jpg"_s, "neu a"}, {u"media/b.jpg"_s, "neu b"}, {u"media/c.jpg"_s, "neu c"},
+        {u"media/d.jpg"_s, "neu d"}};
+    ASSERT_TRUE(writeZip(path(u"m.zip"_s), entries));
+    const struct
+    {
+        const char *name;
+        QList<TAnswer> answers;
+        int questions;
+        QString replaced;   // which of a, b, c hold the new bytes afterwards
+    } cases[] = {
+        {"yes to each", {TAnswer::Yes, TAnswer::Yes, TAnswer::Yes}, 3, u"abc"_s},
+        {"no, yes, no", {TAnswer::No, TAnswer::Yes, TAnswer::No}, 3, u"b"_s},
+        {"cancel skips the rest", {TAnswer::Yes, TAnswer::Cancel}, 2, u"a"_s},
+        {"all at the first", {TAnswer::All}, 1, u"abc"_s},
+        {"all at the second", {TAnswer::No, TAnswer::All}, 2, u"bc"_s},
+    };
+    int run = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(u"ziel%1"_s.arg(++run));
+        QDir().mkpath(target + u"/media"_s);
+        for (const QString &letter : {u"a"_s, u"b"_s, u"c"_s})
+            writeBytes(target + u"/media/%1.jpg"_s.arg(letter), "alt " + letter.toUtf8());
+        TScriptedUserInterface ui;
+        ui.answers = c.answers;
+        TRestoreOptions options;
+        options.archivePath = path(u"m.zip"_s);
+        options.data = false;
+        options.mediaDirectory = target + u"/media"_s;
+        const TResult<TRestoreDone> done = restoreDatabase(options);
+        ASSERT_TRUE(done) << done.error().toStdString();
+        EXPECT_EQ(ui.questions.size(), c.questions);
+        if (!ui.questions.isEmpty()) {
+            EXPECT_EQ(ui.questions[0],
+                      u"Soll "_s + QDir::toNativeSeparators(target + u"/media/a.jpg"_s) + u" überschrieben werden?"_s);
+        }
+        for (const QString &letter : {u"a"_s, u"b"_s, u"c"_s}) {
+            SCOPED_TRACE(letter.toStdString());
+            const QByteArray expected = (c.replaced.contains(letter) ? "neu " : "alt ") + letter.toUtf8();
+            EXPECT_EQ(readBytes(target + u"/media/%1.jpg"_s.arg(letter)), expected);
+        }
+        EXPECT_EQ(readBytes(target + u"/media/d.jpg"_s), "neu d");
+    }
+}
+
+// Archives that must change nothing: tables of the older format, a damaged
+// entry, a file that is no archive, the last piece of a split archive alone.
+TEST_F(ArchiveTest, RefusedArchivesChangeNothing)
+{
+    TScriptedUserInterface ui;
+    ASSERT_TRUE(backup(path(u"gut.zip"_s), true, false));
+    QByteArray damaged = readBytes(path(u"gut.zip"_s));
+    const QList<TZipEntry> stored = {{u"Kinlore.kl"_s, "[Allgemein]\n"},
+                                     {u"Person.DB"_s, QByteArray(4096, 'P')}};
+    ASSERT_TRUE(writeZip(path(u"beschaedigt.zip"_s), stored, true));
+    damaged = readBytes(path(u"beschaedigt.zip"_s));
+    damaged[damaged.indexOf(QByteArray(64, 'P')) + 100] = 'Q';   // CRC no longer matches
+    writeBytes(path(u"beschaedigt.zip"_s), damaged);
+    ASSERT_TRUE(writeZip(path(u"alt.zip"_s), {{u"Kinlore.kl"_s, "[Allgemein]\n"},
+                                              {u"PERSON.DB"_s, QByteArray("\x4a\x01\x00\x08\x00\x02", 6) + QByteArray(2042, '\0')},
+                                              {u"Person.PX"_s, QByteArray(2048, '\1')}}));
+    writeBytes(path(u"kein.zip"_s), "Das ist keine ZIP-Datei.");
+
+    const QString target = path(u"ziel"_s);
+    QDir().mkpath(target);
+    createPersonTable(target, 4);
+    writeBytes(target + u"/Kinlore.kl"_s, "[Allgemein]\nTitel='Alt'\n");
+    const QMap<QString, QByteArray> before = treeOf(target);
+    const struct
+    {
+        const char *name;
+        QString archive;
+        QString message;
+    } cases[] = {
+        {"older format", path(u"alt.zip"_s),
+         u"Das Archiv enthält Tabellen in einem älteren Format; es wurde nichts verändert."_s},
+        {"damaged entry", path(u"beschaedigt.zip"_s), kRestoreFailed},
+        {"no archive", path(u"kein.zip"_s), kRestoreFailed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.answers = {TAnswer::Ok};
+        const TResult<TRestoreDone> result = restore(c.archive, target);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error(), c.message);
+        QMap<QString, QByteArray> after = treeOf(target);
+        after.remove(u"media"_s);   // made before the archive is read
+        EXPECT_EQ(after, before);
+    }
+}
+
+// Pieces of 100 KiB "disks": .Z0, .Z1, … and the last under the archive's
+// name; the prompt before each further disk; joining gives the same bytes.
+TEST_F(ArchiveTest, PiecesOnSmallDisks)
+{
+    QByteArray noise(350 * 1024, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    generator.fillRange(reinterpret_cast<quint32 *>(noise.data()), noise.size() / 4);
+    writeBytes(media(u"rauschen.png"_s), noise);   // stored as it is: the archive exceeds 3 disks
+
+    TScriptedUserInterface ui;
+    TBackupOptions options;
+    options.configFile = db(u"Kinlore.kl"_s);
+    options.archivePath = path(u"disk/Sicherung.ZIP"_s);
+    options.pieces = fixedDisks(100 * 1024);
+    const auto written = backupDatabase(options);
+    ASSERT_TRUE(written) << written.error().toStdString();
+    ASSERT_EQ(written->second.size(), 4);
+    EXPECT_EQ(written->second, (QStringList{path(u"disk/Sicherung.Z0"_s), path(u"disk/Sicherung.Z1"_s),
+                                            path(u"disk/Sicherung.Z2"_s), path(u"disk/Sicherung.ZIP"_s)}));
+    EXPECT_EQ(ui.questions, (QStringList{u"Bitte legen Sie die nächste leere Diskette (Nr.2) ein!"_s,
+                                         u"Bitte legen Sie die nächste leere Diskette (Nr.3) ein!"_s,
+                                         u"Bitte legen Sie die nächste leere Diskette (Nr.4) ein!"_s}));
+    QByteArray whole;
+    for (const QString &piece : written->second) {
+        const QByteArray bytes = readBytes(piece);
+        EXPECT_LE(bytes.size(), 100 * 1024);
+        whole += bytes;
+    }
+    EXPECT_EQ(QFileInfo(written->second[0]).size(), 100 * 1024);
+    ASSERT_TRUE(joinArchivePieces(path(u"disk/sicherung.z0"_s), path(u"joined.zip"_s), false));
+    EXPECT_EQ(readBytes(path(u"joined.zip"_s)), whole);
+    EXPECT_EQ(readZip(path(u"joined.zip"_s)).value(u"media/rauschen.png"_s), noise);
+
+    // Restored from the first piece; the last piece alone is no archive.
+    ui.questions.clear();
+    const TResult<TRestoreDone> restored = restore(path(u"disk/Sicherung.Z0"_s), path(u"ziel"_s));
+    ASSERT_TRUE(restored) << restored.error().toStdString();
+    EXPECT_EQ(readBytes(path(u"ziel/media/rauschen.png"_s)), noise);
+    const TResult<TRestoreDone> lastAlone = restore(path(u"disk/Sicherung.ZIP"_s), path(u"ziel2"_s));
+    ASSERT_FALSE(lastAlone);
+    EXPECT_EQ(lastAlone.error(), kRestoreFailed);
+
+    // A piece missing in the middle gives no archive.
+    ASSERT_TRUE(QFile::rename(path(u"disk/Sicherung.Z1"_s), path(u"Sicherung.Z1"_s)));
+    const TResult<TRestoreDone> gap = restore(path(u"disk/Sicherung.Z0"_s), path(u"ziel3"_s));
+    ASSERT_FALSE(gap);
+    EXPECT_EQ(gap.error(), kRestoreFailed);
+
+    // The next disk not inserted: asked for when the dialog may wait, and
+    // Cancel ends it.
+    ASSERT_TRUE(QFile::rename(path(u"disk/Sicherung.ZIP"_s), path(u"Sicherung.ZIP"_s)));
+    ui.answers = {TAnswer::Cancel};
+    const TResult<void> cancelled = joinArchivePieces(path(u"disk/Sicherung.Z0"_s), path(u"joined2.zip"_s), true);
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error(), u"Einlesen der Archiv-Datei wurde abgebrochen."_s);
+    EXPECT_EQ(ui.questions.last(), u"Bitte legen Sie die nächste Diskette (Nr.2) mit der Datei Sicherung.Z1 oder "
+                                   "Sicherung.ZIP ein!"_s);
+
+    // Cancel at the disk prompt is a failure, never success; the complete
+    // archive stays in the temporary folder, named in the log.
+    ui.answers = {TAnswer::Cancel};
+    ui.log.clear();
+    options.archivePath = path(u"disk2/Sicherung.zip"_s);
+    const auto refused = backupDatabase(options);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), u"Archiv-Datei konnte nicht geschrieben werden!"_s);
+    ASSERT_FALSE(ui.log.isEmpty());
+    const QString kept = ui.log.last().section(u" bleibt in "_s, 1).chopped(1);
+    EXPECT_TRUE(QFile::exists(kept)) << ui.log.last().toStdString();
+    EXPECT_EQ(readBytes(kept).left(100 * 1024), readBytes(path(u"disk2/Sicherung.Z0"_s)));
+    QFile::remove(kept);
+}
+
+// kinlore-cli backup, then restore, of the demo database: equal table dumps,
+// byte-equal media, and the key index built again when the copy opens.
+TEST(ArchiveCli, RoundTripOfTheDemoDatabase)
+{
+    QTemporaryDir root;
+    const QString cli = QString::fromUtf8(KINLORE_CLI_PATH);
+    const auto run = [&](const QStringList &args, QByteArray *output = nullptr, QByteArray *errors = nullptr) {
+        QProcess p;
+        p.start(cli, args);
+        p.waitForFinished(120000);
+        if (output)
+            *output = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        if (errors)
+            *errors = err;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    };
+    const QString original = root.filePath(u"original"_s);
+    ASSERT_EQ(run({u"create"_s, original, u"--name"_s, u"Demo"_s}), 0);
+    const QString config = original + u"/Kinlore.kl"_s;
+    ASSERT_EQ(run({u"import-gedcom"_s, config, QString::fromUtf8(KINLORE_DEMO_DIR) + u"/kinlore-demo.ged"_s}), 0);
+    const QDir demoMedia(QString::fromUtf8(KINLORE_DEMO_DIR) + u"/media"_s);
+    for (const QString &file : demoMedia.entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(demoMedia.filePath(file), original + u"/Media/"_s + file));
+    QDir().mkpath(original + u"/Media/Unterordner"_s);
+    ASSERT_TRUE(QFile::copy(demoMedia.filePath(demoMedia.entryList(QDir::Files).first()),
+                            original + u"/Media/Unterordner/kopie.jpg"_s));
+
+    QByteArray listed;
+    ASSERT_EQ(run({u"backup"_s, config, root.filePath(u"demo.zip"_s)}, &listed), 0);
+    EXPECT_TRUE(listed.contains("Archiv-Datei wurde erfolgreich geschrieben."));
+    const QString copy = root.filePath(u"kopie"_s);
+    QByteArray restoredOut;
+    ASSERT_EQ(run({u"restore"_s, root.filePath(u"demo.zip"_s), copy}, &restoredOut), 0);
+    EXPECT_TRUE(restoredOut.contains("Archiv-Datei wurde erfolgreich eingelesen."));
+    EXPECT_FALSE(QFile::exists(copy + u"/key.DB"_s));
+
+    QByteArray infoOriginal, infoCopy, infoErrors;
+    ASSERT_EQ(run({u"info"_s, config}, &infoOriginal), 0);
+    ASSERT_EQ(run({u"info"_s, copy + u"/Kinlore.kl"_s}, &infoCopy, &infoErrors), 0);
+    EXPECT_TRUE(QString::fromUtf8(infoErrors).contains(u"Die Tabelle key.DB fehlte"_s));
+    // Equal counts of every table, the rebuilt key index included.
+    EXPECT_EQ(infoOriginal.mid(infoOriginal.indexOf('\n')), infoCopy.mid(infoCopy.indexOf('\n')));
+    QByteArray dumpOriginal, dumpCopy;
+    ASSERT_EQ(run({u"dump"_s, config}, &dumpOriginal), 0);
+    ASSERT_EQ(run({u"dump"_s, copy + u"/Kinlore.kl"_s}, &dumpCopy), 0);
+    EXPECT_GT(dumpOriginal.size(), 10000);
+    EXPECT_EQ(dumpOriginal.replace(original.toUtf8(), "DIR"), dumpCopy.replace(copy.toUtf8(), "DIR"));
+    const QMap<QString, QByteArray> mediaOriginal = treeOf(original + u"/Media"_s);
+    EXPECT_EQ(treeOf(copy + u"/media"_s), mediaOriginal);
+    EXPECT_EQ(mediaOriginal.size(), demoMedia.entryList(QDir::Files).size() + 2);
+
+    // Once more into the same directory: only with --yes.
+    QByteArray refusal;
+    EXPECT_EQ(run({u"restore"_s, root.filePath(u"demo.zip"_s), copy}, nullptr, &refusal), 2);
+    EXPECT_TRUE(refusal.contains("befinden sich bereits Kinlore-Daten"));
+    EXPECT_EQ(run({u"restore"_s, root.filePath(u"demo.zip"_s), copy, u"--yes"_s}), 0);
+    EXPECT_EQ(run({u"backup"_s, config}), 1);
+}
+
 } // namespace
