@@ -30,6 +30,10 @@ QString writeFailedText()
     return u"Archiv-Datei konnte nicht geschrieben werden!"_s;
 }
 
+// zlib's level for tables and lists, fixed rather than left to the library:
+// the backup of a million persons must stay within its time (bench/README).
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 // Already compressed: deflating them again costs time and gains nothing.
 bool storedUncompressed(const QString &fileName)
 {
@@ -204,7 +208,8 @@ TResult<TArchiveEnd> writeZip(const QString &zipPath, const std::vector<TArchive
             break;
         }
         zip_set_file_compression(archive, zip_uint64_t(index),
-                                 storedUncompressed(item.path) ? ZIP_CM_STORE : ZIP_CM_DEFLATE, 0);
+                                 storedUncompressed(item.path) ? ZIP_CM_STORE : ZIP_CM_DEFLATE,
+                                 storedUncompressed(item.path) ? 0 : kDeflateLevel);
     }
     if (!added) {
         zip_discard(archive);
