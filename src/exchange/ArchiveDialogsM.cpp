@@ -58,6 +58,7 @@ QProgressBar *progressBar()
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
+    bar->setVisible(false);   // shown while the job runs
     return bar;
 }
 
@@ -168,6 +169,7 @@ void TDBExporto::ExportBtnClick()
     TResult<std::pair<TArchiveEnd, QStringList>> result = resultError(QString());
     m_running = true;
     updateButtons();
+    m_progress->setVisible(true);
     {
         TProgressTarget display(m_progress);
         guiJobRunner().run(windowTitle(), [&] {
@@ -178,6 +180,7 @@ void TDBExporto::ExportBtnClick()
     m_running = false;
     updateButtons();
     m_progress->setValue(0);
+    m_progress->setVisible(false);
     if (!result) {
         if (!result.error().isEmpty())
             userInterface().errorBox(result.error());
@@ -315,6 +318,7 @@ void TDBImporto::ImportBtnClick()
     TResult<TRestoreDone> result = resultError(QString());
     m_running = true;
     updateButtons();
+    m_progress->setVisible(true);
     {
         TProgressTarget display(m_progress);
         guiJobRunner().run(windowTitle(), [&] {
@@ -325,6 +329,7 @@ void TDBImporto::ImportBtnClick()
     m_running = false;
     updateButtons();
     m_progress->setValue(0);
+    m_progress->setVisible(false);
     if (!result) {
         if (!result.error().isEmpty())
             userInterface().errorBox(result.error());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScreen>
 #include <QThread>
@@ -18,7 +19,8 @@ bool shoot(QWidget &window, const QString &file)
     window.show();
     window.raise();
     window.activateWindow();
-    for (int i = 0; i < 20; ++i) {
+    // The window manager maps and frames the window first.
+    for (int i = 0; i < 40; ++i) {
         QApplication::processEvents();
         QThread::msleep(50);
     }
@@ -42,6 +44,10 @@ int main(int argc, char *argv[])
     bool ok = true;
     {
         TDBExporto backup(args[1], u"Familie Meier (CH)"_s);
+        // The proposed name in a folder as a user's would be.
+        auto *filename = backup.findChild<QLineEdit *>(u"Filename"_s);
+        filename->setText(u"/home/anna/Dokumente/"_s + QFileInfo(filename->text()).fileName());
+        backup.findChild<QLineEdit *>(u"databaseEdit"_s)->setText(u"/home/anna/Kinlore/Meier/Kinlore.kl"_s);
         backup.move(60, 60);
         ok &= shoot(backup, out.filePath(u"archive-backup.png"_s));
     }
