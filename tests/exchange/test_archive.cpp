@@ -321,6 +321,7 @@ TEST_F(ArchiveTest, RestoreWritesNothingOutsideTheTarget)
         {u"media/sub/auch gut.jpg"_s, "auch gut"},
         {u"flach.jpg"_s, "flach"},
         {u"Beruf.Lst"_s, "Liste"},
+        {u"Person.DB-wal"_s, "the log of an older archive"},
     };
     ASSERT_TRUE(writeZip(path(u"boese.zip"_s), entries));
     TScriptedUserInterface ui;
@@ -341,6 +342,8 @@ TEST_F(ArchiveTest, RestoreWritesNothingOutsideTheTarget)
     EXPECT_EQ(readBytes(target + u"/media/sub/auch gut.jpg"_s), "auch gut");
     EXPECT_EQ(readBytes(target + u"/media/flach.jpg"_s), "flach");
     EXPECT_EQ(readBytes(target + u"/Beruf.Lst"_s), "Liste");
+    EXPECT_FALSE(QFile::exists(target + u"/Person.DB-wal"_s));   // a sidecar is never data
+    EXPECT_FALSE(QFile::exists(target + u"/media/Person.DB-wal"_s));
     for (const char *name : {"../x", "/abs", "..\\x", "C:/x", "media/../../x", "media/link", "media/durch/x.jpg"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(ui.log.contains(u"Unzulässiger Dateiname im Archiv übersprungen: "_s + QString::fromUtf8(name)));
