@@ -10,17 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The Kinlore archive, the exports and the repair (positions 60 to 110 of
-// "&Datenbank"; the printer set-up takes 50, GEDCOM 70).
+// The exports and the repair (positions 80 to 110 of "&Datenbank"; the
+// printer set-up takes 50, the archive 60, GEDCOM 70).
 void addExchangeCommands(TCommandRegistry &registry)
 {
     const QString menu = u"Datenbank1"_s;
-    registry.addMenu({.id = u"Archiv1"_s, .parent = menu, .position = 60, .separatorBefore = true,
-                      .caption = u"Kinlore-&Archiv"_s, .availability = TAvailability::Always});
-    registry.addCommand({.id = u"DatenSichern1"_s, .menu = u"Archiv1"_s, .position = 10,
-                         .caption = u"&Daten sichern..."_s, .availability = TAvailability::Always});
-    registry.addCommand({.id = u"DatenEinlesen1"_s, .menu = u"Archiv1"_s, .position = 20,
-                         .caption = u"&Daten einlesen..."_s, .availability = TAvailability::Always});
     registry.addCommand({.id = u"FokoExport1"_s, .menu = menu, .position = 80, .caption = u"&FOKO Export..."_s});
     registry.addCommand({.id = u"TinyTafelExport1"_s, .menu = menu, .position = 90,
                          .caption = u"&Tiny Tafel Export..."_s});
