@@ -136,7 +136,9 @@ bool TDruckBaumListe::printItem(const TPending &item, const QString &shownLabel,
     m_current = nullptr;
     if (item.level < generationLimit()) {
         TConnector &next = connector(item.level + 1);
-        next.x = item.left + m_radius;
+        // Once the indent stops, the deeper connectors share the line left
+        // of the column of blocks instead of crossing their text.
+        next.x = qMax(m_page.left(), childLeft(item.left) - m_treeIndent + m_radius);
         next.y = m_y;
     }
     return true;

@@ -23,7 +23,9 @@ QString ancestorParentNumber(const QString &number, int bit);
 // generation is indented (until less than a third of the printable width
 // would remain; deeper generations then keep that left edge) and each block
 // is joined to the block of its child or parent by a connector — a vertical
-// line, a quarter arc and a horizontal line — that crosses page ends.
+// line, a quarter arc and a horizontal line — that crosses page ends. The
+// connectors of the generations below that edge run down one shared line
+// left of their column, so no line crosses a block's text.
 //
 // The connector table holds one entry per level from 2 up to the deepest
 // level printed so far; it grows with the walk, so it never holds more than
