@@ -175,13 +175,14 @@ void TDruckBaumListe::newPage(TPrintArea &area)
             p.drawLine(c.x, c.y, c.x, pageBottom);
         c.y = pageTop;
     };
+    // A block that moves to the next page as a whole takes its connector
+    // along; each entry is carried once, or its start would already be the
+    // top of the next page.
     const int level = qMin(area.level, int(m_connectors.size()) - 1);
-    // A block that moves to the next page as a whole takes its connector along.
-    if (!m_blockInProgress && level >= 2 && level == area.level)
-        carryOver(m_connectors[size_t(level)]);
     for (int l = 2; l <= level; ++l) {
-        if (m_connectors[size_t(l)].continues)
-            carryOver(m_connectors[size_t(l)]);
+        TConnector &c = m_connectors[size_t(l)];
+        if (c.continues || (l == area.level && !m_blockInProgress))
+            carryOver(c);
     }
     TDruckListe::newPage(area);
 }

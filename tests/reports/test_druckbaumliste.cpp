@@ -81,13 +81,18 @@ protected:
         batch.commit();
         return ids;
     }
-    // A father line of `generations` persons "G1" … "G<n>"; returns G1.
-    int fatherLine(int generations)
+    // A father line of `generations` persons "G1" … "G<n>", each but the
+    // last with a mother "M<g>" when asked for; returns G1.
+    int fatherLine(int generations, bool mothers = false)
     {
         int father = 0;
+        int mother = 0;
         TEngineBatch batch;
-        for (int g = generations; g >= 1; --g)
-            father = insertTestPerson(u"G%1"_s.arg(g), u"Stamm"_s, 0, father);
+        for (int g = generations; g >= 1; --g) {
+            father = insertTestPerson(u"G%1"_s.arg(g), u"Stamm"_s, 0, father, mother);
+            if (mothers && g > 1)
+                mother = insertTestPerson(u"M%1"_s.arg(g), u"Stamm"_s, 1);
+        }
         batch.commit();
         return father;
     }
@@ -390,21 +395,25 @@ TEST_F(DruckBaumListeTest, DeepLinesStayInsideTheMargins)
         const char *name;
         int generations;
         int maxGen;
-        QString lastLabel;
+        bool mothers;
+        QString deepestLabel;   // of the deepest father
     } cases[] = {
-        {"60 generations, limit 70", 60, 70, u"576460752303423488"_s},    // 2^59
-        {"70 generations, limit 70", 70, 70, u"590295810358705651712"_s},   // 2^69, past 64 bits
-        {"70 generations, limit 65", 70, 65, u"18446744073709551616"_s},    // 2^64
+        {"60 generations, limit 70", 60, 70, false, u"576460752303423488"_s},    // 2^59
+        {"70 generations, limit 70", 70, 70, false, u"590295810358705651712"_s},   // 2^69, past 64 bits
+        {"70 generations, limit 65", 70, 65, false, u"18446744073709551616"_s},    // 2^64
+        // Every mother's connector runs beside her husband's whole line.
+        {"40 generations with mothers", 40, 40, true, u"549755813888"_s},          // 2^39
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const int proband = fatherLine(c.generations);
+        const int proband = fatherLine(c.generations, c.mothers);
         TDruckVorfahrenListe r = report<TDruckVorfahrenListe>({proband}, u"1"_s, c.maxGen);
         TPagePrinter printer;
         ASSERT_EQ(r.runJob(printer, false), TJobEnd::Done);
         const QStringList heads = blockHeads(printer);
-        ASSERT_EQ(heads.size(), qMin(c.generations, c.maxGen));
-        EXPECT_TRUE(heads.last().startsWith(c.lastLabel + u") "_s)) << heads.last().toStdString();
+        const int fathers = qMin(c.generations, c.maxGen);
+        ASSERT_EQ(heads.size(), c.mothers ? 2 * fathers - 1 : fathers);
+        EXPECT_TRUE(heads[fathers - 1].startsWith(c.deepestLabel + u") G"_s)) << heads[fathers - 1].toStdString();
         const QRect area = printer.printableRect();
         int deepest = 0;
         for (int page = 0; page < printer.pageCount(); ++page) {
@@ -423,6 +432,21 @@ TEST_F(DruckBaumListeTest, DeepLinesStayInsideTheMargins)
         }
         // The indent stopped with at least a third of the width left.
         EXPECT_LE(deepest, area.right() + 1 - area.width() / 3);
+        // No vertical connector crosses a line of text.
+        const int lineHeight = printFont(u"Arial"_s, 9).pixelSize();
+        for (int page = 0; page < printer.pageCount(); ++page) {
+            const std::vector<TPageOp> ops = printer.page(page);
+            for (const TPageOp &line : ops) {
+                if (line.kind != TPageOp::Line || line.x1 != line.x2)
+                    continue;
+                for (const TPageOp &text : ops) {
+                    if (text.kind == TPageOp::Text && line.x1 > text.x1 && line.x1 < text.x1 + text.x2
+                        && qMin(line.y1, line.y2) < text.y1 + lineHeight && qMax(line.y1, line.y2) > text.y1)
+                        ADD_FAILURE() << "page " << page << ": line at x " << line.x1 << " y " << line.y1 << "-" << line.y2 << " crosses \"" << text.y1 << " "
+                                      << text.text.toStdString() << "\"";
+                }
+            }
+        }
     }
 }
 
