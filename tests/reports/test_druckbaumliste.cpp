@@ -440,7 +440,7 @@ TEST_F(DruckBaumListeTest, DeepLinesStayInsideTheMargins)
                 if (line.kind != TPageOp::Line || line.x1 != line.x2)
                     continue;
                 for (const TPageOp &text : ops) {
-                    if (text.kind == TPageOp::Text && line.x1 > text.x1 && line.x1 < text.x1 + text.x2
+                    if (text.kind == TPageOp::Text && line.x1 >= text.x1 && line.x1 < text.x1 + text.x2
                         && qMin(line.y1, line.y2) < text.y1 + lineHeight && qMax(line.y1, line.y2) > text.y1)
                         ADD_FAILURE() << "page " << page << ": line at x " << line.x1 << " y " << line.y1 << "-" << line.y2 << " crosses \"" << text.y1 << " "
                                       << text.text.toStdString() << "\"";
