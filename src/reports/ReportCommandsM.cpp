@@ -1,11 +1,13 @@
 // The printed reports of "Druc&ken" that exist, and the printer set-up of
 // "&Datenbank".
 #include "reports/DruckBaumListe.h"
+#include "reports/DruckEinstellungenM.h"
 #include "reports/DruckListeM.h"
 #include "reports/PrinterSetupM.h"
 #include "shell/AhnenViewM.h"
 #include "shell/ChildWindowM.h"
 #include "shell/CommandRegistryM.h"
+#include "shell/Configuration.h"
 #include "shell/DeskViewM.h"
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
@@ -17,12 +19,24 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// "&Druck Einstellungen ..." at `page`.
+void showPrintSettings(TDeskView &desk, TDruckPage page)
+{
+    if (!TheConfiguration)
+        return;
+    TDruckEinstellungenDlg dialog(*TheConfiguration, page, &desk);
+    dialog.exec();
+}
+
 // The window of a printed list, with the person of the active person view
-// in it.
+// in it; with ShowDruckDialog on, the print settings at the list's page come
+// first.
 void showReport(TDeskView &desk, std::unique_ptr<TDruckListe> report, TDruckListKind kind, const QString &caption)
 {
-    if (!TheDatabase)
+    if (!TheDatabase || !TheConfiguration)
         return;
+    if (TheConfiguration->allgemein().ShowDruckDialog)
+        showPrintSettings(desk, kind == TDruckListKind::BaumList ? pgBaumlisten : pgPersonenlisten);
     int current = 0;
     if (QMdiSubWindow *active = desk.mdiArea()->activeSubWindow()) {
         if (auto *view = qobject_cast<TAhnenView *>(active->widget()))
@@ -52,6 +66,9 @@ void registerReportCommands(TCommandRegistry &registry)
                          .separatorBefore = true, .caption = u"&Druckereinrichtung..."_s,
                          .availability = TAvailability::Always,
                          .handler = [](TDeskView &desk) { runPrinterSetup(&desk); }});
+    registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
+                         .caption = u"&Druck Einstellungen ..."_s,
+                         .handler = [](TDeskView &desk) { showPrintSettings(desk, pgAllgemein); }});
     registry.addCommand({.id = u"DruckPersonenliste1"_s, .menu = u"Drucken1"_s, .position = 30,
                          .caption = u"&Personenliste..."_s,
                          .handler = reportHandler<TDruckEinfacheListe>(TDruckListKind::PersonList,
