@@ -4,7 +4,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -15,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -77,21 +77,27 @@ TDruckEinstellungenDlg::TDruckEinstellungenDlg(TConfiguration &config, TDruckPag
     m_pages->addTab(webPage(), u"HTML/Web, Ortsfamilienbuch"_s);
     m_pages->setCurrentIndex(firstPage);
 
-    auto *buttons = new QDialogButtonBox;
-    QPushButton *save = buttons->addButton(u"&Speichern"_s, QDialogButtonBox::AcceptRole);
+    auto *save = new QPushButton(u"&Speichern"_s);
     save->setObjectName(u"SpeichernBtn"_s);
     save->setDefault(true);
-    QPushButton *use = buttons->addButton(u"&Verwenden"_s, QDialogButtonBox::ApplyRole);
+    auto *use = new QPushButton(u"&Verwenden"_s);
     use->setObjectName(u"VerwendenBtn"_s);
-    QPushButton *cancel = buttons->addButton(u"&Weiter"_s, QDialogButtonBox::RejectRole);
+    auto *cancel = new QPushButton(u"&Weiter"_s);
     cancel->setObjectName(u"WeiterBtn"_s);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(save);
+    buttons->addWidget(use);
+    buttons->addWidget(cancel);
     connect(save, &QPushButton::clicked, this, &TDruckEinstellungenDlg::SpeichernBtnClick);
     connect(use, &QPushButton::clicked, this, &TDruckEinstellungenDlg::VerwendenBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
-    layout->addWidget(buttons);
+    layout->addLayout(buttons);
+    // Every page's tab in sight, without scroll arrows.
+    setMinimumWidth(m_pages->tabBar()->sizeHint().width() + 2 * layout->contentsMargins().left() + 8);
 }
 
 TDruckEinstellungenDlg::~TDruckEinstellungenDlg() = default;
@@ -141,6 +147,8 @@ QSpinBox *TDruckEinstellungenDlg::spin(const QString &name, const TSpinRange &ra
     box->setObjectName(name);
     box->setRange(range.minimum, range.maximum);
     box->setSingleStep(range.step);
+    box->setMinimumWidth(90);
+    box->setMaximumWidth(120);
     box->setValue(range.clamp(value));
     connect(box, &QSpinBox::valueChanged, this, [this, &value, page](int v) {
         value = v;
