@@ -3,6 +3,9 @@
 //                                             (couples with 3 children each)
 //   tree_gedcom_generate ancestors G FILE     person @I1@ with G complete
 //                                             generations (2^G − 1 persons)
+//   tree_gedcom_generate cycle N FILE         a father line @I1@ … @I<N>@ whose
+//                                             last father is @I1@ again, as a
+//                                             damaged file may have it
 // Each person has a birth with date and place, an occupation and a note, so
 // that a block is two or three lines as in real data.
 #include <QFile>
@@ -31,11 +34,14 @@ void writePerson(QTextStream &out, int id, bool male, int famc, int fams)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4 || (std::strcmp(argv[1], "descendants") != 0 && std::strcmp(argv[1], "ancestors") != 0)) {
-        std::fprintf(stderr, "tree_gedcom_generate descendants|ancestors N FILE\n");
+    if (argc != 4
+        || (std::strcmp(argv[1], "descendants") != 0 && std::strcmp(argv[1], "ancestors") != 0
+            && std::strcmp(argv[1], "cycle") != 0)) {
+        std::fprintf(stderr, "tree_gedcom_generate descendants|ancestors|cycle N FILE\n");
         return 2;
     }
     const bool descendants = std::strcmp(argv[1], "descendants") == 0;
+    const bool cycle = std::strcmp(argv[1], "cycle") == 0;
     const int n = std::atoi(argv[2]);
     QFile file(QString::fromLocal8Bit(argv[3]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -45,7 +51,16 @@ int main(int argc, char **argv)
     out << u"0 HEAD\n1 CHAR UTF-8\n1 GEDC\n2 VERS 5.5.1\n"_s;
     QString families;
     QTextStream fam(&families);
-    if (descendants) {
+    if (cycle) {
+        // Person k is the only child of the family k + 1 (of N: 1), whose
+        // father is person k + 1 (person 1 for the last).
+        for (int k = 1; k <= n; ++k) {
+            const int fams = k == 1 ? 1 : k;
+            writePerson(out, k, true, k % n + 1, fams);
+            fam << u"0 @F"_s << k << u"@ FAM\n1 HUSB @I"_s << k << u"@\n1 CHIL @I"_s << (k == 1 ? n : k - 1)
+                << u"@\n"_s;
+        }
+    } else if (descendants) {
         // Descendant k (1-based, breadth first) has the children 3k−1, 3k,
         // 3k+1 with a spouse n + k, in the family k.
         for (int k = 1; k <= n; ++k) {

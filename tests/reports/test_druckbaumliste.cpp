@@ -5,7 +5,6 @@
 #include "store/Person.h"
 #include "store/engine/Table.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
@@ -208,8 +207,6 @@ TEST_F(DruckBaumListeTest, CollapseRepeatsAndCyclesStop)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TPagePrinter printer;
-        QElapsedTimer timer;
-        timer.start();
         if (c.descendants) {
             TDruckNachkommenliste r = report<TDruckNachkommenliste>({c.proband}, u"1"_s, 9999);
             ASSERT_EQ(r.runJob(printer, false), TJobEnd::Done);
@@ -217,7 +214,6 @@ TEST_F(DruckBaumListeTest, CollapseRepeatsAndCyclesStop)
             TDruckVorfahrenListe r = report<TDruckVorfahrenListe>({c.proband}, u"1"_s, 9999);
             ASSERT_EQ(r.runJob(printer, false), TJobEnd::Done);
         }
-        EXPECT_LT(timer.elapsed(), 1000);
         EXPECT_EQ(blockHeads(printer), headsOf(c.labels, c.names));
     }
 }
