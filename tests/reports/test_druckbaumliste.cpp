@@ -82,13 +82,13 @@ protected:
     }
     // A father line of `generations` persons "G1" … "G<n>", each but the
     // last with a mother "M<g>" when asked for; returns G1.
-    int fatherLine(int generations, bool mothers = false)
+    int fatherLine(int generations, bool mothers = false, const QString &surname = u"Stamm"_s)
     {
         int father = 0;
         int mother = 0;
         TEngineBatch batch;
         for (int g = generations; g >= 1; --g) {
-            father = insertTestPerson(u"G%1"_s.arg(g), u"Stamm"_s, 0, father, mother);
+            father = insertTestPerson(u"G%1"_s.arg(g), surname, 0, father, mother);
             if (mothers && g > 1)
                 mother = insertTestPerson(u"M%1"_s.arg(g), u"Stamm"_s, 1);
         }
@@ -444,6 +444,28 @@ TEST_F(DruckBaumListeTest, DeepLinesStayInsideTheMargins)
             }
         }
     }
+}
+
+TEST_F(DruckBaumListeTest, HeadsWiderThanTheColumnWrapInsideTheMargins)
+{
+    // Below the stopped indent a 20-digit number and a long name need more
+    // than the third of the width that is left.
+    const int proband = fatherLine(70, false, u"Hohenzollern-Sigmaringen von und zu Altenburg-Weißenfels"_s);
+    TDruckVorfahrenListe r = report<TDruckVorfahrenListe>({proband}, u"1"_s, 70);
+    TPagePrinter printer;
+    ASSERT_EQ(r.runJob(printer, false), TJobEnd::Done);
+    const QRect area = printer.printableRect();
+    QString all;
+    for (int page = 0; page < printer.pageCount(); ++page) {
+        for (const TPageOp &op : printer.page(page)) {
+            if (op.kind != TPageOp::Text || op.y1 < area.top() || op.y1 >= area.bottom())
+                continue;
+            EXPECT_GE(op.x1, area.left()) << op.text.toStdString();
+            EXPECT_LE(op.x1 + op.x2, area.right() + 1) << op.text.toStdString();
+            all += op.text + u' ';
+        }
+    }
+    EXPECT_TRUE(all.contains(u"590295810358705651712) G70 "_s)) << all.right(300).toStdString();
 }
 
 TEST_F(DruckBaumListeTest, EachPersonOfTheListGetsItsOwnReport)
