@@ -24,15 +24,13 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
-// Statistics and the graphic file in "&Ansicht"; the print and graphic
-// settings in "&Einstellungen".
+// Statistics and the graphic file in "&Ansicht"; the graphic settings in
+// "&Einstellungen" (the print settings take position 20).
 void addViewAndSettingsCommands(TCommandRegistry &registry)
 {
     registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
     registry.addCommand({.id = u"Ahnengrafikdatei1"_s, .menu = u"Ansicht1"_s, .position = 70,
                          .caption = u"Ahnengrafik&datei..."_s});
-    registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
-                         .caption = u"&Druck Einstellungen ..."_s});
     registry.addCommand({.id = u"GrafikEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 30,
                          .caption = u"Dadav&grafik-Einstellungen ..."_s});
 }
@@ -57,7 +55,8 @@ void addWebCommands(TCommandRegistry &registry)
                          .caption = u"HTML-Dateien &anzeigen..."_s});
 }
 
-// The printed reports not built yet (the person list takes position 30),
+// The printed reports not built yet (the person list takes position 30,
+// the tree lists 50 to 70),
 // and printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
@@ -66,9 +65,9 @@ void addReportCommands(TCommandRegistry &registry)
         {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
         {QString(), QString()},
         {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
-        {u"DruckVorfahrenliste1"_s, u"&Vorfahrenliste..."_s},
-        {u"DruckStammlinie1"_s, u"&Stammlinie (Vaterlinie)..."_s},
-        {u"DruckNachkommenliste1"_s, u"&Nachkommenliste..."_s},
+        {QString(), QString()},   // the tree lists: 50, 60, 70
+        {QString(), QString()},
+        {QString(), QString()},
         {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
         {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
         {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
