@@ -76,6 +76,13 @@ QString usageText()
         "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
         "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
         "      (alle Personen, nach Namen sortiert).\n"
+        "  html KL VERZEICHNIS [--kind blatt] [--selected] [--ext htm|html] [--start ID]\n"
+        "      Erstellt die Web-Seiten von \"Karteiblätter/Listen...\" (Startseite,\n"
+        "      Verzeichnisse, Personenlisten, Fotoalbum und ein Karteiblatt je Person)\n"
+        "      mit den Web-Optionen der Datenbank in VERZEICHNIS; --selected nur für die\n"
+        "      ausgewählten Personen, --start setzt die Startperson. Karteiblätter eines\n"
+        "      früheren Laufs, die nicht mehr dazugehören, werden gelöscht. Gibt die Zahl\n"
+        "      der Dateien, der Bytes und der Karteiblätter aus.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -111,6 +118,7 @@ int main(int argc, char *argv[])
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},
         {u"report"_s, reportCommand},
+        {u"html"_s, htmlCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
