@@ -121,7 +121,7 @@ void THtmlGenerator::writePersonPage(THtmlFile &file, TPersonDetail &person)
         simpleField(u"Todesursache:"_s, u"todesursache"_s, T(person.Todesursache), true);
     if (attr(22)) {
         for (const auto &fact : person.diverses())
-            simpleField(fact->Title + u':', u"diverses"_s, classSpan(fact->Title, T(fact->Text)), true);
+            simpleField(fact->Title + u':', fact->Title, T(fact->Text), true);
     }
     if (attr(103)) {
         flow.begin();
