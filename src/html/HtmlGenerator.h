@@ -1,5 +1,6 @@
 #pragma once
 #include "base/GenDate.h"
+#include "base/DisplayLocale.h"
 #include "base/JobRunner.h"
 #include "base/Result.h"
 #include "html/Html.h"
@@ -87,7 +88,7 @@ struct THtmlOptions
     bool specialFont = false;
     bool juedischeZeichen = false;
     QDate today = QDate::currentDate();
-    QLocale locale = QLocale::system();
+    QLocale locale = displayLocale();   // the program shows dates in German whatever the system says
 };
 
 // The options of the configuration: web options, the attribute list of the
