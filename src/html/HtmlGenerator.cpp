@@ -7,6 +7,8 @@
 #include "store/AhnenDB.h"
 #include "store/Person.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -68,6 +70,16 @@ THtmlOptions htmlOptionsFromConfiguration(const TConfiguration &configuration)
     o.specialFont = configuration.darstellung().SpecialFont;
     o.juedischeZeichen = configuration.darstellung().JuedischeZeichen;
     return o;
+}
+
+QString proposeWebDirectory(const QString &databaseDirectory)
+{
+    const QDir dir(databaseDirectory);
+    for (int n = 1;; ++n) {
+        const QString candidate = dir.filePath(u"web"_s + QString::number(n));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
 }
 
 QString checkHtmlOptions(const THtmlOptions &options)

@@ -95,6 +95,9 @@ struct THtmlOptions
 // "DruckOFB" kind, title, start person, display switches; directory and
 // extension are the caller's.
 THtmlOptions htmlOptionsFromConfiguration(const TConfiguration &configuration);
+// The proposal for a new window: `databaseDirectory` + "web" + n with the
+// smallest n from 1 for which neither a directory nor a file exists.
+QString proposeWebDirectory(const QString &databaseDirectory);
 // The German reason why a run cannot start with `options`, or empty.
 QString checkHtmlOptions(const THtmlOptions &options);
 
