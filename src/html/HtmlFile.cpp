@@ -8,9 +8,13 @@ THtmlFile::THtmlFile(const QString &path, bool withBom) : m_file(path), m_withBo
 {
 }
 
+THtmlFile::THtmlFile() : m_file(QString()), m_inMemory(true)
+{
+}
+
 bool THtmlFile::open()
 {
-    if (!m_file.open()) {
+    if (!m_inMemory && !m_file.open()) {
         m_error = m_file.errorText();
         return false;
     }
@@ -37,7 +41,7 @@ void THtmlFile::put(const THtml &markup)
 
 void THtmlFile::flush()
 {
-    if (m_buffer.isEmpty())
+    if (m_inMemory || m_buffer.isEmpty())
         return;
     if (m_file.write(m_buffer))
         m_bytes += m_buffer.size();
@@ -46,6 +50,8 @@ void THtmlFile::flush()
 
 bool THtmlFile::finish()
 {
+    if (m_inMemory)
+        return true;
     flush();
     if (m_file.failed()) {
         m_error = m_file.errorText();

@@ -14,6 +14,9 @@ class THtmlFile
 public:
     // `withBom` false for the style sheet, which stays ASCII.
     explicit THtmlFile(const QString &path, bool withBom = true);
+    // A page built in memory only (takeBytes()), for THtmlPageWriter.
+    THtmlFile();
+    QByteArray takeBytes() { return std::move(m_buffer); }
     // False (errorText() set) when the temporary file cannot be made.
     bool open();
     void line(const THtml &markup);
@@ -35,4 +38,5 @@ private:
     QString m_error;
     qint64 m_bytes = 0;
     bool m_withBom = true;
+    bool m_inMemory = false;
 };

@@ -99,6 +99,16 @@ void THtmlRegister::clear()
 
 QString headingInitial(const QString &heading)
 {
+    // The common case without the boundary finder: a character below U+0300
+    // is its own NFC form, and it is a whole grapheme unless a combining mark
+    // or a joiner follows.
+    if (!heading.isEmpty() && heading.at(0).unicode() < 0x300) {
+        if (heading.size() == 1)
+            return heading;
+        const QChar next = heading.at(1);
+        if (!next.isMark() && !next.isSurrogate() && next.unicode() != 0x200D)
+            return heading.left(1);
+    }
     const QString text = heading.normalized(QString::NormalizationForm_C);
     if (text.isEmpty())
         return text;

@@ -1,5 +1,6 @@
 #include "html/HtmlFile.h"
 #include "html/HtmlGenerator.h"
+#include "html/HtmlPageWriter.h"
 
 #include "base/FileUtils.h"
 #include "base/SafeFile.h"
@@ -281,6 +282,7 @@ bool THtmlGenerator::writeSite(TProgressGuard &progress)
     TProgressThrottle throttle;
     throttle.restart();
     const qint64 walked = m_db.personTable().recordCount();
+    THtmlPageWriter pages;
     qint64 written = 0;
     for (const int index : m_order) {
         if (throttle.due() && !progress.step(walked + written))
@@ -290,16 +292,23 @@ bool THtmlGenerator::writeSite(TProgressGuard &progress)
         const std::unique_ptr<TPersonDetail> person = m_db.getPersonDetail(id);
         if (!person || person->Id <= 0)
             continue;
-        writeFile(personPageFileName(id), [&](THtmlFile &file) {
-            writePageHead(file,
-                          T(htmlDocumentInfo(THtmlDocument::Persons).titleText) + T(m_options.title) + H(u"<br>")
-                              + T(person->nameWithLifeDatesAndPlace()),
-                          pictureScript());
-            writePersonPage(file, *person);
-            writePageFoot(file);
-        });
+        THtmlFile file;
+        file.open();
+        writePageHead(file,
+                      T(htmlDocumentInfo(THtmlDocument::Persons).titleText) + T(m_options.title) + H(u"<br>")
+                          + T(person->nameWithLifeDatesAndPlace()),
+                      pictureScript());
+        writePersonPage(file, *person);
+        writePageFoot(file);
+        QByteArray bytes = file.takeBytes();
+        m_summary.bytes += bytes.size();
+        if (!pages.submit(QDir(m_options.directory).filePath(personPageFileName(id)), std::move(bytes)))
+            throw EHtmlWrite{pages.error()};
+        ++m_summary.files;
         ++m_summary.personPages;
     }
+    if (!pages.finish())
+        throw EHtmlWrite{pages.error()};
     return true;
 }
 
