@@ -42,7 +42,7 @@ THtmlBlattListe::THtmlBlattListe(QWidget *parent) : QWidget(parent)
         box->setChecked(true);
         box->setEnabled(d != int(THtmlDocument::Start));
         m_documents[size_t(d)] = box;
-        grid->addWidget(box, d % 9, d / 9);
+        grid->addWidget(box, d, 0);
     }
 
     auto *persons = new QGroupBox(u"Personen"_s, this);
