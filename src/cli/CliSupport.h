@@ -95,3 +95,4 @@ int duplicatesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);
 int backupCommand(const QStringList &args);
 int restoreCommand(const QStringList &args);
+int htmlCommand(const QStringList &args);

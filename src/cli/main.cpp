@@ -90,6 +90,13 @@ QString usageText()
         "      VERZEICHNIS, die Mediadateien nach VERZEICHNIS/media. Liegen dort schon\n"
         "      Kinlore-Daten, werden sie nur mit --yes ersetzt (dann auch bestehende\n"
         "      Mediadateien); sonst bleibt alles, wie es war. Gibt die Konfigurationsdatei aus.\n"
+        "  html KL VERZEICHNIS [--kind blatt] [--selected] [--ext htm|html] [--start ID]\n"
+        "      Erstellt die Web-Seiten von \"Karteiblätter/Listen...\" (Startseite,\n"
+        "      Verzeichnisse, Personenlisten, Fotoalbum und ein Karteiblatt je Person)\n"
+        "      mit den Web-Optionen der Datenbank in VERZEICHNIS; --selected nur für die\n"
+        "      ausgewählten Personen, --start setzt die Startperson. Karteiblätter eines\n"
+        "      früheren Laufs, die nicht mehr dazugehören, werden gelöscht. Gibt die Zahl\n"
+        "      der Dateien, der Bytes und der Karteiblätter aus.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -127,6 +134,7 @@ int main(int argc, char *argv[])
         {u"report"_s, reportCommand},
         {u"backup"_s, backupCommand},
         {u"restore"_s, restoreCommand},
+        {u"html"_s, htmlCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

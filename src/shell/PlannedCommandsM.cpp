@@ -35,24 +35,16 @@ void addViewAndSettingsCommands(TCommandRegistry &registry)
                          .caption = u"Dadav&grafik-Einstellungen ..."_s});
 }
 
-// HTML pages and lists.
+// HTML pages and lists (the person pages and the viewer: HtmlCommandsM.cpp).
 void addWebCommands(TCommandRegistry &registry)
 {
     const QString menu = u"HtmlWebDrucken1"_s;
-    // Ctrl+H belongs to "Favoriten und &Verlauf" as well. Two actions with one
-    // key fire neither in Qt, so this entry only shows the key and the menu
-    // entry that comes first in the menu bar receives it.
-    registry.addCommand({.id = u"KarteiblaetterListen1"_s, .menu = menu, .position = 10,
-                         .caption = u"Karteiblätter && Listen erzeugen..."_s + QLatin1Char('\t')
-                                    + QKeySequence(Qt::CTRL | Qt::Key_H).toString(QKeySequence::NativeText)});
     registry.addCommand({.id = u"Ortsfamilienbuch1"_s, .menu = menu, .position = 20,
                          .caption = u"Ortsfamilienbuch erzeugen ..."_s});
     registry.addCommand({.id = u"Vorfahrenlisten1"_s, .menu = menu, .position = 30,
                          .caption = u"Vorfahrenlisten erzeugen ..."_s});
     registry.addCommand({.id = u"Nachkommenlisten1"_s, .menu = menu, .position = 40,
                          .caption = u"Nachkommenlisten erzeugen ..."_s, .visible = false});
-    registry.addCommand({.id = u"HtmlAnzeigen1"_s, .menu = menu, .position = 50, .separatorBefore = true,
-                         .caption = u"HTML-Dateien &anzeigen..."_s});
 }
 
 // The printed reports not built yet (the person list takes position 30,
