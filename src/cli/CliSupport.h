@@ -93,3 +93,4 @@ int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
 int duplicatesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);
+int plausiCommand(const QStringList &args);

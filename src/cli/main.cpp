@@ -76,6 +76,12 @@ QString usageText()
         "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
         "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
         "      (alle Personen, nach Namen sortiert).\n"
+        "  plausi KL [--out DATEI] [--ohne-daten] [--ohne-zirkulaer]\n"
+        "      Plausibilitätsprüfung: gibt die Meldungszeilen aus (mit --out in DATEI),\n"
+        "      danach die Zeile \"n Plausibilitätsfehler gefunden.\". Geprüft werden die\n"
+        "      Datumsangaben und die zirkulären Kind-Elternbeziehungen; --ohne-daten und\n"
+        "      --ohne-zirkulaer lassen eine der beiden Prüfungen weg. Personen, deren\n"
+        "      Jahresprüfungen übersprungen wurden, stehen auf stderr.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -111,6 +117,7 @@ int main(int argc, char *argv[])
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},
         {u"report"_s, reportCommand},
+        {u"plausi"_s, plausiCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();
