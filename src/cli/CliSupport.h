@@ -94,3 +94,4 @@ int sourcesCommand(const QStringList &args);
 int duplicatesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);
 int plausiCommand(const QStringList &args);
+int statsCommand(const QStringList &args);
