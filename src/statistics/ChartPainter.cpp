@@ -11,10 +11,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A step of 1, 2 or 5 times a power of ten giving about five ticks up to `max`.
-double tickStep(double max)
+double chartTickStep(double max)
 {
     const double raw = std::max(max, 1.0) / 5;
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
@@ -24,8 +21,6 @@ double tickStep(double max)
     }
     return 10 * power;
 }
-
-} // namespace
 
 void paintChart(QPainter &painter, const QRectF &rect, const TChartData &chart)
 {
@@ -53,7 +48,7 @@ void paintChart(QPainter &painter, const QRectF &rect, const TChartData &chart)
     top += line;
 
     const double max = chart.valueAxisMax > 0 ? chart.valueAxisMax : 1;
-    const double step = tickStep(max);
+    const double step = chartTickStep(max);
     const QString widest = QString::number(std::floor(max / step) * step);
     const double left = rect.left() + 2 * line + fm.horizontalAdvance(widest) + line / 2;
     const double right = rect.right() - line;

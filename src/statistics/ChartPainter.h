@@ -13,5 +13,9 @@ class TChartData;
 // below, the series legends at the bottom. Texts are drawn as plain text.
 void paintChart(QPainter &painter, const QRectF &rect, const TChartData &chart);
 
+// A step of 1, 2 or 5 times a power of ten giving about five value axis
+// ticks from 0 to `max`.
+double chartTickStep(double max);
+
 // The chart as a PNG file of 1000 × 700 pixels, written through TSafeFile.
 TResult<void> writeChartPng(const QString &path, const TChartData &chart);

@@ -1,5 +1,6 @@
 #include "statistics/ChartViewM.h"
 #include "statistics/ChartData.h"
+#include "statistics/ChartPainter.h"
 
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -55,12 +56,18 @@ void TChartView::showData(const TChartData &data)
     for (const QString &label : data.pointLabels)
         labels << label.toHtmlEscaped();
     categories->append(labels);
+    // Upright labels where they would be cut off side by side.
+    if (labels.size() > 12)
+        categories->setLabelsAngle(-90);
     categories->setTitleText(data.titles[ctCategoryAxis].toHtmlEscaped());
     chart->addAxis(categories, Qt::AlignBottom);
     series->attachAxis(categories);
     auto *values = new QValueAxis;
     values->setRange(0, data.valueAxisMax);
     values->setLabelFormat(u"%g"_s);
+    values->setTickType(QValueAxis::TicksDynamic);
+    values->setTickAnchor(0);
+    values->setTickInterval(chartTickStep(data.valueAxisMax));
     values->setTitleText(data.titles[ctValueAxis].toHtmlEscaped());
     chart->addAxis(values, Qt::AlignLeft);
     series->attachAxis(values);
