@@ -225,14 +225,12 @@ void TStatisticView::PrintBtnClick()
     TPreview2 preview(this);
     TPagePrinter &printer = preview.prn();
     const QString person = m_shown.scope == TStatScope::All ? QString() : selPerson->text();
-    // The chart at 2 pixels per tenth of a millimetre is sharp enough on paper.
-    printer.setMargins(TheConfiguration->druckAllgemeinOptions().RandLinks,
-                       TheConfiguration->druckAllgemeinOptions().RandOben * 1.5,
-                       TheConfiguration->druckAllgemeinOptions().RandRechts,
-                       TheConfiguration->druckAllgemeinOptions().RandUnten);
-    const QRect area = statisticChartRect(printer);
-    const QSize pixels = area.size().scaled(QSize(2400, 2400), Qt::KeepAspectRatio);
-    composeStatisticPage(printer, TheConfiguration->druckAllgemeinOptions(), statisticPrintTitle(m_shown, person),
-                         stat->renderImage(pixels));
+    const QStringList title = statisticPrintTitle(m_shown, person);
+    setUpStatisticPrinter(printer, TheConfiguration->druckAllgemeinOptions());
+    // Rendered about as wide as a window shows it, so the chart's texts keep
+    // their proportion on paper.
+    const QRect area = statisticChartRect(printer, int(title.size()));
+    const QSize pixels = area.size().scaled(QSize(1000, 1000), Qt::KeepAspectRatio);
+    composeStatisticPage(printer, title, stat->renderImage(pixels));
     showPreview(preview);
 }

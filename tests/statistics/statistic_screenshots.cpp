@@ -6,6 +6,7 @@
 #include "base/UserInterface.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedImporter.h"
+#include "reports/Preview2M.h"
 #include "search/PlausibilitaetDlgM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/ChildWindowM.h"
@@ -16,13 +17,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +90,26 @@ int main(int argc, char *argv[])
         if (!sub->grab().save(out.filePath(u"statistics-%1.png"_s.arg(evaluation))))
             rc = 3;
     }
+    // The print preview of the births per decade of person 1's descendants.
+    view->setStartPerson(1);
+    view->NachkommenChbx->setChecked(true);
+    view->statList->setCurrentRow(3);
+    view->ShowButton1Click();
+    view->showPreview = [&](TPreview2 &preview) {
+        preview.resize(900, 760);
+        QTimer::singleShot(500, &preview, [&] {
+            auto *zoom = preview.findChild<QComboBox *>(u"ZoomList"_s);
+            zoom->setCurrentIndex(9);
+            emit zoom->activated(9);
+        });
+        QTimer::singleShot(1200, &preview, [&] {
+            if (!preview.grab().save(out.filePath(u"statistics-print.png"_s)))
+                rc = 5;
+            preview.reject();
+        });
+        preview.exec();
+    };
+    view->PrintBtnClick();
     sub->close();
     settle();
     closeConfiguration();

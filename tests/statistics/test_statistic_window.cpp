@@ -4,6 +4,7 @@
 // date that is no date, and the printed page.
 #include "common/TestSupport.h"
 #include "common/ViewTestBed.h"
+#include "reports/PagePrinter.h"
 #include "reports/Preview2M.h"
 #include "shell/Configuration.h"
 #include "statistics/ChartViewM.h"
@@ -111,16 +112,23 @@ private slots:
         // Printing: the title lines and one page with the chart.
         QString title;
         int pages = 0;
+        QStringList lines;
         window.showPreview = [&](TPreview2 &preview) {
             title = preview.prn().title;
             pages = preview.pageCount();
+            for (const TTextRun &run : preview.prn().textRuns(0)) {
+                // The body's lines; header and footer are the title, the date and "Seite 1".
+                if (run.text.startsWith(u"Vorfahren"_s) || run.text.startsWith(u"(Geburt"_s))
+                    lines << run.text;
+            }
         };
         window.GebVor->setText(u"31.12.1900"_s);
         window.ShowButton1->click();
         window.PrintBtn->click();
-        QCOMPARE(title, u"Kinlore-Statistik Geburten pro Jahrzent\nVorfahren von "_s + m_bed->db->getPersonText(m_kind)
-                            + u"\n(Geburt der Personen vor 31.12.1900)"_s);
+        QCOMPARE(title, u"Kinlore-Statistik Geburten pro Jahrzent"_s);
         QCOMPARE(pages, 1);
+        QCOMPARE(lines, QStringList({u"Vorfahren von "_s + m_bed->db->getPersonText(m_kind),
+                                     u"(Geburt der Personen vor 31.12.1900)"_s}));
 
         const QString scope = window.chartData().titles[ctScope];
         TPersonDetail gone;
