@@ -93,5 +93,7 @@ int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
 int duplicatesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);
+int backupCommand(const QStringList &args);
+int restoreCommand(const QStringList &args);
 int plausiCommand(const QStringList &args);
 int statsCommand(const QStringList &args);
