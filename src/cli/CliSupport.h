@@ -96,3 +96,5 @@ int reportCommand(const QStringList &args);
 int backupCommand(const QStringList &args);
 int restoreCommand(const QStringList &args);
 int htmlCommand(const QStringList &args);
+int plausiCommand(const QStringList &args);
+int statsCommand(const QStringList &args);

@@ -97,6 +97,21 @@ QString usageText()
         "      ausgewählten Personen, --start setzt die Startperson. Karteiblätter eines\n"
         "      früheren Laufs, die nicht mehr dazugehören, werden gelöscht. Gibt die Zahl\n"
         "      der Dateien, der Bytes und der Karteiblätter aus.\n"
+        "  plausi KL [--out DATEI] [--ohne-daten] [--ohne-zirkulaer]\n"
+        "      Plausibilitätsprüfung: gibt die Meldungszeilen aus (mit --out in DATEI),\n"
+        "      danach die Zeile \"n Plausibilitätsfehler gefunden.\". Geprüft werden die\n"
+        "      Datumsangaben und die zirkulären Kind-Elternbeziehungen; --ohne-daten und\n"
+        "      --ohne-zirkulaer lassen eine der beiden Prüfungen weg. Personen, deren\n"
+        "      Jahresprüfungen übersprungen wurden, stehen auf stderr.\n"
+        "  stats KL [--eval 0-5] [--ancestors ID | --descendants ID] [--born-after DATUM]\n"
+        "        [--born-before DATUM] [--counts] [--json] [--png DATEI]\n"
+        "      Statistik: berechnet eine Auswertung (0 Sterbealter über Jahrzent,\n"
+        "      1 Sterbealterverteilung, 2 Sterbealter (Durchschnitt), 3 Geburten pro\n"
+        "      Jahrzent, 4 Geburten übers Jahr, 5 Kinder pro Familie) über die ganze\n"
+        "      Datenbank oder die Vorfahren oder Nachkommen einer Person (auch --vorfahren,\n"
+        "      --nachkommen), Geburt zwischen den Daten (wie 1850.00.00), und gibt die\n"
+        "      Diagrammdaten aus (Titel, Reihen, Kategorien, Werte), mit --json als JSON;\n"
+        "      --counts zeigt bei 0 und 2 die Datenmenge; --png zeichnet das Diagramm.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -106,7 +121,8 @@ int main(int argc, char *argv[])
     // The graphic and the reports measure and paint text: they need fonts,
     // so a QGuiApplication, on the offscreen platform when no display is
     // asked for.
-    const bool needsFonts = argc > 1 && (qstrcmp(argv[1], "graphic") == 0 || qstrcmp(argv[1], "report") == 0);
+    const bool needsFonts = argc > 1 && (qstrcmp(argv[1], "graphic") == 0 || qstrcmp(argv[1], "report") == 0
+                                  || qstrcmp(argv[1], "stats") == 0);
     if (needsFonts && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
@@ -135,6 +151,8 @@ int main(int argc, char *argv[])
         {u"backup"_s, backupCommand},
         {u"restore"_s, restoreCommand},
         {u"html"_s, htmlCommand},
+        {u"plausi"_s, plausiCommand},
+        {u"stats"_s, statsCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

@@ -24,11 +24,10 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
-// Statistics and the graphic file in "&Ansicht"; the graphic settings in
-// "&Einstellungen" (the print settings take position 20).
+// The graphic file in "&Ansicht"; the graphic settings in "&Einstellungen"
+// (the print settings take position 20).
 void addViewAndSettingsCommands(TCommandRegistry &registry)
 {
-    registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
     registry.addCommand({.id = u"Ahnengrafikdatei1"_s, .menu = u"Ansicht1"_s, .position = 70,
                          .caption = u"Ahnengrafik&datei..."_s});
     registry.addCommand({.id = u"GrafikEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 30,
