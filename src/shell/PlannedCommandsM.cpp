@@ -30,8 +30,8 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
-// Statistics and the graphic file in "&Ansicht"; the print and graphic
-// settings in "&Einstellungen".
+// Statistics and the graphic file in "&Ansicht"; the print settings in
+// "&Einstellungen".
 void addViewAndSettingsCommands(TCommandRegistry &registry)
 {
     registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
@@ -39,8 +39,6 @@ void addViewAndSettingsCommands(TCommandRegistry &registry)
                          .caption = u"Ahnengrafik&datei..."_s});
     registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
                          .caption = u"&Druck Einstellungen ..."_s});
-    registry.addCommand({.id = u"GrafikEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 30,
-                         .caption = u"Dadav&grafik-Einstellungen ..."_s});
 }
 
 // HTML pages and lists.

@@ -1,5 +1,6 @@
 #include "shell/ViewWindowsM.h"
 
+#include "graphic/GraphOptionViewM.h"
 #include "person/AhnenTreeViewM.h"
 #include "person/PersonStdViewM.h"
 #include "shell/ViewManagerM.h"
@@ -11,4 +12,5 @@ void registerViewWindows(TViewManager &views)
     views.setViewFactory(vkNachfahren, [] { return new TNachfahrenView; });
     views.setViewFactory(vkVorfahren, [] { return new TVorfahrenView; });
     views.setViewFactory(vkPersonStd, [] { return new TPersonStdView; });
+    views.setGraphOptionsDialog([] { showGraphOptionView(nullptr); });
 }

@@ -294,8 +294,9 @@ TEST(GraphicFile, StringsAreWindows1252UnlessThatLosesCharacters)
         doc.elements()[0]->lines[5] = c.line;
         const QByteArray bytes = graphicFileBytes(doc);
         EXPECT_EQ(int32At(bytes, offsetOf("4 reserved")), c.utf8 ? kUtf8Strings : kPlainStrings);
-        if (!c.stored.isEmpty())
+        if (!c.stored.isEmpty()) {
             EXPECT_TRUE(bytes.contains(c.stored));
+        }
         TGraphicDoc loaded;
         const auto info = readGraphicFile(loaded, bytes, u"x.klg"_s, loadSettings());
         ASSERT_TRUE(info) << info.error().toStdString();
