@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -255,6 +256,12 @@ public:
     const std::vector<std::unique_ptr<TUserObject>> &freeObjects() const { return m_freeObjects; }
     const TGenerationStore &generations() const { return m_generations; }
     std::int32_t drawingWidth() const { return m_width; }
+    // The drawing-size menu: the area grows or shrinks, nothing moves.
+    void setDrawingSize(std::int32_t width, std::int32_t height)
+    {
+        m_width = std::max(width, 0);
+        m_height = std::max(height, 0);
+    }
     std::int32_t drawingHeight() const { return m_height; }
     int orientation() const { return m_settings.orientation; }
     int treeKind() const { return m_settings.options.BaumArt; }

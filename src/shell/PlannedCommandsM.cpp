@@ -30,13 +30,10 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
-// Statistics and the graphic file in "&Ansicht"; the print settings in
-// "&Einstellungen".
+// Statistics in "&Ansicht"; the print settings in "&Einstellungen".
 void addViewAndSettingsCommands(TCommandRegistry &registry)
 {
     registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
-    registry.addCommand({.id = u"Ahnengrafikdatei1"_s, .menu = u"Ansicht1"_s, .position = 70,
-                         .caption = u"Ahnengrafik&datei..."_s});
     registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
                          .caption = u"&Druck Einstellungen ..."_s});
 }
