@@ -52,7 +52,8 @@ bool applyFlags(const TArguments &a, TGraphicSettings &s)
 }
 
 const QList<std::pair<QString, TGraphicFormat>> kFormats = {
-    {u"--svg"_s, TGraphicFormat::Svg}, {u"--pdf"_s, TGraphicFormat::Pdf}, {u"--png"_s, TGraphicFormat::Png}};
+    {u"--svg"_s, TGraphicFormat::Svg}, {u"--pdf"_s, TGraphicFormat::Pdf}, {u"--png"_s, TGraphicFormat::Png},
+    {u"--emf"_s, TGraphicFormat::Emf}};
 
 // The one picture format among the options: its file and format; nullopt
 // when there is none, `ambiguous` set when there are several.
@@ -75,7 +76,7 @@ int graphicCommand(const QStringList &args)
 {
     const auto parsed = parseArguments(args,
                                        {u"--kind"_s, u"--orientation"_s, u"--generations"_s, u"--max-persons"_s,
-                                        u"--svg"_s, u"--pdf"_s, u"--png"_s, u"--klg"_s},
+                                        u"--svg"_s, u"--pdf"_s, u"--png"_s, u"--emf"_s, u"--klg"_s},
                                        {});
     if (!parsed)
         return exitUsage;
@@ -88,7 +89,7 @@ int graphicCommand(const QStringList &args)
     const auto picture = pictureFormat(a, ambiguous);
     const QString klg = a.values.value(u"--klg"_s);
     if (ambiguous || (!picture && klg.isEmpty()))
-        return usageError(u"graphic erwartet --klg oder eine der Optionen --svg, --pdf und --png (oder beides)."_s);
+        return usageError(u"graphic erwartet --klg oder eine der Optionen --svg, --pdf, --png und --emf (oder beides)."_s);
 
     TCliUserInterface ui;
     TCliDatabase database(a.positional[0]);
@@ -159,14 +160,14 @@ int graphicInfoCommand(const QStringList &args)
 
 int graphicRenderCommand(const QStringList &args)
 {
-    const auto parsed = parseArguments(args, {u"--svg"_s, u"--pdf"_s, u"--png"_s}, {});
+    const auto parsed = parseArguments(args, {u"--svg"_s, u"--pdf"_s, u"--png"_s, u"--emf"_s}, {});
     if (!parsed)
         return exitUsage;
     const TArguments &a = *parsed;
     bool ambiguous = false;
     const auto picture = pictureFormat(a, ambiguous);
     if (a.positional.size() != 1 || ambiguous || !picture)
-        return usageError(u"graphic-render erwartet eine Ahnengrafik-Datei und genau eine der Optionen --svg, --pdf und --png."_s);
+        return usageError(u"graphic-render erwartet eine Ahnengrafik-Datei und genau eine der Optionen --svg, --pdf, --png und --emf."_s);
     TCliUserInterface ui;
     TGraphicDoc doc;
     const auto info = loadGraphicFile(doc, a.positional[0], TGraphicSettings());

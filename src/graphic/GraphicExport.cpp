@@ -1,5 +1,6 @@
 #include "graphic/GraphicExport.h"
 #include "graphic/GraphicDoc.h"
+#include "graphic/EmfWriter.h"
 #include "base/SafeFile.h"
 
 #include <QBuffer>
@@ -78,16 +79,31 @@ QByteArray png(TGraphicDoc &doc)
     return buffer.data();
 }
 
+QByteArray emf(TGraphicDoc &doc)
+{
+    TEmfDevice device(QSize(doc.drawingWidth(), doc.drawingHeight()));
+    QPainter painter(&device);
+    doc.paint(painter, wholeDrawing(doc));
+    painter.end();
+    return device.data();
+}
+
 } // namespace
+
+QByteArray graphicBytes(TGraphicDoc &doc, TGraphicFormat format)
+{
+    switch (format) {
+    case TGraphicFormat::Svg: return svg(doc);
+    case TGraphicFormat::Pdf: return pdf(doc);
+    case TGraphicFormat::Png: return png(doc);
+    case TGraphicFormat::Emf: return emf(doc);
+    }
+    return QByteArray();
+}
 
 TResult<void> exportGraphic(TGraphicDoc &doc, TGraphicFormat format, const QString &file)
 {
-    QByteArray data;
-    switch (format) {
-    case TGraphicFormat::Svg: data = svg(doc); break;
-    case TGraphicFormat::Pdf: data = pdf(doc); break;
-    case TGraphicFormat::Png: data = png(doc); break;
-    }
+    const QByteArray data = graphicBytes(doc, format);
     if (data.isEmpty())
         return tl::make_unexpected(u"Die Grafik konnte nicht erzeugt werden."_s);
     return writeFileSafely(file, data);
