@@ -1,5 +1,6 @@
 #include "graphic/GraphViewM.h"
 #include "graphic/GraphOptionViewM.h"
+#include "graphic/GraphicExport.h"
 #include "graphic/GraphicFile.h"
 #include "graphic/GraphicSource.h"
 #include "base/DateText.h"
@@ -10,7 +11,9 @@
 #include "shell/ViewManagerM.h"
 #include "store/AhnenDB.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -465,6 +468,21 @@ void TGraphView::saveGraphicFile()
         userInterface().errorBox(saved.error());
 }
 
+void TGraphView::saveEmfFile()
+{
+    QFileDialog dialog(this, u"Als EMF-Datei speichern"_s, QString(), u"EMF-Datei (*.emf);;Alle Dateien (*.*)"_s);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(u"emf"_s);
+    dialog.selectFile(u"AhnenGrafik.emf"_s);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    TResult<void> saved;
+    if (!runGraphicStep([&] { saved = exportGraphic(m_doc, TGraphicFormat::Emf, dialog.selectedFiles().front()); }))
+        return;
+    if (!saved)
+        userInterface().errorBox(saved.error());
+}
+
 void TGraphView::resizeDrawing(bool width, double factor)
 {
     auto scaled = [factor](std::int32_t v) {
@@ -515,6 +533,12 @@ void TGraphView::contextMenuEvent(QContextMenuEvent *event)
     }
     menu.addSeparator();
     menu.addAction(u"Als &Datei speichern..."_s, this, &TGraphView::saveGraphicFile);
+    menu.addAction(u"In &Zwischenablage kopieren"_s, this, [this] {
+        QMimeData *mime = nullptr;
+        if (runGraphicStep([&] { mime = graphicMimeData(m_doc); }))
+            QGuiApplication::clipboard()->setMimeData(mime);
+    });
+    menu.addAction(u"Als EMF-Datei &speichern..."_s, this, &TGraphView::saveEmfFile);
     QMenu *size = menu.addMenu(u"Zeichnungsfläche"_s);
     size->addAction(u"Breite um 10% vergrössern"_s, this, [this] { resizeDrawing(true, 1.1); });
     size->addAction(u"Höhe um 10% vergrössern"_s, this, [this] { resizeDrawing(false, 1.1); });

@@ -111,6 +111,7 @@ private:
     void storeZoomPosition();
     void showOptions();
     void saveGraphicFile();
+    void saveEmfFile();
     void resizeDrawing(bool width, double factor);
 
     TGraphicDoc m_doc;

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -99,6 +100,17 @@ QByteArray graphicBytes(TGraphicDoc &doc, TGraphicFormat format)
     case TGraphicFormat::Emf: return emf(doc);
     }
     return QByteArray();
+}
+
+QMimeData *graphicMimeData(TGraphicDoc &doc)
+{
+    auto *mime = new QMimeData;
+    mime->setData(u"image/svg+xml"_s, svg(doc));
+    const QByteArray pngBytes = png(doc);
+    mime->setData(u"image/png"_s, pngBytes);
+    mime->setImageData(QImage::fromData(pngBytes, "PNG"));
+    mime->setData(u"image/x-emf"_s, emf(doc));
+    return mime;
 }
 
 TResult<void> exportGraphic(TGraphicDoc &doc, TGraphicFormat format, const QString &file)

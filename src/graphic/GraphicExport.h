@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QMimeData;
 class TGraphicDoc;
 
 enum class TGraphicFormat { Svg, Pdf, Png, Emf };
@@ -16,3 +17,7 @@ inline constexpr qint64 kMaxPngPixels = 64'000'000;
 TResult<void> exportGraphic(TGraphicDoc &doc, TGraphicFormat format, const QString &file);
 // The file's bytes without writing them (the clipboard takes these).
 QByteArray graphicBytes(TGraphicDoc &doc, TGraphicFormat format);
+// The clipboard's content for "In Zwischenablage kopieren": SVG
+// ("image/svg+xml"), PNG ("image/png", and as the clipboard's image) and
+// the EMF bytes ("image/x-emf"; Linux has no metafile convention).
+QMimeData *graphicMimeData(TGraphicDoc &doc);

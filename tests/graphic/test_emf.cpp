@@ -5,6 +5,7 @@
 
 #include "common/TestSupport.h"
 
+#include <QMimeData>
 #include <QtEndian>
 
 #include <set>
@@ -120,4 +121,19 @@ TEST(GraphicEmf, RecordStructureAndContent)
     EXPECT_TRUE(faces.contains(u"Arial"_s)) << faces.join(u',').toStdString();
     EXPECT_TRUE(dottedPen);   // the copy box of Łucja
     EXPECT_TRUE(picture);
+}
+
+TEST(GraphicEmf, ClipboardHoldsSvgPngAndEmf)
+{
+    TMemoryFamily family;
+    family.add({1, u"Johann"_s, 0});
+    TGraphicDoc doc;
+    doc.loadOptions(plainSettings(0));
+    ASSERT_TRUE(doc.buildFromPerson(family, 1));
+    doc.layout();
+    const std::unique_ptr<QMimeData> mime(graphicMimeData(doc));
+    EXPECT_TRUE(mime->data(u"image/svg+xml"_s).startsWith("<?xml"));
+    EXPECT_TRUE(mime->data(u"image/png"_s).startsWith("\x89PNG"));
+    EXPECT_EQ(u32(mime->data(u"image/x-emf"_s), 40), 0x464D4520u);
+    EXPECT_TRUE(mime->hasImage());
 }
