@@ -183,9 +183,13 @@ QWidget *TGraphOptionView::dataPage()
                                              u"Vorfahren: Kekulé, Gesamtbaum: Kartei-Nr.)"_s);
     m_startNummer = new QLineEdit;
     m_startNummer->setObjectName(u"StartNummerField"_s);
-    auto *start = new QHBoxLayout;
+    m_startNummer->setMinimumWidth(120);
+    auto *start = new QVBoxLayout;
     start->addWidget(plainLabel(u"Startnummer Proband (für Vorfahren-/Nachkommenbaum)"_s));
-    start->addWidget(m_startNummer);
+    auto *startField = new QHBoxLayout;
+    startField->addWidget(m_startNummer);
+    startField->addStretch();
+    start->addLayout(startField);
     m_alwaysKarteiNr = check(u"alwaysUseKarteiNr"_s, u"Kartei-Nr. in allen Darstellungen verwenden"_s);
     m_alwaysDbId = check(u"alwaysUseDbId"_s, u"Datenbank-Id in allen Darstellungen verwenden"_s);
     numberLayout->addWidget(m_nummerieren);
