@@ -4,6 +4,8 @@
 #include "graphic/GraphicDoc.h"
 #include "graphic/GraphicExport.h"
 #include "graphic/GraphicFile.h"
+#include "graphic/GraphicPrint.h"
+#include "reports/PagePrinter.h"
 #include "graphic/GraphicSource.h"
 #include "base/JobRunner.h"
 #include "search/PersonSelection.h"
@@ -11,6 +13,8 @@
 #include "store/AhnenDB.h"
 
 #include <QRegularExpression>
+
+#include <climits>
 
 using namespace Qt::StringLiterals;
 
@@ -158,12 +162,60 @@ int graphicInfoCommand(const QStringList &args)
     return exitOk;
 }
 
+namespace {
+
+// graphic-render --pages: the tiles as the tiled print records them, A4
+// portrait with margins of 10 mm, into a PDF.
+int renderPages(const TArguments &a)
+{
+    bool ok = true;
+    auto number = [&](const QString &option, int fallback, int low, int high) {
+        if (!a.values.contains(option))
+            return fallback;
+        bool parsed = false;
+        const int v = a.values[option].toInt(&parsed);
+        ok = ok && parsed && v >= low && v <= high;
+        return v;
+    };
+    const int zoom = number(u"--zoom"_s, 100, 1, 9999);
+    const int from = number(u"--from"_s, 0, 0, INT_MAX);
+    const int to = number(u"--to"_s, 0, 0, INT_MAX);
+    if (a.positional.size() != 1 || !a.values.contains(u"--pdf"_s) || !ok)
+        return usageError(u"graphic-render --pages erwartet eine Ahnengrafik-Datei, --pdf DATEI und für --zoom eine Zahl von 1 bis 9999."_s);
+    TCliUserInterface ui;
+    TGraphicDoc doc;
+    const auto info = loadGraphicFile(doc, a.positional[0], TGraphicSettings());
+    if (!info)
+        return failure(info.error());
+    TPagePrinter printer;
+    printer.setMargins(10, 10, 10, 10);
+    TResult<bool> printed;
+    if (!runGraphicStep([&] { printed = printGraphicTiles(doc, printer, zoom, from, to); }))
+        return exitFailure;
+    if (!printed)
+        return failure(printed.error());
+    if (!*printed)
+        return exitOk;
+    const TResult<void> written = printer.writePdf(a.values[u"--pdf"_s]);
+    if (!written)
+        return failure(written.error());
+    out() << printer.pageCount() << u" Seiten gedruckt."_s << '\n';
+    out().flush();
+    return exitOk;
+}
+
+} // namespace
+
 int graphicRenderCommand(const QStringList &args)
 {
-    const auto parsed = parseArguments(args, {u"--svg"_s, u"--pdf"_s, u"--png"_s, u"--emf"_s}, {});
+    const auto parsed = parseArguments(args, {u"--svg"_s, u"--pdf"_s, u"--png"_s, u"--emf"_s, u"--zoom"_s, u"--from"_s,
+                                              u"--to"_s},
+                                       {u"--pages"_s});
     if (!parsed)
         return exitUsage;
     const TArguments &a = *parsed;
+    if (a.flags.contains(u"--pages"_s))
+        return renderPages(a);
     bool ambiguous = false;
     const auto picture = pictureFormat(a, ambiguous);
     if (a.positional.size() != 1 || ambiguous || !picture)

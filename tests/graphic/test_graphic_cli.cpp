@@ -124,4 +124,15 @@ TEST_F(GraphicCli, SavesAGraphicFileThatRendersAndDescribesItself)
     const TCliRun png = runCli({u"graphic-render"_s, klg, u"--png"_s, file(u"again.png"_s)});
     ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
     EXPECT_FALSE(QImage(file(u"again.png"_s)).isNull());
+
+    // The tiled print: at 400 % the demo graphic needs several pages, and
+    // a range records only its own.
+    const TCliRun pages = runCli({u"graphic-render"_s, klg, u"--pages"_s, u"--pdf"_s, file(u"pages.pdf"_s),
+                                  u"--zoom"_s, u"400"_s, u"--from"_s, u"2"_s, u"--to"_s, u"3"_s});
+    ASSERT_EQ(pages.exitCode, 0) << pages.err.toStdString();
+    EXPECT_EQ(pages.out, u"2 Seiten gedruckt.\n"_s);
+    EXPECT_TRUE(head(file(u"pages.pdf"_s), 4) == QByteArray("%PDF"));
+    const TCliRun badZoom = runCli({u"graphic-render"_s, klg, u"--pages"_s, u"--pdf"_s, file(u"p.pdf"_s),
+                                    u"--zoom"_s, u"0"_s});
+    EXPECT_EQ(badZoom.exitCode, 1);
 }
