@@ -1,4 +1,5 @@
 #include "graphic/GraphViewM.h"
+#include "graphic/DruckGrafikM.h"
 #include "graphic/GraphOptionViewM.h"
 #include "graphic/GraphicExport.h"
 #include "graphic/GraphicFile.h"
@@ -307,7 +308,12 @@ TGraphView::TGraphView(QWidget *parent)
 
     auto *print = new QPushButton(u"&Drucken..."_s);
     print->setObjectName(u"DruckBtn"_s);
-    print->setEnabled(false);   // tiled printing is not available yet
+    connect(print, &QPushButton::clicked, this, [this] {
+        if (m_building)
+            return;
+        TDruckGrafik dialog(m_doc, this);
+        dialog.exec();
+    });
     auto *options = new QPushButton(u"&Einstellungen..."_s);
     options->setObjectName(u"RButton3"_s);
     auto *closeButton = new QPushButton(u"&Schliessen"_s);
