@@ -95,3 +95,5 @@ int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
 int duplicatesCommand(const QStringList &args);
 int reportCommand(const QStringList &args);
+int backupCommand(const QStringList &args);
+int restoreCommand(const QStringList &args);

@@ -84,11 +84,25 @@ QString usageText()
         "      \"duplikate.txt\" (mit --out in DATEI), die Schlusszeile auf stderr;\n"
         "      --selected nur für die ausgewählten Personen.\n"
         "  report ART KL [--person ID]... [--selected] [--all] [--paper A4|Letter]\n"
-        "         [--landscape] (--pdf DATEI | --txt DATEI)\n"
+        "         [--landscape] [--generations N] [--start-number N]\n"
+        "         (--pdf DATEI | --txt DATEI)\n"
         "      Druckt eine Liste als PDF-Datei oder als Textdatei wie \"In Textdatei...\".\n"
-        "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
-        "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
-        "      (alle Personen, nach Namen sortiert).\n"
+        "      ART: personenliste, vorfahrenliste, nachkommenliste oder stammlinie.\n"
+        "      Die Personen kommen aus --person (mehrfach, in dieser Reihenfolge),\n"
+        "      --selected (die gespeicherte Personenauswahl) oder --all (alle Personen,\n"
+        "      nach Namen sortiert). Für die Baumlisten ersetzt --generations die\n"
+        "      maximale Anzahl Generationen und --start-number die Startnummer des\n"
+        "      Probanden (sonst gelten die Druckeinstellungen der Datenbank).\n"
+        "  backup KL ZIP [--piece-size BYTES]\n"
+        "      Sichert die Datenbank (Konfiguration, Hilfslisten, Tabellen) und die Dateien\n"
+        "      ihres Media-Verzeichnisses in die Archivdatei ZIP und gibt die geschriebenen\n"
+        "      Dateien aus. Mit --piece-size in Teilen zu höchstens BYTES Bytes (ZIP.Z0,\n"
+        "      ZIP.Z1, …, zuletzt ZIP), wie für Disketten.\n"
+        "  restore ZIP VERZEICHNIS [--yes]\n"
+        "      Liest eine Archivdatei (oder ihren ersten Teil .Z0) ein: die Datenbank nach\n"
+        "      VERZEICHNIS, die Mediadateien nach VERZEICHNIS/media. Liegen dort schon\n"
+        "      Kinlore-Daten, werden sie nur mit --yes ersetzt (dann auch bestehende\n"
+        "      Mediadateien); sonst bleibt alles, wie es war. Gibt die Konfigurationsdatei aus.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -126,6 +140,8 @@ int main(int argc, char *argv[])
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},
         {u"report"_s, reportCommand},
+        {u"backup"_s, backupCommand},
+        {u"restore"_s, restoreCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

@@ -10,17 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The Kinlore archive, the exports and the repair (positions 60 to 110 of
-// "&Datenbank"; the printer set-up takes 50, GEDCOM 70).
+// The exports and the repair (positions 80 to 110 of "&Datenbank"; the
+// printer set-up takes 50, the archive 60, GEDCOM 70).
 void addExchangeCommands(TCommandRegistry &registry)
 {
     const QString menu = u"Datenbank1"_s;
-    registry.addMenu({.id = u"Archiv1"_s, .parent = menu, .position = 60, .separatorBefore = true,
-                      .caption = u"Kinlore-&Archiv"_s, .availability = TAvailability::Always});
-    registry.addCommand({.id = u"DatenSichern1"_s, .menu = u"Archiv1"_s, .position = 10,
-                         .caption = u"&Daten sichern..."_s, .availability = TAvailability::Always});
-    registry.addCommand({.id = u"DatenEinlesen1"_s, .menu = u"Archiv1"_s, .position = 20,
-                         .caption = u"&Daten einlesen..."_s, .availability = TAvailability::Always});
     registry.addCommand({.id = u"FokoExport1"_s, .menu = menu, .position = 80, .caption = u"&FOKO Export..."_s});
     registry.addCommand({.id = u"TinyTafelExport1"_s, .menu = menu, .position = 90,
                          .caption = u"&Tiny Tafel Export..."_s});
@@ -30,12 +24,10 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
-// Statistics in "&Ansicht"; the print settings in "&Einstellungen".
+// Statistics in "&Ansicht".
 void addViewAndSettingsCommands(TCommandRegistry &registry)
 {
     registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
-    registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
-                         .caption = u"&Druck Einstellungen ..."_s});
 }
 
 // HTML pages and lists.
@@ -58,7 +50,8 @@ void addWebCommands(TCommandRegistry &registry)
                          .caption = u"HTML-Dateien &anzeigen..."_s});
 }
 
-// The printed reports not built yet (the person list takes position 30),
+// The printed reports not built yet (the person list takes position 30,
+// the tree lists 50 to 70),
 // and printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
@@ -67,9 +60,9 @@ void addReportCommands(TCommandRegistry &registry)
         {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
         {QString(), QString()},
         {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
-        {u"DruckVorfahrenliste1"_s, u"&Vorfahrenliste..."_s},
-        {u"DruckStammlinie1"_s, u"&Stammlinie (Vaterlinie)..."_s},
-        {u"DruckNachkommenliste1"_s, u"&Nachkommenliste..."_s},
+        {QString(), QString()},   // the tree lists: 50, 60, 70
+        {QString(), QString()},
+        {QString(), QString()},
         {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
         {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
         {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
