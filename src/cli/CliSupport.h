@@ -89,6 +89,8 @@ int importGedcomCommand(const QStringList &args);
 int exportGedcomCommand(const QStringList &args);
 int relationshipCommand(const QStringList &args);
 int graphicCommand(const QStringList &args);
+int graphicInfoCommand(const QStringList &args);
+int graphicRenderCommand(const QStringList &args);
 int xsearchCommand(const QStringList &args);
 int sourcesCommand(const QStringList &args);
 int duplicatesCommand(const QStringList &args);

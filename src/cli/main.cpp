@@ -40,12 +40,25 @@ QString usageText()
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
         "  graphic KL ID [--kind 0|1|2] [--orientation 0-3] [--generations -N:M]\n"
-        "                [--max-persons N] (--svg DATEI | --pdf DATEI | --png DATEI)\n"
+        "                [--max-persons N]\n"
+        "                [--svg DATEI | --pdf DATEI | --png DATEI | --emf DATEI]\n"
+        "                [--klg DATEI]\n"
         "      Erstellt die Ahnengrafik der Person ID mit den Grafik-Einstellungen der\n"
         "      Datenbank (die Optionen ersetzen einzelne davon: Baumart 0 Nachkommen,\n"
         "      1 Vorfahren, 2 Gesamtbaum; Ausrichtung 0 von oben, 1 von links, 2 von\n"
         "      unten, 3 von rechts) und schreibt sie als SVG, als PDF mit einer Seite\n"
-        "      in der Grösse der Grafik oder als PNG (höchstens 64 Megapixel).\n"
+        "      in der Grösse der Grafik, als PNG (höchstens 64 Megapixel) oder als\n"
+        "      EMF-Datei; mit --klg zudem als Ahnengrafik-Datei.\n"
+        "  graphic-info DATEI.klg\n"
+        "      Zeigt Version, Anzahl der Kästen, Cluster, Verbindungen und freien\n"
+        "      Objekte, die Ausgangsperson und die Grösse einer Ahnengrafik-Datei.\n"
+        "  graphic-render DATEI.klg (--svg DATEI | --pdf DATEI | --png DATEI | --emf DATEI)\n"
+        "      Zeichnet eine gespeicherte Ahnengrafik als SVG, PDF, PNG oder EMF, wie sie\n"
+        "      gespeichert wurde (ohne Datenbank).\n"
+        "  graphic-render DATEI.klg --pages --pdf DATEI [--zoom P] [--from N] [--to N]\n"
+        "      Druckt die Ahnengrafik wie \"Ahnengrafik drucken\" auf A4-Seiten (Ränder\n"
+        "      10 mm) in eine PDF-Datei: Vergrösserung P Prozent (Vorgabe 100), Seiten\n"
+        "      N bis N, mit Schnittmarken.\n"
         "  xsearch KL [--field FELD --text TEXT] [--field2 FELD --text2 TEXT]\n"
         "          [--born VON:BIS] [--died VON:BIS] [--sex m|w|mw] [--sort A,B] [--max N]\n"
         "      Erweiterte Suche: gibt die Zeilen der Ergebnisliste aus (Spalten durch\n"
@@ -121,7 +134,7 @@ int main(int argc, char *argv[])
     // The graphic and the reports measure and paint text: they need fonts,
     // so a QGuiApplication, on the offscreen platform when no display is
     // asked for.
-    const bool needsFonts = argc > 1 && (qstrcmp(argv[1], "graphic") == 0 || qstrcmp(argv[1], "report") == 0
+    const bool needsFonts = argc > 1 && (qstrncmp(argv[1], "graphic", 7) == 0 || qstrcmp(argv[1], "report") == 0
                                   || qstrcmp(argv[1], "stats") == 0);
     if (needsFonts && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -144,6 +157,8 @@ int main(int argc, char *argv[])
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
         {u"graphic"_s, graphicCommand},
+        {u"graphic-info"_s, graphicInfoCommand},
+        {u"graphic-render"_s, graphicRenderCommand},
         {u"xsearch"_s, xsearchCommand},
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},

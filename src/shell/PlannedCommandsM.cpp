@@ -24,16 +24,6 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Reparatur..."_s, .availability = TAvailability::Always});
 }
 
-// The graphic file in "&Ansicht"; the graphic settings in "&Einstellungen"
-// (the print settings take position 20).
-void addViewAndSettingsCommands(TCommandRegistry &registry)
-{
-    registry.addCommand({.id = u"Ahnengrafikdatei1"_s, .menu = u"Ansicht1"_s, .position = 70,
-                         .caption = u"Ahnengrafik&datei..."_s});
-    registry.addCommand({.id = u"GrafikEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 30,
-                         .caption = u"Dadav&grafik-Einstellungen ..."_s});
-}
-
 // HTML pages and lists (the person pages and the viewer: HtmlCommandsM.cpp).
 void addWebCommands(TCommandRegistry &registry)
 {
@@ -86,7 +76,6 @@ void addReportCommands(TCommandRegistry &registry)
 void registerPlannedCommands(TCommandRegistry &registry)
 {
     addExchangeCommands(registry);
-    addViewAndSettingsCommands(registry);
     addWebCommands(registry);
     addReportCommands(registry);
 }
