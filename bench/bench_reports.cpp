@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -179,14 +180,24 @@ void fillPersons(const QString &dir, int count)
     std::printf("Person.DB gefüllt: %d Zeilen in %lld ms\n", count, timer.elapsed());
 }
 
-void benchIterator(const QString &dir, int count)
+// CPU time of the process in milliseconds: on a machine shared with
+// builds the wall-clock figure says more about the load than the walk.
+qint64 cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void benchIterator(const QString &dir, int count, bool plainWalks)
 {
     fillPersons(dir, count);
     TAhnenDB db(dir);
-    {
+    if (plainWalks) {
         // The engine's own walk over the same index, for comparison.
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpu = cpuMs();
         TTable t;
         t.setDatabaseName(dir);
         t.setTableName(kPersonTable.name());
@@ -196,11 +207,15 @@ void benchIterator(const QString &dir, int count)
         qint64 sum = 0;
         for (t.first(); !t.eof(); t.next())
             sum += t.fieldValueAt(idColumn).toInt();
-        std::printf("Tabellen-Cursor nach Vorname (Vergleich): %lld ms\n", timer.elapsed());
+        std::printf("Tabellen-Cursor nach Vorname (Vergleich): %lld ms (CPU %lld ms)\n", timer.elapsed(),
+                    cpuMs() - cpu);
     }
     for (const bool full : {false, true}) {
+        if (!plainWalks)
+            break;
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpu = cpuMs();
         TPersonIterator walk(db, u"Vorname"_s);
         int rows = 0;
         if (full) {
@@ -211,38 +226,57 @@ void benchIterator(const QString &dir, int count)
             for (bool more = walk.currentInto(person); more; more = walk.nextInto(person))
                 ++rows;
         }
-        std::printf("Iterator nach Vorname, %s: %d Zeilen in %lld ms\n", full ? "ganze Datensätze" : "Listenspalten",
-                    rows, timer.elapsed());
+        std::printf("Iterator nach Vorname, %s: %d Zeilen in %lld ms (CPU %lld ms)\n",
+                    full ? "ganze Datensätze" : "Listenspalten", rows, timer.elapsed(), cpuMs() - cpu);
     }
     // A write at every step (the walk then looks its row up and seeks again),
-    // inside one engine batch that is rolled back: the figure is the walk's
-    // and the write's, not the disk's commit of each row.
+    // inside an engine batch that is rolled back: the figure is the walk's
+    // and the write's, not the disk's commit of each row. The same writes
+    // without the walk, in the same order (rows all over the file), give
+    // the write's share; what remains is the walk's.
     const int writes = qMin(count, 10000);
-    TEngineBatch batch;
+    QList<TPerson> persons;
+    {
+        TPersonIterator walk(db, u"Vorname"_s);
+        TPerson person;
+        for (bool more = walk.currentInto(person); more && persons.size() < writes; more = walk.nextInto(person))
+            persons.append(person);
+    }
     QElapsedTimer timer;
-    timer.start();
-    TPersonIterator walk(db, u"Vorname"_s);
-    TPerson person;
+    qint64 ms = 0, walkCpu = 0;
     int rows = 0;
-    for (bool more = walk.currentInto(person); more && rows < writes; more = walk.nextInto(person)) {
-        person.Ort = u"Ort %1"_s.arg(rows);
-        db.update(person);
-        ++rows;
+    {
+        TEngineBatch batch;
+        timer.start();
+        const qint64 cpu = cpuMs();
+        TPersonIterator walk(db, u"Vorname"_s);
+        TPerson person;
+        for (bool more = walk.currentInto(person); more && rows < writes; more = walk.nextInto(person)) {
+            person.Ort = u"Ort %1"_s.arg(rows);
+            db.update(person);
+            ++rows;
+        }
+        ms = timer.elapsed();
+        walkCpu = cpuMs() - cpu;
     }
-    const qint64 ms = timer.elapsed();
-    // The same writes without the walk: what remains is the walk's share.
-    timer.start();
-    for (int id = 1; id <= rows; ++id) {
-        TPerson other;
-        other.Id = id;
-        other.Vorname = kGiven[id % 8];
-        other.Ort = u"Ort %1"_s.arg(id);
-        db.update(other);
+    qint64 writesOnly = 0, writesCpu = 0;
+    {
+        TEngineBatch batch;
+        timer.start();
+        const qint64 cpu = cpuMs();
+        for (int i = 0; i < persons.size(); ++i) {
+            TPerson person = persons[i];
+            person.Ort = u"Ort %1"_s.arg(i);
+            db.update(person);
+        }
+        writesOnly = timer.elapsed();
+        writesCpu = cpuMs() - cpu;
     }
-    const qint64 writesOnly = timer.elapsed();
-    std::printf("Iterator nach Vorname mit Schreiben bei jedem Schritt: %d Zeilen in %lld ms, davon Schreiben allein %lld ms; "
-                "Anteil des Iterators hochgerechnet auf 1000000: %.1f s\n",
-                rows, ms, writesOnly, (ms - writesOnly) * (1000000.0 / rows) / 1000.0);
+    std::printf("Iterator nach Vorname mit Schreiben bei jedem Schritt: %d Zeilen in %lld ms (CPU %lld ms), davon "
+                "Schreiben allein %lld ms (CPU %lld ms); Anteil des Iterators hochgerechnet auf 1000000: %.1f s "
+                "(CPU %.1f s)\n",
+                rows, ms, walkCpu, writesOnly, writesCpu, (ms - writesOnly) * (1000000.0 / rows) / 1000.0,
+                (walkCpu - writesCpu) * (1000000.0 / rows) / 1000.0);
 }
 
 } // namespace
@@ -254,11 +288,17 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);   // each figure as soon as it is measured
     if (argc < 3) {
-        std::fprintf(stderr, "Aufruf: bench_reports N VERZEICHNIS\n");
+        std::fprintf(stderr, "Aufruf: bench_reports N VERZEICHNIS [walk|writewalk]\n");
         return 1;
     }
-    benchParagraphs();
-    benchBigJob();
-    benchIterator(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[1]).toInt());
+    // A third argument "walk" times the walks alone, "writewalk" only the
+    // walk that writes at every step (for an instruction count of its steps
+    // under callgrind: --toggle-collect='TPersonIterator::advance*').
+    const QByteArray mode = argc > 3 ? QByteArray(argv[3]) : QByteArray();
+    if (mode.isEmpty()) {
+        benchParagraphs();
+        benchBigJob();
+    }
+    benchIterator(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[1]).toInt(), mode != "writewalk");
     return 0;
 }

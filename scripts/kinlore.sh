@@ -24,6 +24,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox fonts-dejavu-core fonts-liberation2 poppler-utils
     gstreamer1.0-plugins-base libxkbcommon-dev
+    chromium nodejs
 )
 
 # One dpkg-query call for the whole list (one call per package cost about
@@ -118,6 +119,12 @@ case "$cmd" in
         ;;
     test)
         install_missing test
+        # The browser check (tests/browser) runs npm; Debian ships it apart
+        # from nodejs, other nodejs packages bring their own.
+        if ! command -v npm > /dev/null; then
+            PACKAGES=(npm)
+            install_missing test
+        fi
         build
         cd "$BUILD_DIR"
         ctest --output-on-failure -j "$(nproc)"

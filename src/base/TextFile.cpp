@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F; the five undefined
@@ -17,7 +20,9 @@ const char16_t kCp1252High[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-QString decodeWindows1252(const QByteArray &bytes)
+} // namespace
+
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -28,7 +33,29 @@ QString decodeWindows1252(const QByteArray &bytes)
     return text;
 }
 
-} // namespace
+QByteArray encodeWindows1252(QStringView text, bool *lossless)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    bool exact = true;
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *out++ = char(c);
+            continue;
+        }
+        const char16_t *hit = std::find(std::begin(kCp1252High), std::end(kCp1252High), c);
+        if (hit != std::end(kCp1252High)) {
+            *out++ = char(0x80 + (hit - std::begin(kCp1252High)));
+        } else {
+            *out++ = '?';
+            exact = false;
+        }
+    }
+    if (lossless)
+        *lossless = exact;
+    return bytes;
+}
 
 QString decodeText(const QByteArray &bytes)
 {

@@ -1,11 +1,20 @@
 #pragma once
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 // Text files that only Kinlore reads: written as UTF-8, read as UTF-8 with
 // a fallback to Windows-1252 for files older versions wrote in the Windows
 // ANSI code page.
+
+// Windows-1252 both ways. The five bytes the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 controls of the same value
+// and back, so foreign files round-trip byte for byte. encodeWindows1252
+// writes "?" for a character the code page lacks (a surrogate pair gives
+// two) and then sets *lossless to false.
+QString decodeWindows1252(QByteArrayView bytes);
+QByteArray encodeWindows1252(QStringView text, bool *lossless = nullptr);
 
 // Decodes `bytes` as UTF-8 (a leading byte-order mark is dropped); when they
 // are not valid UTF-8, as Windows-1252.

@@ -14,9 +14,10 @@ enum TButton : int {
     btNo = 2,
     btCancel = 4,
     btOk = 8,
+    btAll = 16,   // "Alle": this answer for every further question of the run
 };
 
-enum class TAnswer { Yes, No, Cancel, Ok };
+enum class TAnswer { Yes, No, Cancel, Ok, All };
 
 // Everything core logic needs from the person in front of the screen:
 // questions, message boxes, the log window, the status line and progress of

@@ -1,6 +1,6 @@
 // kinlore-cli report: a printed list as a PDF or a text file.
 #include "cli/CliSupport.h"
-#include "reports/DruckListe.h"
+#include "reports/DruckBaumListe.h"
 #include "search/PersonSelection.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
@@ -54,18 +54,46 @@ std::optional<QList<int>> reportPersons(const TArguments &parsed, TAhnenDB &db)
     return ids;
 }
 
+// The list of `kind` as the command line names it; nullptr for an unknown kind.
+std::unique_ptr<TDruckListe> makeReport(const QString &kind)
+{
+    if (kind == QLatin1String("personenliste"))
+        return std::make_unique<TDruckEinfacheListe>();
+    if (kind == QLatin1String("vorfahrenliste"))
+        return std::make_unique<TDruckVorfahrenListe>();
+    if (kind == QLatin1String("nachkommenliste"))
+        return std::make_unique<TDruckNachkommenliste>();
+    if (kind == QLatin1String("stammlinie"))
+        return std::make_unique<TDruckVaterlinie>();
+    return nullptr;
+}
+
 } // namespace
 
 int reportCommand(const QStringList &args)
 {
-    const auto parsed = parseArguments(args, {u"--person"_s, u"--paper"_s, u"--pdf"_s, u"--txt"_s},
+    const auto parsed = parseArguments(args,
+                                       {u"--person"_s, u"--paper"_s, u"--pdf"_s, u"--txt"_s, u"--generations"_s,
+                                        u"--start-number"_s},
                                        {u"--selected"_s, u"--all"_s, u"--landscape"_s});
     if (!parsed)
         return exitUsage;
     if (parsed->positional.size() != 2)
         return usageError(u"report erwartet eine Listenart und eine Konfigurationsdatei."_s);
-    if (parsed->positional[0] != QLatin1String("personenliste"))
-        return usageError(u"Unbekannte Listenart \"%1\"."_s.arg(parsed->positional[0]));
+    const QString kind = parsed->positional[0];
+    std::unique_ptr<TDruckListe> report = makeReport(kind);
+    if (!report)
+        return usageError(u"Unbekannte Listenart \"%1\"."_s.arg(kind));
+    auto *tree = dynamic_cast<TDruckBaumListe *>(report.get());
+    int generations = 0;
+    if (parsed->values.contains(u"--generations"_s)) {
+        bool ok = false;
+        generations = parsed->values.value(u"--generations"_s).toInt(&ok);
+        if (!ok || generations < 1)
+            return usageError(u"--generations erwartet eine Zahl ab 1."_s);
+    }
+    if (!tree && (generations > 0 || parsed->values.contains(u"--start-number"_s)))
+        return usageError(u"--generations und --start-number gelten nur für die Baumlisten."_s);
     const bool pdf = parsed->values.contains(u"--pdf"_s);
     const bool txt = parsed->values.contains(u"--txt"_s);
     if (pdf == txt)
@@ -91,15 +119,19 @@ int reportCommand(const QStringList &args)
     if (ids->isEmpty())
         return failure(u"Es gibt nichts zu drucken."_s);
 
-    TDruckEinfacheListe report;
-    report.persons = *ids;
-    report.general = TheConfiguration->druckAllgemeinOptions();
-    report.options = TheConfiguration->druckListOptions(TDruckListKind::PersonList);
-    report.paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
-    report.orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    report->persons = *ids;
+    report->general = TheConfiguration->druckAllgemeinOptions();
+    report->options = TheConfiguration->druckListOptions(tree ? TDruckListKind::BaumList : TDruckListKind::PersonList);
+    if (tree) {
+        tree->startNumber = parsed->values.value(u"--start-number"_s, TheConfiguration->option(10));
+        if (generations > 0)
+            tree->options.maxGen = generations;
+    }
+    report->paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
+    report->orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QString target = pdf ? parsed->values.value(u"--pdf"_s) : parsed->values.value(u"--txt"_s);
-    const TJobResult result = jobRunner().run(report.reportTitle(nullptr), [&] {
-        const TJobEnd end = pdf ? report.writePdfFile(target) : report.writeTextFile(target);
+    const TJobResult result = jobRunner().run(report->reportTitle(nullptr).trimmed(), [&] {
+        const TJobEnd end = pdf ? report->writePdfFile(target) : report->writeTextFile(target);
         return end == TJobEnd::Done;
     });
     if (!result)

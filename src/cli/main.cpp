@@ -40,12 +40,25 @@ QString usageText()
         "  verwandtschaft KL ID1 ID2\n"
         "      Zeigt, wie zwei Personen verwandt sind, wie der Verwandtschaftsrechner.\n"
         "  graphic KL ID [--kind 0|1|2] [--orientation 0-3] [--generations -N:M]\n"
-        "                [--max-persons N] (--svg DATEI | --pdf DATEI | --png DATEI)\n"
+        "                [--max-persons N]\n"
+        "                [--svg DATEI | --pdf DATEI | --png DATEI | --emf DATEI]\n"
+        "                [--klg DATEI]\n"
         "      Erstellt die Ahnengrafik der Person ID mit den Grafik-Einstellungen der\n"
         "      Datenbank (die Optionen ersetzen einzelne davon: Baumart 0 Nachkommen,\n"
         "      1 Vorfahren, 2 Gesamtbaum; Ausrichtung 0 von oben, 1 von links, 2 von\n"
         "      unten, 3 von rechts) und schreibt sie als SVG, als PDF mit einer Seite\n"
-        "      in der Grösse der Grafik oder als PNG (höchstens 64 Megapixel).\n"
+        "      in der Grösse der Grafik, als PNG (höchstens 64 Megapixel) oder als\n"
+        "      EMF-Datei; mit --klg zudem als Ahnengrafik-Datei.\n"
+        "  graphic-info DATEI.klg\n"
+        "      Zeigt Version, Anzahl der Kästen, Cluster, Verbindungen und freien\n"
+        "      Objekte, die Ausgangsperson und die Grösse einer Ahnengrafik-Datei.\n"
+        "  graphic-render DATEI.klg (--svg DATEI | --pdf DATEI | --png DATEI | --emf DATEI)\n"
+        "      Zeichnet eine gespeicherte Ahnengrafik als SVG, PDF, PNG oder EMF, wie sie\n"
+        "      gespeichert wurde (ohne Datenbank).\n"
+        "  graphic-render DATEI.klg --pages --pdf DATEI [--zoom P] [--from N] [--to N]\n"
+        "      Druckt die Ahnengrafik wie \"Ahnengrafik drucken\" auf A4-Seiten (Ränder\n"
+        "      10 mm) in eine PDF-Datei: Vergrösserung P Prozent (Vorgabe 100), Seiten\n"
+        "      N bis N, mit Schnittmarken.\n"
         "  xsearch KL [--field FELD --text TEXT] [--field2 FELD --text2 TEXT]\n"
         "          [--born VON:BIS] [--died VON:BIS] [--sex m|w|mw] [--sort A,B] [--max N]\n"
         "      Erweiterte Suche: gibt die Zeilen der Ergebnisliste aus (Spalten durch\n"
@@ -71,11 +84,47 @@ QString usageText()
         "      \"duplikate.txt\" (mit --out in DATEI), die Schlusszeile auf stderr;\n"
         "      --selected nur für die ausgewählten Personen.\n"
         "  report ART KL [--person ID]... [--selected] [--all] [--paper A4|Letter]\n"
-        "         [--landscape] (--pdf DATEI | --txt DATEI)\n"
+        "         [--landscape] [--generations N] [--start-number N]\n"
+        "         (--pdf DATEI | --txt DATEI)\n"
         "      Druckt eine Liste als PDF-Datei oder als Textdatei wie \"In Textdatei...\".\n"
-        "      ART: personenliste. Die Personen kommen aus --person (mehrfach, in dieser\n"
-        "      Reihenfolge), --selected (die gespeicherte Personenauswahl) oder --all\n"
-        "      (alle Personen, nach Namen sortiert).\n"
+        "      ART: personenliste, vorfahrenliste, nachkommenliste oder stammlinie.\n"
+        "      Die Personen kommen aus --person (mehrfach, in dieser Reihenfolge),\n"
+        "      --selected (die gespeicherte Personenauswahl) oder --all (alle Personen,\n"
+        "      nach Namen sortiert). Für die Baumlisten ersetzt --generations die\n"
+        "      maximale Anzahl Generationen und --start-number die Startnummer des\n"
+        "      Probanden (sonst gelten die Druckeinstellungen der Datenbank).\n"
+        "  backup KL ZIP [--piece-size BYTES]\n"
+        "      Sichert die Datenbank (Konfiguration, Hilfslisten, Tabellen) und die Dateien\n"
+        "      ihres Media-Verzeichnisses in die Archivdatei ZIP und gibt die geschriebenen\n"
+        "      Dateien aus. Mit --piece-size in Teilen zu höchstens BYTES Bytes (ZIP.Z0,\n"
+        "      ZIP.Z1, …, zuletzt ZIP), wie für Disketten.\n"
+        "  restore ZIP VERZEICHNIS [--yes]\n"
+        "      Liest eine Archivdatei (oder ihren ersten Teil .Z0) ein: die Datenbank nach\n"
+        "      VERZEICHNIS, die Mediadateien nach VERZEICHNIS/media. Liegen dort schon\n"
+        "      Kinlore-Daten, werden sie nur mit --yes ersetzt (dann auch bestehende\n"
+        "      Mediadateien); sonst bleibt alles, wie es war. Gibt die Konfigurationsdatei aus.\n"
+        "  html KL VERZEICHNIS [--kind blatt] [--selected] [--ext htm|html] [--start ID]\n"
+        "      Erstellt die Web-Seiten von \"Karteiblätter/Listen...\" (Startseite,\n"
+        "      Verzeichnisse, Personenlisten, Fotoalbum und ein Karteiblatt je Person)\n"
+        "      mit den Web-Optionen der Datenbank in VERZEICHNIS; --selected nur für die\n"
+        "      ausgewählten Personen, --start setzt die Startperson. Karteiblätter eines\n"
+        "      früheren Laufs, die nicht mehr dazugehören, werden gelöscht. Gibt die Zahl\n"
+        "      der Dateien, der Bytes und der Karteiblätter aus.\n"
+        "  plausi KL [--out DATEI] [--ohne-daten] [--ohne-zirkulaer]\n"
+        "      Plausibilitätsprüfung: gibt die Meldungszeilen aus (mit --out in DATEI),\n"
+        "      danach die Zeile \"n Plausibilitätsfehler gefunden.\". Geprüft werden die\n"
+        "      Datumsangaben und die zirkulären Kind-Elternbeziehungen; --ohne-daten und\n"
+        "      --ohne-zirkulaer lassen eine der beiden Prüfungen weg. Personen, deren\n"
+        "      Jahresprüfungen übersprungen wurden, stehen auf stderr.\n"
+        "  stats KL [--eval 0-5] [--ancestors ID | --descendants ID] [--born-after DATUM]\n"
+        "        [--born-before DATUM] [--counts] [--json] [--png DATEI]\n"
+        "      Statistik: berechnet eine Auswertung (0 Sterbealter über Jahrzent,\n"
+        "      1 Sterbealterverteilung, 2 Sterbealter (Durchschnitt), 3 Geburten pro\n"
+        "      Jahrzent, 4 Geburten übers Jahr, 5 Kinder pro Familie) über die ganze\n"
+        "      Datenbank oder die Vorfahren oder Nachkommen einer Person (auch --vorfahren,\n"
+        "      --nachkommen), Geburt zwischen den Daten (wie 1850.00.00), und gibt die\n"
+        "      Diagrammdaten aus (Titel, Reihen, Kategorien, Werte), mit --json als JSON;\n"
+        "      --counts zeigt bei 0 und 2 die Datenmenge; --png zeichnet das Diagramm.\n"
         "  repair KL [--yes]\n"
         "      Überprüft und repariert alle Tabellen der Datenbank, nach einer\n"
         "      Sicherheitskopie des Datenbank-Verzeichnisses; gibt die Protokollzeilen aus.\n"
@@ -90,7 +139,8 @@ int main(int argc, char *argv[])
     // The graphic and the reports measure and paint text: they need fonts,
     // so a QGuiApplication, on the offscreen platform when no display is
     // asked for.
-    const bool needsFonts = argc > 1 && (qstrcmp(argv[1], "graphic") == 0 || qstrcmp(argv[1], "report") == 0);
+    const bool needsFonts = argc > 1 && (qstrncmp(argv[1], "graphic", 7) == 0 || qstrcmp(argv[1], "report") == 0
+                                  || qstrcmp(argv[1], "stats") == 0);
     if (needsFonts && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app = needsFonts ? std::make_unique<QGuiApplication>(argc, argv)
@@ -112,10 +162,17 @@ int main(int argc, char *argv[])
         {u"export-gedcom"_s, exportGedcomCommand},
         {u"verwandtschaft"_s, relationshipCommand},
         {u"graphic"_s, graphicCommand},
+        {u"graphic-info"_s, graphicInfoCommand},
+        {u"graphic-render"_s, graphicRenderCommand},
         {u"xsearch"_s, xsearchCommand},
         {u"sources"_s, sourcesCommand},
         {u"duplicates"_s, duplicatesCommand},
         {u"report"_s, reportCommand},
+        {u"backup"_s, backupCommand},
+        {u"restore"_s, restoreCommand},
+        {u"html"_s, htmlCommand},
+        {u"plausi"_s, plausiCommand},
+        {u"stats"_s, statsCommand},
         {u"repair"_s, repairCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {

@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -85,6 +86,10 @@ public:
     QSize pictureSize;                   // natural size, read from the file's header
     TGraphicCluster *cluster = nullptr;
     bool isCopy = false;
+    // Read from a graphic file as a copy ("Id + 10000000"): drawn as a
+    // normal box, since the file keeps no copy marks, and written back as
+    // a copy, so a load-save round trip keeps the file's bytes.
+    bool copyInFile = false;
     int originalId = 0;
     // The first box of the same person; cleared when that box is deleted.
     TGraphicElement *originalBox = nullptr;
@@ -241,6 +246,8 @@ public:
     void clearFreeObjects();
     void setBackground(const QString &file, bool tile, bool stretch);
     void clearBackground();
+    const QString &backgroundFile() const { return m_backgroundFile; }
+    // The person the graphic belongs to: the first box's (0 for none).
     int rootPersonId() const { return m_elements.empty() ? 0 : m_elements.front()->personId; }
 
     const std::vector<std::unique_ptr<TGraphicElement>> &elements() const { return m_elements; }
@@ -249,6 +256,12 @@ public:
     const std::vector<std::unique_ptr<TUserObject>> &freeObjects() const { return m_freeObjects; }
     const TGenerationStore &generations() const { return m_generations; }
     std::int32_t drawingWidth() const { return m_width; }
+    // The drawing-size menu: the area grows or shrinks, nothing moves.
+    void setDrawingSize(std::int32_t width, std::int32_t height)
+    {
+        m_width = std::max(width, 0);
+        m_height = std::max(height, 0);
+    }
     std::int32_t drawingHeight() const { return m_height; }
     int orientation() const { return m_settings.orientation; }
     int treeKind() const { return m_settings.options.BaumArt; }
@@ -285,6 +298,8 @@ private:
     friend class TGraphicBuilder;
     friend class TGraphicLayouter;
     friend class TGraphicPainter;
+    friend class TGraphicFileReader;
+    friend class TGraphicFileWriter;
 
     void clearStructure();
     TGraphicElement *newBox();

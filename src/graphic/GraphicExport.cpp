@@ -1,9 +1,11 @@
 #include "graphic/GraphicExport.h"
 #include "graphic/GraphicDoc.h"
+#include "graphic/EmfWriter.h"
 #include "base/SafeFile.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QMimeData>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -78,16 +80,42 @@ QByteArray png(TGraphicDoc &doc)
     return buffer.data();
 }
 
+QByteArray emf(TGraphicDoc &doc)
+{
+    TEmfDevice device(QSize(doc.drawingWidth(), doc.drawingHeight()));
+    QPainter painter(&device);
+    doc.paint(painter, wholeDrawing(doc));
+    painter.end();
+    return device.data();
+}
+
 } // namespace
+
+QByteArray graphicBytes(TGraphicDoc &doc, TGraphicFormat format)
+{
+    switch (format) {
+    case TGraphicFormat::Svg: return svg(doc);
+    case TGraphicFormat::Pdf: return pdf(doc);
+    case TGraphicFormat::Png: return png(doc);
+    case TGraphicFormat::Emf: return emf(doc);
+    }
+    return QByteArray();
+}
+
+QMimeData *graphicMimeData(TGraphicDoc &doc)
+{
+    auto *mime = new QMimeData;
+    mime->setData(u"image/svg+xml"_s, svg(doc));
+    const QByteArray pngBytes = png(doc);
+    mime->setData(u"image/png"_s, pngBytes);
+    mime->setImageData(QImage::fromData(pngBytes, "PNG"));
+    mime->setData(u"image/x-emf"_s, emf(doc));
+    return mime;
+}
 
 TResult<void> exportGraphic(TGraphicDoc &doc, TGraphicFormat format, const QString &file)
 {
-    QByteArray data;
-    switch (format) {
-    case TGraphicFormat::Svg: data = svg(doc); break;
-    case TGraphicFormat::Pdf: data = pdf(doc); break;
-    case TGraphicFormat::Png: data = png(doc); break;
-    }
+    const QByteArray data = graphicBytes(doc, format);
     if (data.isEmpty())
         return tl::make_unexpected(u"Die Grafik konnte nicht erzeugt werden."_s);
     return writeFileSafely(file, data);

@@ -36,7 +36,7 @@ TGraphicSettings graphicSettings(const TConfiguration &c)
     s.generationSpacing = c.optionInt(6, 100);
     s.startNumber = c.option(10);
     s.alwaysKarteiNr = c.optionBool(11, false);
-    s.personFilter = c.optionInt(12, 2);
+    s.personFilter = c.optionInt(12, 0);
     s.alwaysId = c.optionBool(13, false);
     s.titleFont = c.druckAllgemeinOptions().kopfzeileFont;
     s.mediaDirectory = c.mediaDirectory();

@@ -22,7 +22,7 @@ struct TGraphicSettings
     int generationSpacing = 100;      // option 6, percent
     QString startNumber;              // option 10
     bool alwaysKarteiNr = false;      // option 11
-    int personFilter = 2;             // option 12: 0 none, 1 only selected, 2 no selected
+    int personFilter = 0;             // option 12: 0 none, 1 only selected, 2 no selected
     bool alwaysId = false;            // option 13
     TIniFont titleFont;               // [DruckAllgemein] kopfzeileFont
     QString mediaDirectory;

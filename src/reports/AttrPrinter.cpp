@@ -283,20 +283,22 @@ int TAttrPrinter::printPerson(TPersonDetail &person, const QString &label, TAttr
 
     const bool wasBold = printer.bold();
     printer.setBold(true);
-    // 1. Label and name, never wrapped.
+    // 1. Label and name, not wrapped unless they are wider than a whole
+    // line (a long ancestor number in the narrow column of a deep tree):
+    // then they wrap rather than run past the right margin.
     const QString name = person.displayName();
-    if (label.isEmpty()) {
-        printChunk(name, area, host);
-    } else {
+    QString head = name;
+    if (!label.isEmpty()) {
         // A label ending in a colon ("12.03.1850: ") keeps its own form; the
         // character looked at is the one at the trimmed length, so a
         // trailing blank after the colon stays.
         const qsizetype at = label.trimmed().size() - 1;
-        if (at >= 0 && label.at(at) == u':')
-            printChunk(label + name, area, host);
-        else
-            printChunk(label + u") "_s + name, area, host);
+        head = at >= 0 && label.at(at) == u':' ? QString(label + name) : QString(label + u") "_s + name);
     }
+    if (area.x <= area.left && printer.textWidth(head) > area.right - area.left)
+        printWrapped(head, area, host);
+    else
+        printChunk(head, area, host);
     if (set[3])
         piece(u", verh. "_s, person.Famname);
     if (set[15])

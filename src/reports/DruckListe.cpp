@@ -140,7 +140,7 @@ void TDruckListe::newPage(TPrintArea &area)
     if (m_textOutput) {
         p.writeLineBreak();
     } else {
-        startPageWithTitle(reportTitle(m_current));
+        startPageWithTitle(continuationTitle());
     }
     if (area.x > area.left)
         area.x = area.left;
@@ -175,6 +175,7 @@ int TDruckListe::printPersonBlock(TPersonDetail &person, const QString &label, T
         m_blockInProgress = false;
         newPage(block);
     }
+    blockStarts(block);
     m_blockInProgress = true;
     const int bottom = m_engine.printPerson(person, label, *this, block, area.level, attributeList());
     m_blockInProgress = false;

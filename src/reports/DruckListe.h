@@ -63,6 +63,12 @@ protected:
     // One framed person block at `area` (its top is where the block starts);
     // returns the block's bottom, the frame included.
     int printPersonBlock(TPersonDetail &person, const QString &label, TPrintArea &area);
+    // Called by printPersonBlock once the block's page is settled, before the
+    // person's text: `block` is the block's rectangle inside its frame.
+    virtual void blockStarts(const TPrintArea &block) { Q_UNUSED(block); }
+    // The title of a page that a page break starts: that of the person
+    // being printed.
+    virtual QString continuationTitle() const { return reportTitle(m_current); }
     // The data font of the options, or Courier 10 in text output.
     void useDataFont();
     // False once the user asked to stop; call once per person.

@@ -1,4 +1,5 @@
 #include "reports/DruckListeM.h"
+#include "reports/DruckBaumListe.h"
 #include "reports/DruckListe.h"
 #include "reports/Preview2M.h"
 #include "reports/PrinterSetupM.h"
@@ -232,6 +233,8 @@ bool TDruckListeWindow::compose(const std::function<bool(TDruckListe &)> &work)
     report.persons = personIds();
     report.general = TheConfiguration->druckAllgemeinOptions();
     report.options = TheConfiguration->druckListOptions(m_kind);
+    if (auto *tree = dynamic_cast<TDruckBaumListe *>(&report))
+        tree->startNumber = TheConfiguration->option(10);
     report.paper = printerPaper();
     report.orientation = printerOrientation();
     report.fromPage = m_fromPage->value();

@@ -1,6 +1,7 @@
 // The searches of "&Person", the selected persons, the duplicate search and
 // the plausibility check, with their tool buttons.
 #include "search/DuplikatSucheM.h"
+#include "search/PlausibilitaetDlgM.h"
 #include "search/SuchenComplexDlgM.h"
 #include "search/SuchenSimpleDlgM.h"
 #include "shell/ChildWindowM.h"
@@ -71,6 +72,12 @@ void showDuplicateSearch(TDeskView &desk)
     showChildWindow(desk.mdiArea(), new TDuplikatSuche(desk.viewManager()));
 }
 
+// "Plausibilitätsprüfung...": always a new window.
+void showPlausibilityCheck(TDeskView &desk)
+{
+    (new TPlausibilitaetDlg(desk.viewManager()))->showIn(desk.mdiArea());
+}
+
 } // namespace
 
 void registerSearchCommands(TCommandRegistry &registry)
@@ -100,7 +107,6 @@ void registerSearchCommands(TCommandRegistry &registry)
                          .handler = showDuplicateSearch});
     registry.addCommand({.id = u"ToolDuplikatesuche1"_s, .caption = u"Duplikatesuche"_s, .toolBarPosition = 80,
                          .icon = toolIcon(u"duplicates"_s), .handler = showDuplicateSearch});
-    // Not built yet: the plausibility check.
     registry.addCommand({.id = u"Plausibilitaetspruefung1"_s, .menu = u"Ansicht1"_s, .position = 130,
-                         .caption = u"Plausibilitätsprüfung..."_s});
+                         .caption = u"Plausibilitätsprüfung..."_s, .handler = showPlausibilityCheck});
 }

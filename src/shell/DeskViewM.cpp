@@ -74,6 +74,7 @@ QMessageBox::StandardButton runBox(QWidget *parent, QMessageBox::Icon icon, cons
         {QMessageBox::No, u"&Nein"_s},
         {QMessageBox::Cancel, u"Abbrechen"_s},
         {QMessageBox::Ok, u"OK"_s},
+        {QMessageBox::YesToAll, u"&Alle"_s},
     };
     for (const auto &[button, name] : names)
         if (QAbstractButton *b = box.button(button))
@@ -94,6 +95,8 @@ QMessageBox::StandardButton toStandard(TAnswer answer)
         return QMessageBox::Cancel;
     case TAnswer::Ok:
         return QMessageBox::Ok;
+    case TAnswer::All:
+        return QMessageBox::YesToAll;
     }
     return QMessageBox::NoButton;
 }
@@ -569,6 +572,8 @@ TAnswer TDeskView::ask(const QString &text, int buttons, TAnswer defaultAnswer)
         standard |= QMessageBox::Cancel;
     if (buttons & btOk)
         standard |= QMessageBox::Ok;
+    if (buttons & btAll)
+        standard |= QMessageBox::YesToAll;
     const QMessageBox::Icon icon = (buttons & btCancel) ? QMessageBox::Warning : QMessageBox::Question;
     switch (runBox(this, icon, u"Bestätigen"_s, text, standard, toStandard(defaultAnswer))) {
     case QMessageBox::Yes:
@@ -577,6 +582,8 @@ TAnswer TDeskView::ask(const QString &text, int buttons, TAnswer defaultAnswer)
         return TAnswer::No;
     case QMessageBox::Ok:
         return TAnswer::Ok;
+    case QMessageBox::YesToAll:
+        return TAnswer::All;
     default:
         return TAnswer::Cancel;
     }

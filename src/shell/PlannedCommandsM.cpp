@@ -10,17 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The Kinlore archive and the exports (positions 60 to 100 of
-// "&Datenbank"; the printer set-up takes 50, GEDCOM 70).
+// The exports (positions 80 to 100 of "&Datenbank"; the printer set-up
+// takes 50, the archive 60, GEDCOM 70, the repair 110).
 void addExchangeCommands(TCommandRegistry &registry)
 {
     const QString menu = u"Datenbank1"_s;
-    registry.addMenu({.id = u"Archiv1"_s, .parent = menu, .position = 60, .separatorBefore = true,
-                      .caption = u"Kinlore-&Archiv"_s, .availability = TAvailability::Always});
-    registry.addCommand({.id = u"DatenSichern1"_s, .menu = u"Archiv1"_s, .position = 10,
-                         .caption = u"&Daten sichern..."_s, .availability = TAvailability::Always});
-    registry.addCommand({.id = u"DatenEinlesen1"_s, .menu = u"Archiv1"_s, .position = 20,
-                         .caption = u"&Daten einlesen..."_s, .availability = TAvailability::Always});
     registry.addCommand({.id = u"FokoExport1"_s, .menu = menu, .position = 80, .caption = u"&FOKO Export..."_s});
     registry.addCommand({.id = u"TinyTafelExport1"_s, .menu = menu, .position = 90,
                          .caption = u"&Tiny Tafel Export..."_s});
@@ -28,40 +22,20 @@ void addExchangeCommands(TCommandRegistry &registry)
                          .caption = u"Te&xtdatei Export..."_s});
 }
 
-// Statistics and the graphic file in "&Ansicht"; the print and graphic
-// settings in "&Einstellungen".
-void addViewAndSettingsCommands(TCommandRegistry &registry)
-{
-    registry.addCommand({.id = u"Statistik1"_s, .menu = u"Ansicht1"_s, .position = 60, .caption = u"&Statistik..."_s});
-    registry.addCommand({.id = u"Ahnengrafikdatei1"_s, .menu = u"Ansicht1"_s, .position = 70,
-                         .caption = u"Ahnengrafik&datei..."_s});
-    registry.addCommand({.id = u"DruckEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 20,
-                         .caption = u"&Druck Einstellungen ..."_s});
-    registry.addCommand({.id = u"GrafikEinstellungen1"_s, .menu = u"Einstellungen1"_s, .position = 30,
-                         .caption = u"Dadav&grafik-Einstellungen ..."_s});
-}
-
-// HTML pages and lists.
+// HTML pages and lists (the person pages and the viewer: HtmlCommandsM.cpp).
 void addWebCommands(TCommandRegistry &registry)
 {
     const QString menu = u"HtmlWebDrucken1"_s;
-    // Ctrl+H belongs to "Favoriten und &Verlauf" as well. Two actions with one
-    // key fire neither in Qt, so this entry only shows the key and the menu
-    // entry that comes first in the menu bar receives it.
-    registry.addCommand({.id = u"KarteiblaetterListen1"_s, .menu = menu, .position = 10,
-                         .caption = u"Karteiblätter && Listen erzeugen..."_s + QLatin1Char('\t')
-                                    + QKeySequence(Qt::CTRL | Qt::Key_H).toString(QKeySequence::NativeText)});
     registry.addCommand({.id = u"Ortsfamilienbuch1"_s, .menu = menu, .position = 20,
                          .caption = u"Ortsfamilienbuch erzeugen ..."_s});
     registry.addCommand({.id = u"Vorfahrenlisten1"_s, .menu = menu, .position = 30,
                          .caption = u"Vorfahrenlisten erzeugen ..."_s});
     registry.addCommand({.id = u"Nachkommenlisten1"_s, .menu = menu, .position = 40,
                          .caption = u"Nachkommenlisten erzeugen ..."_s, .visible = false});
-    registry.addCommand({.id = u"HtmlAnzeigen1"_s, .menu = menu, .position = 50, .separatorBefore = true,
-                         .caption = u"HTML-Dateien &anzeigen..."_s});
 }
 
-// The printed reports not built yet (the person list takes position 30),
+// The printed reports not built yet (the person list takes position 30,
+// the tree lists 50 to 70),
 // and printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
@@ -70,9 +44,9 @@ void addReportCommands(TCommandRegistry &registry)
         {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
         {QString(), QString()},
         {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
-        {u"DruckVorfahrenliste1"_s, u"&Vorfahrenliste..."_s},
-        {u"DruckStammlinie1"_s, u"&Stammlinie (Vaterlinie)..."_s},
-        {u"DruckNachkommenliste1"_s, u"&Nachkommenliste..."_s},
+        {QString(), QString()},   // the tree lists: 50, 60, 70
+        {QString(), QString()},
+        {QString(), QString()},
         {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
         {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
         {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
@@ -100,7 +74,6 @@ void addReportCommands(TCommandRegistry &registry)
 void registerPlannedCommands(TCommandRegistry &registry)
 {
     addExchangeCommands(registry);
-    addViewAndSettingsCommands(registry);
     addWebCommands(registry);
     addReportCommands(registry);
 }

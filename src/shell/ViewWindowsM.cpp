@@ -1,5 +1,7 @@
 #include "shell/ViewWindowsM.h"
 
+#include "graphic/GraphOptionViewM.h"
+#include "graphic/GraphViewM.h"
 #include "person/AhnenTreeViewM.h"
 #include "person/PersonStdViewM.h"
 #include "shell/ViewManagerM.h"
@@ -11,4 +13,6 @@ void registerViewWindows(TViewManager &views)
     views.setViewFactory(vkNachfahren, [] { return new TNachfahrenView; });
     views.setViewFactory(vkVorfahren, [] { return new TVorfahrenView; });
     views.setViewFactory(vkPersonStd, [] { return new TPersonStdView; });
+    views.setViewFactory(vkGraph, [] { return new TGraphView; });
+    views.setGraphOptionsDialog([] { showGraphOptionView(nullptr); });
 }

@@ -71,8 +71,8 @@ TEST_F(GraphicCli, UsageErrorsAndFailures)
     struct Case { const char *name; QStringList args; int exitCode; QString message; };
     const QString out = file(u"x.svg"_s);
     const Case cases[] = {
-        {"no output", {u"graphic"_s, s_kl, u"1"_s}, 1, u"genau eine der Optionen"_s},
-        {"two outputs", {u"graphic"_s, s_kl, u"1"_s, u"--svg"_s, out, u"--png"_s, out}, 1, u"genau eine"_s},
+        {"no output", {u"graphic"_s, s_kl, u"1"_s}, 1, u"erwartet --klg oder eine der Optionen"_s},
+        {"two pictures", {u"graphic"_s, s_kl, u"1"_s, u"--svg"_s, out, u"--png"_s, out}, 1, u"erwartet --klg"_s},
         {"bad kind", {u"graphic"_s, s_kl, u"1"_s, u"--kind"_s, u"3"_s, u"--svg"_s, out}, 1, u"--kind"_s},
         {"bad generations", {u"graphic"_s, s_kl, u"1"_s, u"--generations"_s, u"-60:2"_s, u"--svg"_s, out}, 1,
          u"--generations"_s},
@@ -80,6 +80,12 @@ TEST_F(GraphicCli, UsageErrorsAndFailures)
         {"unknown person", {u"graphic"_s, s_kl, u"99999"_s, u"--svg"_s, out}, 2,
          u"Person konnte in der Datenbank nicht gefunden werden!"_s},
         {"unwritable file", {u"graphic"_s, s_kl, u"1"_s, u"--svg"_s, file(u"missing/dir/x.svg"_s)}, 2, u"x.svg"_s},
+        {"unwritable graphic file", {u"graphic"_s, s_kl, u"1"_s, u"--klg"_s, file(u"missing/dir/x.klg"_s)}, 2,
+         u"x.klg"_s},
+        {"info without file", {u"graphic-info"_s}, 1, u"graphic-info erwartet"_s},
+        {"info of a missing file", {u"graphic-info"_s, file(u"fehlt.klg"_s)}, 2, u"fehlt.klg"_s},
+        {"info of another file", {u"graphic-info"_s, s_kl}, 2, u"ist keine Kinlore-Grafik!"_s},
+        {"render without format", {u"graphic-render"_s, file(u"fehlt.klg"_s)}, 1, u"graphic-render erwartet"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,4 +97,42 @@ TEST_F(GraphicCli, UsageErrorsAndFailures)
     const TCliRun help = runCli({u"--help"_s});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains(u"graphic KL ID [--kind 0|1|2]"_s));
+}
+
+TEST_F(GraphicCli, SavesAGraphicFileThatRendersAndDescribesItself)
+{
+    const QString klg = file(u"demo.klg"_s), svg = file(u"demo.svg"_s);
+    const TCliRun save = runCli({u"graphic"_s, s_kl, u"1"_s, u"--klg"_s, klg, u"--svg"_s, svg});
+    ASSERT_EQ(save.exitCode, 0) << save.err.toStdString();
+    const int boxes = save.out.section(u' ', 0, 0).toInt();
+    EXPECT_TRUE(head(klg, 15) == QByteArray("\x0EKinlore-Grafik"));
+
+    const TCliRun info = runCli({u"graphic-info"_s, klg});
+    ASSERT_EQ(info.exitCode, 0) << info.err.toStdString();
+    EXPECT_TRUE(info.out.startsWith(u"Version: 1.1 (Texte in Windows-1252)\n"_s)) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(u"Personenkästen: %1\n"_s.arg(boxes))) << info.out.toStdString();
+    EXPECT_TRUE(info.out.contains(u"Ausgangsperson: 1\n"_s));
+    EXPECT_TRUE(info.out.contains(u"Grösse: "_s));
+
+    // Drawn from the file, the graphic is the one drawn from the database.
+    const QString again = file(u"again.svg"_s);
+    const TCliRun render = runCli({u"graphic-render"_s, klg, u"--svg"_s, again});
+    ASSERT_EQ(render.exitCode, 0) << render.err.toStdString();
+    QFile a(svg), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll().count("<text"), b.readAll().count("<text"));
+    const TCliRun png = runCli({u"graphic-render"_s, klg, u"--png"_s, file(u"again.png"_s)});
+    ASSERT_EQ(png.exitCode, 0) << png.err.toStdString();
+    EXPECT_FALSE(QImage(file(u"again.png"_s)).isNull());
+
+    // The tiled print: at 400 % the demo graphic needs several pages, and
+    // a range records only its own.
+    const TCliRun pages = runCli({u"graphic-render"_s, klg, u"--pages"_s, u"--pdf"_s, file(u"pages.pdf"_s),
+                                  u"--zoom"_s, u"400"_s, u"--from"_s, u"2"_s, u"--to"_s, u"3"_s});
+    ASSERT_EQ(pages.exitCode, 0) << pages.err.toStdString();
+    EXPECT_EQ(pages.out, u"2 Seiten gedruckt.\n"_s);
+    EXPECT_TRUE(head(file(u"pages.pdf"_s), 4) == QByteArray("%PDF"));
+    const TCliRun badZoom = runCli({u"graphic-render"_s, klg, u"--pages"_s, u"--pdf"_s, file(u"p.pdf"_s),
+                                    u"--zoom"_s, u"0"_s});
+    EXPECT_EQ(badZoom.exitCode, 1);
 }

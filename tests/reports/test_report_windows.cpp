@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -305,6 +306,35 @@ private slots:
         QCOMPARE(report.writeTextFile(direct), TJobEnd::Done);
         QCOMPARE(readBytes(path), readBytes(direct));
         QVERIFY(readBytes(path).contains(u"1) Anna Keller [%1]  (03.02.1801-)"_s.arg(m_anna).toUtf8()));
+    }
+
+    // Closing the window while its job walks the persons asks the job to
+    // stop; the window stays until the job has ended, then closes, and the
+    // stopped job writes nothing.
+    void closingDuringTheWalkStopsTheJobAndClosesAfterIt()
+    {
+        QPointer<TDruckListeWindow> window = personListWindow().release();   // deletes itself on close
+        window->addPerson(m_anna);
+        window->addPerson(m_beat);
+        window->addPerson(m_cora);
+        window->show();
+        const QString path = m_dir->filePath(u"abgebrochen.txt"_s);
+        window->askTextFile = [&](const QString &) { return path; };
+        bool closeAsked = false;
+        bool goneDuringWalk = false;
+        m_ui->onStep = [&] {
+            if (!closeAsked) {
+                closeAsked = true;
+                window->close();
+            }
+            goneDuringWalk = goneDuringWalk || window.isNull() || !window->isVisible();
+        };
+        button(*window, u"DateiBtn"_s)->click();
+        m_ui->onStep = nullptr;
+        QVERIFY(closeAsked);
+        QVERIFY(!goneDuringWalk);
+        QTRY_VERIFY(window.isNull());
+        QVERIFY(!QFile::exists(path));
     }
 
     void previewShowsTheComposedReport()

@@ -1,6 +1,7 @@
 #include "common/TestDatabase.h"
 #include "controls/DakoComp.h"
 #include "relationship/VerwandtschaftM.h"
+#include "search/PlausibilitaetDlgM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/DateHintM.h"
 #include "shell/ChangeLogViewM.h"
@@ -14,6 +15,7 @@
 #include "shell/RecentFiles.h"
 #include "shell/TipDlgM.h"
 #include "shell/TipOfDay.h"
+#include "statistics/StatisticViewM.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
 #include "base/IniFile.h"
@@ -366,7 +368,7 @@ private slots:
         const QString kl = createTestDatabase(dir);
         TDeskView desk;
         desk.startWith({kl});
-        desk.action(u"Statistik1"_s)->trigger();
+        desk.action(u"FokoExport1"_s)->trigger();
         QCOMPARE(desk.statusText(), u"Diese Funktion ist noch nicht verfügbar."_s);
     }
 
@@ -381,6 +383,11 @@ private slots:
         QMdiSubWindow *sub = desk.mdiArea()->activeSubWindow();
         QVERIFY(sub);
         QVERIFY(qobject_cast<TVerwandtschaft *>(sub->widget()));
+        QVERIFY(desk.statusText().isEmpty());
+        desk.action(u"Statistik1"_s)->trigger();
+        QVERIFY(qobject_cast<TStatisticView *>(desk.mdiArea()->activeSubWindow()->widget()));
+        desk.action(u"Plausibilitaetspruefung1"_s)->trigger();
+        QVERIFY(qobject_cast<TPlausibilitaetDlg *>(desk.mdiArea()->activeSubWindow()->widget()));
         QVERIFY(desk.statusText().isEmpty());
     }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace Qt::StringLiterals;
@@ -394,6 +396,64 @@ TEST_F(EngineTest, WalkMayDeleteAndEditAsItGoes)
     EXPECT_EQ(t.asInteger(u"Id"_s), 51);
     t.next();
     EXPECT_EQ(t.asString(u"Name"_s), u"N001"_s);
+}
+
+// Rows with equal index fields form groups ordered by row id; a walk that
+// writes at every step seeks again after each write, within the group and
+// past its end, and must still take every row once, in order.
+TEST_F(EngineTest, WalkWritingAtEveryStepKeepsTheOrderAcrossGroupsOfEqualKeys)
+{
+    TTable t;
+    open(t);
+    QList<int> order(300);
+    std::iota(order.begin(), order.end(), 1);
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    for (const int id : std::as_const(order))
+        add(t, id, u"N"_s, id % 3, id % 2 ? u"1900.00.00"_s : u"1901.00.00"_s);
+    QList<int> expected(300);
+    std::iota(expected.begin(), expected.end(), 1);
+    std::stable_sort(expected.begin(), expected.end(), [](int a, int b) {
+        return std::pair(a % 3, a % 2 ? 0 : 1) < std::pair(b % 3, b % 2 ? 0 : 1);
+    });
+
+    t.setIndexFieldNames(u"Vater;Geburt"_s);
+    EXPECT_EQ(ids(t), expected);
+
+    struct Case
+    {
+        const char *name;
+        int writeEvery;        // steps between writes: 1 = at every step
+        bool throughOther;     // write through a second cursor, not the walking one
+    };
+    const Case cases[] = {
+        {"every step, own cursor", 1, false},
+        {"every step, other cursor", 1, true},
+        {"every seventh step (chunks grow between writes)", 7, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TTable other;
+        open(other);
+        QList<int> seen;
+        int step = 0;
+        for (t.first(); !t.eof(); t.next()) {
+            const int id = t.asInteger(u"Id"_s);
+            seen << id;
+            if (++step % c.writeEvery != 0)
+                continue;
+            if (c.throughOther) {
+                ASSERT_TRUE(other.findKey({id}));
+                other.edit();
+                other.setFieldValue(u"Zahl"_s, step);
+                other.post();
+            } else {
+                t.edit();
+                t.setFieldValue(u"Zahl"_s, step);
+                t.post();
+            }
+        }
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 TEST_F(EngineTest, RowsSurviveBatchAndReopen)

@@ -9,6 +9,7 @@
 // "rowid" as the row id, "?" placeholders and "COLLATE kinlore_de1" (see
 // Collation.h) for the case-insensitive order; it maps these to its own
 // dialect. Nothing outside src/store/engine sees these interfaces.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ public:
     virtual void reset() = 0;
     virtual qint64 int64(int col) const = 0;             // columns are 0-based
     virtual QString text(int col) const = 0;
+    // The column's text as UTF-8, valid until the next step or reset; a
+    // view with a null data pointer for NULL.
+    virtual QByteArrayView utf8(int col) const = 0;
 };
 
 // The storage of one table, shared by every cursor on that table in this

@@ -32,6 +32,7 @@ public:
     void reset() override;
     qint64 int64(int col) const override;
     QString text(int col) const override;
+    QByteArrayView utf8(int col) const override;
     bool isNull(int col) const;
     sqlite3_stmt *handle() const { return m_stmt; }
 

@@ -15,7 +15,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char kVisitPointerType[] = "kinlore_query_visit";
-constexpr qint64 kMapBytes = qint64(1) << 30;
 
 QString quoted(const QString &name)
 {
@@ -150,16 +149,6 @@ struct TQuery::TPrivate
     qint64 maxRowId = 0;
     QElapsedTimer clock;
     std::function<bool()> checkProgress;   // false: stop the statement
-    bool mapped = false;
-
-    void setMapped(bool on)
-    {
-        if (mapped == on)
-            return;
-        const QString schema = conn->qualified(u"data"_s).chopped(4);   // "t3." or "main."
-        TStatement(conn->db(), u"PRAGMA %1mmap_size=%2"_s.arg(schema).arg(on ? kMapBytes : 0)).step();
-        mapped = on;
-    }
 
     const TColumn &column(const QString &name, QString *sql) const
     {
@@ -283,11 +272,6 @@ TQuery::~TQuery()
         return;
     sqlite3_progress_handler(d->conn->db(), 0, nullptr, nullptr);
     d->statement.reset();
-    try {
-        d->setMapped(false);
-    } catch (const EDBEngineError &) {
-        // The mapping stays until the connection closes; nothing is lost.
-    }
 }
 
 void TQuery::addAnyOf(const QList<TQueryCondition> &anyOf)
@@ -363,14 +347,6 @@ bool TQuery::next()
         sql += d->narrowing + u" ORDER BY "_s + order.join(u", "_s);
         if (m_limit >= 0)
             sql += u" LIMIT %1"_s.arg(m_limit);
-        // A narrowed query that sorts fetches every row of its range by row
-        // id, all over the file: it reads them from SQLite's mapping of the
-        // file instead of one read call per page (three times faster at
-        // 1,000,000 rows). Only while it runs: a whole-table walk gains little
-        // from it and would hold the mapped file among its resident pages,
-        // and a query in index order stops after a few pages anyway.
-        if (!m_narrowedOn.isEmpty() && !byIndex)
-            d->setMapped(true);
         d->statement = std::make_unique<TStatement>(db, sql);
         sqlite3_stmt *stmt = d->statement->handle();
         int pos = 1;
@@ -397,7 +373,6 @@ bool TQuery::next()
     if (!row) {
         d->done = true;
         d->statement->reset();
-        d->setMapped(false);
     }
     return row;
 }

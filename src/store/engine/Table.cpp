@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QVarLengthArray>
+
+#include <cstring>
 #include <QStandardPaths>
 
 #include <limits>
@@ -337,7 +340,8 @@ void TTable::open()
 
 void TTable::close()
 {
-    m_fetchFirstStmt = m_fetchAfterStmt = m_insertStmt = m_updateStmt = nullptr;
+    m_fetchFirstStmt = m_fetchAfterStmt = m_fetchGroupStmt = m_fetchLaterStmt = nullptr;
+    m_insertStmt = m_updateStmt = nullptr;
     m_findKeyStmts.clear();
     m_statements.clear();
     m_conn.reset();
@@ -599,7 +603,7 @@ void TTable::buildQueries()
         m_orderFor = m_indexPos;
     }
 
-    m_fetchFirstStmt = m_fetchAfterStmt = nullptr;
+    m_fetchFirstStmt = m_fetchAfterStmt = m_fetchGroupStmt = m_fetchLaterStmt = nullptr;
     m_findKeyStmts.clear();
     m_rangeSql.clear();
     const int n = int(m_rangeStart.size());
@@ -687,77 +691,206 @@ void TTable::cancelRange()
     first();
 }
 
-bool TTable::inPrefix(const TRow &row) const
+bool TTable::inPrefix(const TPackedRow &row) const
 {
     if (!m_prefixMode)
         return true;
     const TKeyPart &part = m_keyParts[m_prefixField];
-    const QString value = part.column < 0 ? QString::number(row.rowid) : row.values[part.column].toString();
+    const QString value = part.column < 0 ? QString::number(row.rowid) : unpack(row, part.column).toString();
     return part.caseInsensitive ? foldForCollation(value).startsWith(m_prefixFolded)
                                 : value.startsWith(m_prefixFolded);
 }
 
 // ---------------------------------------------------------------- navigation
 
-TTable::TRow TTable::readRow(const TBackendStatement &st) const
+TTable::TPackedRow TTable::readRow(const TBackendStatement &st) const
 {
-    TRow row;
-    row.rowid = st.int64(0);
-    row.values.resize(m_fieldDefs.size());
-    for (int c = 0; c < m_fieldDefs.size(); ++c) {
-        switch (m_fieldDefs[c].type) {
-        case TFieldType::Alpha:
-        case TFieldType::Memo:
-            row.values[c] = st.text(c + 1);
-            break;
-        case TFieldType::Logical:
-            row.values[c] = st.int64(c + 1) != 0;
-            break;
-        default:
-            row.values[c] = int(st.int64(c + 1));
+    const int columns = int(m_fieldDefs.size());
+    // Each text is asked for once: the views stay valid until the next step.
+    QVarLengthArray<QByteArrayView, 64> texts(columns);
+    qsizetype size = qsizetype(columns) * qsizetype(sizeof(qint32));
+    for (int c = 0; c < columns; ++c) {
+        if (isTextType(m_fieldDefs[c].type)) {
+            texts[c] = st.utf8(c + 1);
+            size += qsizetype(sizeof(qint32)) + texts[c].size();
+        } else {
+            size += qsizetype(sizeof(qint64));
         }
     }
+    TPackedRow row;
+    row.rowid = st.int64(0);
+    row.bytes.resize(size);
+    char *const base = row.bytes.data();
+    qint32 at = qint32(columns * sizeof(qint32));
+    for (int c = 0; c < columns; ++c) {
+        std::memcpy(base + c * sizeof(qint32), &at, sizeof(qint32));
+        if (isTextType(m_fieldDefs[c].type)) {
+            const QByteArrayView text = texts[c];
+            const qint32 length = text.data() ? qint32(text.size()) : -1;
+            std::memcpy(base + at, &length, sizeof(qint32));
+            at += qint32(sizeof(qint32));
+            if (length > 0)
+                std::memcpy(base + at, text.data(), size_t(length));
+            at += qMax(length, 0);
+        } else {
+            const qint64 value = st.int64(c + 1);
+            std::memcpy(base + at, &value, sizeof(qint64));
+            at += qint32(sizeof(qint64));
+        }
+    }
+    Q_ASSERT(at == size);
     return row;
 }
 
-QVector<QVariant> TTable::keyOf(const TRow &row) const
+QVariant TTable::unpack(const TPackedRow &row, int column) const
+{
+    Q_ASSERT(!row.bytes.isEmpty());
+    const char *const base = row.bytes.constData();
+    qint32 at = 0;
+    std::memcpy(&at, base + column * sizeof(qint32), sizeof(qint32));
+    switch (m_fieldDefs[column].type) {
+    case TFieldType::Alpha:
+    case TFieldType::Memo: {
+        qint32 length = 0;
+        std::memcpy(&length, base + at, sizeof(qint32));
+        return length < 0 ? QString() : QString::fromUtf8(base + at + sizeof(qint32), length);
+    }
+    case TFieldType::Logical: {
+        qint64 value = 0;
+        std::memcpy(&value, base + at, sizeof(qint64));
+        return value != 0;
+    }
+    default: {
+        qint64 value = 0;
+        std::memcpy(&value, base + at, sizeof(qint64));
+        return int(value);
+    }
+    }
+}
+
+const QVariant &TTable::currentValue(int column) const
+{
+    if (!m_currentConverted[column]) {
+        m_currentValues[column] = unpack(m_current, column);
+        m_currentConverted[column] = true;
+    }
+    return m_currentValues[column];
+}
+
+const QVector<QVariant> &TTable::currentKey() const
+{
+    if (!m_currentKeyValid) {
+        m_currentKey.clear();
+        m_currentKey.reserve(m_keyParts.size());
+        for (const TKeyPart &p : m_keyParts)
+            m_currentKey.append(p.column < 0 || p.sql == QLatin1String("rowid") ? QVariant(m_current.rowid)
+                                                                                 : currentValue(p.column));
+        m_currentKeyValid = true;
+    }
+    return m_currentKey;
+}
+
+TTable::TRow TTable::currentRow() const
+{
+    TRow row;
+    row.rowid = m_current.rowid;
+    row.values.resize(m_fieldDefs.size());
+    for (int c = 0; c < m_fieldDefs.size(); ++c)
+        row.values[c] = currentValue(c);
+    return row;
+}
+
+QVector<QVariant> TTable::keyOf(const TPackedRow &row) const
 {
     QVector<QVariant> key;
     key.reserve(m_keyParts.size());
     for (const TKeyPart &p : m_keyParts)
-        key.append(p.column < 0 || p.sql == QLatin1String("rowid") ? QVariant(row.rowid) : row.values[p.column]);
+        key.append(p.column < 0 || p.sql == QLatin1String("rowid") ? QVariant(row.rowid) : unpack(row, p.column));
     return key;
 }
 
-void TTable::setCurrent(const TRow &row)
+void TTable::setCurrent(const TPackedRow &row)
 {
     m_current = row;
-    m_currentKey = keyOf(row);
+    m_currentValues.resize(m_fieldDefs.size());
+    m_currentConverted.fill(false, m_fieldDefs.size());
+    m_currentKeyValid = false;
     m_hasCurrent = true;
+}
+
+// A row written through the buffer: its values are at hand already.
+void TTable::setCurrent(const TRow &row)
+{
+    m_current = TPackedRow{row.rowid, QByteArray()};
+    m_currentValues = row.values;
+    m_currentConverted.fill(true, m_fieldDefs.size());
+    m_currentKeyValid = false;
+    m_hasCurrent = true;
+}
+
+TBackendStatement &TTable::fetchStatement(TBackendStatement *&cached, const QString &condition)
+{
+    if (!cached)
+        cached = &statement(u"SELECT %1 FROM %2 WHERE 1%3%4 ORDER BY %5 LIMIT ?"_s.arg(m_selectColumns, m_data,
+                                                                                       condition, m_rangeSql,
+                                                                                       m_orderAsc));
+    return *cached;
+}
+
+int TTable::appendFetched(TBackendStatement &st, int pos, int limit)
+{
+    bindRange(st, pos);
+    st.bindInt64(pos, limit);
+    int fetched = 0;
+    while (st.step()) {
+        m_chunk.append(readRow(st));
+        ++fetched;
+    }
+    st.reset();
+    return fetched;
 }
 
 bool TTable::fetchChunk(bool fromStart)
 {
-    TBackendStatement *&cached = fromStart ? m_fetchFirstStmt : m_fetchAfterStmt;
-    if (!cached) {
-        QString sql = u"SELECT %1 FROM %2 WHERE 1"_s.arg(m_selectColumns, m_data);
-        if (!fromStart)
-            sql += u" AND %1 > %2"_s.arg(m_keyTuple, placeholders(int(m_keyParts.size())));
-        sql += m_rangeSql + u" ORDER BY %1 LIMIT ?"_s.arg(m_orderAsc);
-        cached = &statement(sql);
-    }
-    TBackendStatement &st = *cached;
-    st.reset();
-    int pos = 1;
-    if (!fromStart)
-        bindKeyValues(st, pos, QVariantList(m_currentKey.begin(), m_currentKey.end()), 0);
-    bindRange(st, pos);
-    st.bindInt64(pos++, m_chunkSize);
     m_chunk.clear();
-    while (st.step())
-        m_chunk.append(readRow(st));
-    st.reset();
-    m_chunkExhausted = m_chunk.size() < m_chunkSize;
+    const int parts = int(m_keyParts.size());
+    const QVector<QVariant> *key = fromStart ? nullptr : &currentKey();
+    if (fromStart) {
+        TBackendStatement &st = fetchStatement(m_fetchFirstStmt, QString());
+        st.reset();
+        m_chunkExhausted = appendFetched(st, 1, m_chunkSize) < m_chunkSize;
+    } else if (parts == 1) {
+        TBackendStatement &st = fetchStatement(m_fetchAfterStmt, u" AND %1 > ?"_s.arg(m_keyTuple));
+        st.reset();
+        int pos = 1;
+        bindKeyValues(st, pos, QVariantList(key->begin(), key->end()), 0);
+        m_chunkExhausted = appendFetched(st, pos, m_chunkSize) < m_chunkSize;
+    } else {
+        // The rows after the current key are those of its group (equal index
+        // fields) with a greater row id, then those whose index fields sort
+        // after it. Asked as two seeks of the index: one comparison of the
+        // whole key would have the storage scan the current group from its
+        // start on every fetch, and groups can hold 100,000 rows.
+        const QString fields = tupleSql(0, parts - 1);
+        const QString marks = placeholders(parts - 1);
+        const QVariantList fieldValues(key->begin(), key->end() - 1);
+        TBackendStatement &group =
+            fetchStatement(m_fetchGroupStmt, u" AND %1 = %2 AND rowid > ?"_s.arg(fields, marks));
+        group.reset();
+        int pos = 1;
+        bindKeyValues(group, pos, fieldValues, 0);
+        bindKeyValues(group, pos, QVariantList{key->last()}, parts - 1);
+        const int inGroup = appendFetched(group, pos, m_chunkSize);
+        m_chunkExhausted = false;
+        if (inGroup < m_chunkSize) {
+            const int wanted = m_chunkSize - inGroup;
+            TBackendStatement &later = fetchStatement(m_fetchLaterStmt, u" AND %1 > %2"_s.arg(fields, marks));
+            later.reset();
+            pos = 1;
+            bindKeyValues(later, pos, fieldValues, 0);
+            m_chunkExhausted = appendFetched(later, pos, wanted) < wanted;
+        }
+    }
     m_chunkPos = 0;
     m_chunkGeneration = m_conn->generation();
     m_chunkValid = true;
@@ -774,15 +907,15 @@ bool TTable::stepCursor()
         // A walk that writes as it goes invalidates every chunk it read: read
         // small ones again, and let them grow only while nobody writes.
         if (m_chunkGeneration != m_conn->generation())
-            m_chunkSize = 16;
+            m_chunkSize = 1;
         if (!fetchChunk(!m_hasCurrent))
             return false;
     } else if (m_chunkPos >= m_chunk.size()) {
         if (m_chunkExhausted || !fetchChunk(false))
             return false;
     }
-    const TRow &row = m_chunk[m_chunkPos++];
-    Q_ASSERT(!hadCurrent || compareKeys(keyOf(row), m_currentKey) > 0);
+    const TPackedRow &row = m_chunk[m_chunkPos++];
+    Q_ASSERT(!hadCurrent || compareKeys(keyOf(row), currentKey()) > 0);
     if (!inPrefix(row))
         return false;
     setCurrent(row);
@@ -864,7 +997,7 @@ void TTable::last()
     invalidateChunk();
     if (m_prefixMode) {
         positionFirst();
-        TRow lastRow = m_current;
+        TPackedRow lastRow = m_current;
         bool any = !m_eof;
         while (!m_eof) {
             lastRow = m_current;
@@ -910,7 +1043,7 @@ bool TTable::findKey(const QVariantList &key)
     bindRange(st, pos);
     if (!st.step())
         return false;
-    const TRow row = readRow(st);
+    const TPackedRow row = readRow(st);
     st.reset();
     if (!inPrefix(row))
         return false;
@@ -960,7 +1093,7 @@ void TTable::edit()
     ensurePositioned();
     if (!m_hasCurrent)
         throw EDBEngineError(u"Die Tabelle %1 hat keinen aktuellen Datensatz zum Bearbeiten."_s.arg(m_tableName));
-    m_buffer = m_current;
+    m_buffer = currentRow();
     m_state = TState::Edit;
 }
 
@@ -1017,8 +1150,8 @@ QVariant TTable::fieldValue(const QString &name) const
     if (m_state == TState::Edit || m_state == TState::Insert)
         return m_buffer.values[c];
     if (!m_hasCurrent)
-        return defaultRow().values[c];
-    return m_current.values[c];
+        return m_defaultRow.values[c];
+    return currentValue(c);
 }
 
 QVariant TTable::fieldValueAt(int column) const
@@ -1030,8 +1163,8 @@ QVariant TTable::fieldValueAt(int column) const
     if (m_state == TState::Edit || m_state == TState::Insert)
         return m_buffer.values[column];
     if (!m_hasCurrent)
-        return defaultRow().values[column];
-    return m_current.values[column];
+        return m_defaultRow.values[column];
+    return currentValue(column);
 }
 
 QString TTable::asString(const QString &name) const

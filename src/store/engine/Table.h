@@ -204,6 +204,15 @@ public:
         qint64 rowid = 0;
         QVector<QVariant> values;
     };
+    // A row as fetched, its columns still in the storage's form in one
+    // buffer: an offset per column, then at each offset a 64-bit number or a
+    // 32-bit length (-1 for NULL) and that many UTF-8 bytes. A walk converts
+    // only the columns somebody asks for.
+    struct TPackedRow
+    {
+        qint64 rowid = 0;
+        QByteArray bytes;
+    };
 
 private:
     void requireActive(const char *operation) const;
@@ -214,19 +223,30 @@ private:
     void buildQueries();
     int columnOrThrow(const QString &name) const;
     QVariant normalised(int column, const QVariant &value) const;
-    QVector<QVariant> keyOf(const TRow &row) const;
+    QVector<QVariant> keyOf(const TPackedRow &row) const;
+    QVariant unpack(const TPackedRow &row, int column) const;
+    // The current row's value of `column`, converted on first use.
+    const QVariant &currentValue(int column) const;
+    const QVector<QVariant> &currentKey() const;
+    TRow currentRow() const;
     // <0, 0, >0 as the current index orders two keys of keyOf(); for the
     // assertions of the walking order.
     int compareKeys(const QVector<QVariant> &a, const QVector<QVariant> &b) const;
     bool fetchChunk(bool fromStart);
+    // The cached fetch statement with `condition` (" AND …") before the
+    // range; its placeholders: the condition's, the range's, the limit.
+    TBackendStatement &fetchStatement(TBackendStatement *&cached, const QString &condition);
+    // Binds the range from `pos` and the limit, and appends the rows fetched.
+    int appendFetched(TBackendStatement &st, int pos, int limit);
     bool stepCursor();
+    void setCurrent(const TPackedRow &row);
     void setCurrent(const TRow &row);
-    bool inPrefix(const TRow &row) const;
+    bool inPrefix(const TPackedRow &row) const;
     TRow defaultRow() const;
     void prepareWriteColumns();
     void bindValue(TBackendStatement &st, int pos, int column, const QVariant &value) const;
     TBackendStatement &statement(const QString &sql);
-    TRow readRow(const TBackendStatement &st) const;
+    TPackedRow readRow(const TBackendStatement &st) const;
     void bindKeyValues(TBackendStatement &st, int &pos, const QVariantList &values, int firstPart) const;
     void bindRange(TBackendStatement &st, int &pos) const;
     QString tupleSql(int firstPart, int count) const;
@@ -271,9 +291,14 @@ private:
     // cursor
     bool m_eof = true;
     bool m_hasCurrent = false;
-    TRow m_current;
-    QVector<QVariant> m_currentKey;
-    QVector<TRow> m_chunk;
+    TPackedRow m_current;
+    // Converted columns of m_current (valid where m_currentConverted is set)
+    // and its key, computed when first needed.
+    mutable QVector<QVariant> m_currentValues;
+    mutable QVector<bool> m_currentConverted;
+    mutable QVector<QVariant> m_currentKey;
+    mutable bool m_currentKeyValid = false;
+    QVector<TPackedRow> m_chunk;
     int m_chunkPos = 0;
     int m_chunkSize = 16;
     bool m_chunkExhausted = false;   // the last fetch returned fewer rows than asked
@@ -294,6 +319,8 @@ private:
     // cleared whenever the index or the range changes and on close).
     TBackendStatement *m_fetchFirstStmt = nullptr;
     TBackendStatement *m_fetchAfterStmt = nullptr;
+    TBackendStatement *m_fetchGroupStmt = nullptr;   // same index fields, greater row id
+    TBackendStatement *m_fetchLaterStmt = nullptr;   // greater index fields
     QVector<TBackendStatement *> m_findKeyStmts;   // by number of key fields
     TBackendStatement *m_insertStmt = nullptr;
     TBackendStatement *m_updateStmt = nullptr;
