@@ -1,3 +1,4 @@
+#include "base/JobRunner.h"
 #include "common/ScriptedUserInterface.h"
 #include "common/TestFamily.h"
 #include "common/TestSupport.h"
@@ -37,6 +38,10 @@ public:
     {
         if (onStep)
             onStep();
+        // As the program's own interface: a stop asked of the running job
+        // (closing its window) ends the job at this step.
+        if (jobRunner().stopRequested())
+            return false;
         return TScriptedUserInterface::stepProgress(done);
     }
 };
