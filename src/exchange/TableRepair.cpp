@@ -4,6 +4,7 @@
 #include "base/UserInterface.h"
 #include "store/TableSchema.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/TableFileOps.h"
 #include "store/engine/TableFiles.h"
 
 #include <QCryptographicHash>
@@ -141,12 +142,12 @@ TRepairEnd TTableRepair::run()
         return TRepairEnd::Cancelled;
 
     // Nobody may open a table between the copy and its repair.
-    std::vector<std::unique_ptr<TExclusiveTableLock>> locks;
+    std::vector<std::unique_ptr<TTableFileLock>> locks;
     try {
         for (const TRepairTable &t : kRepairTables) {
             const QString path = engineTablePath(m_directory, t.schema->name());
             if (QFileInfo::exists(path))
-                locks.push_back(std::make_unique<TExclusiveTableLock>(path));
+                locks.push_back(std::make_unique<TTableFileLock>(path, true));
         }
     } catch (const EDBEngineError &e) {
         userInterface().errorBox(e.message());

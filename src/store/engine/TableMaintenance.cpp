@@ -515,13 +515,6 @@ QString rangeText(qint64 from, qint64 to)
 
 // ---------------------------------------------------------------- lock
 
-TExclusiveTableLock::TExclusiveTableLock(const QString &tablePath)
-    : m_lock(std::make_unique<TTableLock>(tablePath, true))
-{
-}
-
-TExclusiveTableLock::~TExclusiveTableLock() = default;
-
 // ---------------------------------------------------------------- maintenance
 
 TTableMaintenance::TTableMaintenance(const QString &filePath, const QList<TFieldDef> &expected)

@@ -10,25 +10,7 @@
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 #include <optional>
-
-class TTableLock;
-
-// Holds a table's exclusive lock without opening the table: nobody else,
-// in this process or another, opens it meanwhile. Throws EDBEngineError
-// ("Die Tabelle … ist gesperrt …") when it is in use.
-class TExclusiveTableLock
-{
-public:
-    explicit TExclusiveTableLock(const QString &tablePath);
-    ~TExclusiveTableLock();
-    TExclusiveTableLock(const TExclusiveTableLock &) = delete;
-    TExclusiveTableLock &operator=(const TExclusiveTableLock &) = delete;
-
-private:
-    std::unique_ptr<TTableLock> m_lock;
-};
 
 // The phases a repair shows progress for, each 0–100 %.
 enum class TMaintenancePhase { Header, Indexes, Data, Rebuild };
