@@ -2,6 +2,7 @@
 // the three pages of the graphic-options dialog on the demo family. Run
 // under Xvfb; not part of the test suite.
 //   kinlore_graphic_screenshots OUTPUT_DIR
+#include "common/YesUserInterface.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedImporter.h"
 #include "graphic/GraphOptionViewM.h"
@@ -23,21 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TYesInterface : public TUserInterface
-{
-public:
-    TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
-    void errorBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-    void warningBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-    void informationBox(const QString &) override {}
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    void logMessage(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void beginProgress(const QString &, qint64) override {}
-    bool stepProgress(qint64) override { return true; }
-    void endProgress() override {}
-};
-
 void settle()
 {
     for (int i = 0; i < 10; ++i) {
@@ -55,7 +41,7 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return 1;
     const QDir out(args[1]);
-    TYesInterface ui;
+    TYesUserInterface ui;
     setUserInterface(&ui);
     installAccessLayerHooks();
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // a new database and photographs the pages of a person with parents, a
 // marriage and children. Run under Xvfb; not part of the test suite.
 //   kinlore_person_screenshots OUTPUT_DIR
+#include "common/YesUserInterface.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedImporter.h"
 #include "person/PersonStdViewM.h"
@@ -28,21 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Says yes to every question of the database creation and keeps quiet.
-class TYesInterface : public TUserInterface
-{
-public:
-    TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
-    void errorBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-    void warningBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-    void informationBox(const QString &) override {}
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return {}; }
-    void logMessage(const QString &) override {}
-    void showStatus(const QString &) override {}
-    void beginProgress(const QString &, qint64) override {}
-    bool stepProgress(qint64) override { return true; }
-    void endProgress() override {}
-};
-
 // The first person with both parents, a marriage and at least two children.
 int personWithFamily()
 {
@@ -68,7 +54,7 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return 1;
     const QDir out(args[1]);
-    TYesInterface ui;
+    TYesUserInterface ui;
     setUserInterface(&ui);
     installAccessLayerHooks();
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // of the "Ortsfamilienbuch" sub-page, on a new database. Run under Xvfb with
 // a window manager; not part of the test suite.
 //   kinlore_print_settings_screenshots OUTPUT_DIR
+#include "common/YesUserInterface.h"
 #include "base/UserInterface.h"
 #include "reports/DruckEinstellungenM.h"
 #include "shell/AccessLayerHooks.h"
@@ -18,13 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class TYesInterface : public TUserInterface
-{
-public:
-    TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
-    void errorBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-};
 
 // The window with its frame when a window manager drew one.
 QPixmap shot(QWidget &window)
@@ -43,7 +37,7 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return 1;
     const QDir out(args[1]);
-    TYesInterface ui;
+    TYesUserInterface ui;
     setUserInterface(&ui);
     installAccessLayerHooks();
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // list and shows their report at "Ganze Seite anzeigen". Run under Xvfb;
 // not part of the test suite.
 //   kinlore_report_screenshots OUTPUT_DIR
+#include "common/YesUserInterface.h"
 #include "base/UserInterface.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedImporter.h"
@@ -28,13 +29,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TYesInterface : public TUserInterface
-{
-public:
-    TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
-    void errorBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-};
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -44,7 +38,7 @@ int main(int argc, char *argv[])
     if (args.size() < 2)
         return 1;
     const QDir out(args[1]);
-    TYesInterface ui;
+    TYesUserInterface ui;
     setUserInterface(&ui);
     installAccessLayerHooks();
     QTemporaryDir dir;

@@ -3,6 +3,7 @@
 // the plausibility window with the findings of royal92. Run under Xvfb; not
 // part of the test suite.
 //   kinlore_statistic_screenshots OUTPUT_DIR ROYAL92_GED
+#include "common/YesUserInterface.h"
 #include "base/UserInterface.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedImporter.h"
@@ -32,13 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TYesInterface : public TUserInterface
-{
-public:
-    TAnswer ask(const QString &, int, TAnswer) override { return TAnswer::Yes; }
-    void errorBox(const QString &text) override { qWarning("%s", qPrintable(text)); }
-};
-
 bool openImported(const QString &directory, const QString &title, const QString &gedcom)
 {
     if (!createDatabase(directory, QDir(directory).filePath(u"media"_s), title))
@@ -66,7 +60,7 @@ int main(int argc, char *argv[])
     if (args.size() < 3)
         return 1;
     const QDir out(args[1]);
-    TYesInterface ui;
+    TYesUserInterface ui;
     setUserInterface(&ui);
     installAccessLayerHooks();
     QMainWindow main;
