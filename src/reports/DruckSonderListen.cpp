@@ -303,7 +303,7 @@ bool TDruckSpitzenahnen::search(TAhnenDB &db)
     std::partial_sort(candidates.begin(), candidates.begin() + qsizetype(taken), candidates.end(), before);
     for (size_t i = 0; i < taken; ++i) {
         const std::unique_ptr<TPerson> person = db.getPerson(levels.id(candidates[i].index));
-        addEntry({.text = person->identText(), .personId = person->Id});
+        addEntry(personEntry(*person));
     }
     m_status = searchStatusText(entries.size(), candidates.size() > taken, u"Spitzenahnen"_s, u"Personen"_s);
     return true;
@@ -314,7 +314,7 @@ bool TDruckSpitzenahnen::addPerson(TAhnenDB &db, int id)
     const std::unique_ptr<TPerson> person = db.getPerson(id);
     if (person->Id <= 0)
         return false;
-    addEntry({.text = person->identText(), .personId = person->Id});
+    addEntry(personEntry(*person));
     return true;
 }
 
@@ -403,7 +403,7 @@ bool TDruckAddressListe::search(TAhnenDB &db)
         }
         const std::unique_ptr<TPerson> person = db.getPerson(int(query.integer(0)));
         if (person->Id > 0)
-            addEntry({.text = person->identText(), .personId = person->Id});
+            addEntry(personEntry(*person));
     }
     m_status = searchStatusText(entries.size(), more, u"Personen"_s, u"Personen"_s);
     return !query.cancelled();
@@ -414,7 +414,7 @@ bool TDruckAddressListe::addPerson(TAhnenDB &db, int id)
     const std::unique_ptr<TPerson> person = db.getPerson(id);
     if (person->Id <= 0)
         return false;
-    addEntry({.text = person->identText(), .personId = person->Id});
+    addEntry(personEntry(*person));
     return true;
 }
 

@@ -9,6 +9,14 @@
 #include <algorithm>
 #include <numeric>
 
+TListEntry personEntry(const TPerson &person)
+{
+    TListEntry entry;
+    entry.text = person.identText();
+    entry.personId = person.Id;
+    return entry;
+}
+
 TEntryCollator::TEntryCollator()
     : m_collator(QLocale(QLocale::German, QLocale::Germany))
 {

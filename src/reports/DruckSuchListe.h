@@ -28,6 +28,9 @@ struct TListEntry
     std::shared_ptr<TMedia> media;        // photo album
 };
 
+// The line of a person: identText, and the person's Id.
+TListEntry personEntry(const TPerson &person);
+
 // The order of sorted lists: the German locale's collation of the whole
 // line text, ties (texts the collation holds equal) by code point so that
 // the order never depends on arrival. Under this collation ":" sorts before
