@@ -310,6 +310,8 @@ int searchListCommand(const QStringList &args)
     list->options = TheConfiguration->druckListOptions(list->settingsKind());
     if (!applySearchOptions(kind, *parsed, *list))
         return exitUsage;
+    if (auto *album = dynamic_cast<TDruckFotoalbum *>(list.get()))
+        album->mediaDirectory = TheConfiguration->mediaDirectory();
     list->paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
     list->orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
 

@@ -133,7 +133,9 @@ void TDruckFotoalbum::printCell(const TListEntry &entry, const QRect &cell, int 
     if (!m_textOutput && inner.width() > 0 && inner.height() > 0) {
         const QSize pixels(qMax(1, inner.width() * kPictureDpi / kUnitsPerInch),
                            qMax(1, inner.height() * kPictureDpi / kUnitsPerInch));
-        const QImage picture = loadAlbumPicture(media.absoluteFile(), pixels);
+        const QString path =
+            mediaDirectory.isEmpty() ? media.absoluteFile() : absoluteMediaPath(media.File, mediaDirectory);
+        const QImage picture = loadAlbumPicture(path, pixels);
         if (picture.isNull()) {
             userInterface().showStatus(u"Bild \""_s + media.File + u"\" kann nicht geladen werden."_s);
         } else {

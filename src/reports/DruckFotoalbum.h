@@ -21,6 +21,10 @@ QImage loadAlbumPicture(const QString &path, const QSize &box);
 class TDruckFotoalbum : public TDruckSuchListe
 {
 public:
+    // The media directory stored file names are relative to; empty: that of
+    // the display settings.
+    QString mediaDirectory;
+
     TDruckListKind settingsKind() const override { return TDruckListKind::Fotoalbum; }
     bool sortedList() const override { return true; }
     bool search(TAhnenDB &db) override;

@@ -327,6 +327,8 @@ void TDruckSucheWindow::takeControls()
             names->vorname = m_fields.at(2)->isChecked();
         }
     }
+    if (auto *album = dynamic_cast<TDruckFotoalbum *>(&report); album && TheConfiguration)
+        album->mediaDirectory = TheConfiguration->mediaDirectory();
     if (auto *calendar = dynamic_cast<TDruckKalender *>(&report)) {
         calendar->year = m_jahr->value();
         calendar->fromYear = m_nachJahr->value();

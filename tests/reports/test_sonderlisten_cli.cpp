@@ -2,7 +2,9 @@
 #include "common/CliRun.h"
 #include "common/TestDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -34,6 +36,12 @@ protected:
         ASSERT_FALSE(s_kl.isEmpty());
         const TCliRun imported = runCli({u"import-gedcom"_s, s_kl, QString::fromUtf8(KINLORE_DEMO_DIR) + u"/kinlore-demo.ged"_s});
         ASSERT_EQ(imported.exitCode, 0) << imported.err.toStdString();
+        // The demo's pictures, where its media rows point.
+        const QString media = QFileInfo(s_kl).absolutePath() + u"/Media/media"_s;
+        QDir().mkpath(media);
+        const QDir demo(QString::fromUtf8(KINLORE_DEMO_DIR) + u"/media"_s);
+        for (const QString &name : demo.entryList(QDir::Files))
+            QFile::copy(demo.filePath(name), media + u'/' + name);
     }
     static void TearDownTestSuite()
     {
@@ -174,6 +182,17 @@ TEST_F(SonderListenCliTest, AlbumOfTheDemoPictures)
         pages.removeLast();
     EXPECT_EQ(pages.size(), 2);   // 12 pictures, 6 to a page
     EXPECT_TRUE(pages[0].trimmed().startsWith(u"Fotoalbum"_s));
+    // Every picture is in it (JPEG, BMP, GIF, PCX and TGA), none above 300 dpi.
+    QProcess images;
+    images.start(u"pdfimages"_s, {u"-list"_s, pdf});
+    images.waitForFinished(60000);
+    QStringList rows = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    EXPECT_EQ(rows.size(), 12);
+    for (const QString &row : rows) {
+        const QStringList cols = row.split(u' ', Qt::SkipEmptyParts);
+        ASSERT_GE(cols.size(), 14);
+        EXPECT_LE(cols[12].toInt(), 301) << row.toStdString();   // x-ppi
+    }
 }
 
 } // namespace
