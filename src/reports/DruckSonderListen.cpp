@@ -369,7 +369,8 @@ QString csvField(const QString &value)
         if (first == u'=' || first == u'@' || ((first == u'+' || first == u'-') && !plain.match(field).hasMatch()))
             field.prepend(u'\'');
     }
-    if (field.contains(u';') || field.contains(u'"') || field.contains(u'\r') || field.contains(u'\n'))
+    if (field.contains(u';') || field.contains(u',') || field.contains(u'"') || field.contains(u'\r')
+        || field.contains(u'\n'))
         field = u'"' + field.replace(u"\""_s, u"\"\""_s) + u'"';
     return field;
 }

@@ -139,7 +139,9 @@ QString salutation(quint8 sex);
 // made safe: a value beginning with "=" or "@" — or with "+" or "-" unless
 // it is a phone number, a number or a date — gets a leading "'" so that a
 // spreadsheet shows it instead of running it as a formula; a value holding
-// ";", '"', CR or LF is quoted as RFC 4180 says (quotes doubled).
+// ";", '"', CR or LF is quoted as RFC 4180 says (quotes doubled), and so is
+// one holding ",", which keeps the file right for a program that splits on
+// commas.
 QString csvField(const QString &value);
 QString csvLine(const QStringList &fields);
 

@@ -356,7 +356,7 @@ TEST(AddressCsv, FieldsAreQuotedAndNeutralised)
         QString field;
     } const cases[] = {
         {"plain", u"Bahnhofstr. 3"_s, u"Bahnhofstr. 3"_s},
-        {"comma needs nothing with ';'", u"Bahnhofstr. 3, Hinterhaus"_s, u"Bahnhofstr. 3, Hinterhaus"_s},
+        {"comma", u"Bahnhofstr. 3, Hinterhaus"_s, u"\"Bahnhofstr. 3, Hinterhaus\""_s},
         {"separator", u"Bahnhofstr. 3; Hinterhaus"_s, u"\"Bahnhofstr. 3; Hinterhaus\""_s},
         {"quote", u"Haus \"Sonne\""_s, u"\"Haus \"\"Sonne\"\"\""_s},
         {"line break", u"a\r\nb"_s, u"\"a\r\nb\""_s},
@@ -406,7 +406,7 @@ TEST_F(SonderListenTest, AddressListFindsCorrespondentsAndWritesCsv)
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(QString::fromUtf8(bytes.mid(3)),
               u"Frau;Anna;Brunner;'=SUM(1);8000;Zürich;CH;\r\n"
-              u"Herr;Xaver;Keller;Bahnhofstr. 3, Hinterhaus;8000;Zürich;CH;+41 44 123 45 67\r\n"_s);
+              u"Herr;Xaver;Keller;\"Bahnhofstr. 3, Hinterhaus\";8000;Zürich;CH;+41 44 123 45 67\r\n"_s);
 
     // Printed: one cell per address, salutation first.
     TPagePrinter printer;
