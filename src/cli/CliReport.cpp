@@ -188,6 +188,32 @@ std::optional<int> numberOption(const TArguments &parsed, const QString &option,
     return n;
 }
 
+// The command line's user interface, with the status line on stderr: the
+// album's "Bild … kann nicht geladen werden." must reach the user here too.
+// Installs itself for its lifetime; everything else goes to `inner`.
+class TStatusOnStderr final : public TUserInterface
+{
+public:
+    explicit TStatusOnStderr(TUserInterface &inner) : m_inner(inner) { setUserInterface(this); }
+    ~TStatusOnStderr() override { setUserInterface(&m_inner); }
+    TAnswer ask(const QString &text, int buttons, TAnswer answer) override { return m_inner.ask(text, buttons, answer); }
+    void errorBox(const QString &text) override { m_inner.errorBox(text); }
+    void warningBox(const QString &text) override { m_inner.warningBox(text); }
+    void informationBox(const QString &text) override { m_inner.informationBox(text); }
+    std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override
+    {
+        return m_inner.askText(caption, prompt, initial);
+    }
+    void logMessage(const QString &text) override { m_inner.logMessage(text); }
+    void showStatus(const QString &text) override { err() << text << '\n'; }
+    void beginProgress(const QString &caption, qint64 total) override { m_inner.beginProgress(caption, total); }
+    bool stepProgress(qint64 done) override { return m_inner.stepProgress(done); }
+    void endProgress() override { m_inner.endProgress(); }
+
+private:
+    TUserInterface &m_inner;
+};
+
 // Applies the options of the command line to `list` and its settings;
 // false after a usage error.
 bool applySearchOptions(const QString &kind, const TArguments &parsed, TDruckSuchListe &list)
@@ -315,6 +341,7 @@ int searchListCommand(const QStringList &args)
     list->paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
     list->orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
 
+    const TStatusOnStderr status(ui);
     const TJobResult searched = jobRunner().run(list->reportTitle(nullptr).trimmed(), [&] { return list->search(*TheDatabase); });
     if (!searched || *searched != TJobEnd::Done)
         return exitFailure;

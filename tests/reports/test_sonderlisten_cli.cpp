@@ -193,6 +193,16 @@ TEST_F(SonderListenCliTest, AlbumOfTheDemoPictures)
         ASSERT_GE(cols.size(), 14);
         EXPECT_LE(cols[12].toInt(), 301) << row.toStdString();   // x-ppi
     }
+
+    // A picture gone from the media folder: a message, and the album goes on.
+    const QString file = QFileInfo(s_kl).absolutePath() + u"/Media/media/anna-keller.jpg"_s;
+    ASSERT_TRUE(QFile::rename(file, file + u".weg"_s));
+    const TCliRun missing = report(u"fotoalbum"_s, {u"--pdf"_s, path(u"album2.pdf"_s)});
+    QFile::rename(file + u".weg"_s, file);
+    EXPECT_EQ(missing.exitCode, 0);
+    EXPECT_TRUE(missing.err.contains(u"Bild \"media/anna-keller.jpg\" kann nicht geladen werden."_s))
+        << missing.err.toStdString();
+    EXPECT_EQ(missing.err.count(u"kann nicht geladen werden"_s), 1);
 }
 
 } // namespace
