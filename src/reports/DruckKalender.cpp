@@ -96,6 +96,7 @@ QString TDruckKalender::reportTitle(const TPersonDetail *) const
 
 void TDruckKalender::preparePrinter(TPagePrinter &printer)
 {
+    TDruckSuchListe::preparePrinter(printer);
     printer.footerFormat.clear();
     printer.pageBorder = false;
 }

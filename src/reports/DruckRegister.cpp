@@ -116,7 +116,6 @@ TPrintArea TDruckRegister::blockArea() const
 
 void TDruckRegister::printBody()
 {
-    takePersonsFromEntries();
     useDataFont();
     setupPage();
     TPrintArea area = blockArea();
@@ -174,7 +173,6 @@ bool TDruckEheRegister::search(TAhnenDB &db)
 
 void TDruckEheRegister::printBody()
 {
-    persons.clear();
     useDataFont();
     setupPage();
     TPrintArea area = blockArea();

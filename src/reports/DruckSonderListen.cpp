@@ -330,7 +330,6 @@ QString TDruckSpitzenahnen::defaultTextFileName() const
 
 void TDruckSpitzenahnen::printBody()
 {
-    takePersonsFromEntries();
     useDataFont();
     setupPage();
     TPrintArea area;
@@ -473,7 +472,6 @@ TResult<void> TDruckAddressListe::writeCsvFile(const QString &path) const
 
 void TDruckAddressListe::printBody()
 {
-    takePersonsFromEntries();
     useDataFont();
     setupPage();
     const int n = qMax(1, options.ints[0]);

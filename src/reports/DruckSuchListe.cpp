@@ -99,7 +99,7 @@ void TDruckSuchListe::addEntry(TListEntry entry)
         entries.append(std::move(entry));
 }
 
-void TDruckSuchListe::takePersonsFromEntries()
+void TDruckSuchListe::preparePrinter(TPagePrinter &)
 {
     persons.clear();
     for (const TListEntry &entry : std::as_const(entries))

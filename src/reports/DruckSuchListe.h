@@ -90,10 +90,11 @@ public:
     virtual bool hasTextFile() const { return true; }
 
 protected:
+    // Takes `persons` from the lines, so that the report's progress and its
+    // person blocks see the list as it stands.
+    void preparePrinter(TPagePrinter &printer) override;
     // Puts the line of `entry` where it belongs: sorted, or at the end.
     void addEntry(TListEntry entry);
-    // `persons` from the lines (the progress of runJob counts them).
-    void takePersonsFromEntries();
 
     QString m_status;
     TEntryCollator m_collator;
