@@ -56,12 +56,20 @@ void TCardPrinter::beginCard(TPagePrinter &printer)
     m_labelFont.setBold(true);
     m_lineHeight = qRound(qAbs(m_dataFont.pixelSize()) * 1.3);
     m_labelShift = ascentOf(m_dataFont) - ascentOf(m_labelFont);
+    // The columns the cards use, measured once per card.
+    m_columnWidths.assign(1, 0);
+    printer.setFont(m_labelFont);
+    for (int n = 1; n <= 22; ++n)
+        m_columnWidths.push_back(printer.textWidth(QString(n, u'A')));
+    printer.setFont(m_dataFont);
 }
 
 int TCardPrinter::labelColumns(int columns, TPagePrinter &printer) const
 {
     if (columns <= 0)
         return 0;
+    if (size_t(columns) < m_columnWidths.size())
+        return m_columnWidths[size_t(columns)];
     const QFont saved = printer.font();
     printer.setFont(m_labelFont);
     const int width = printer.textWidth(QString(columns, u'A'));

@@ -57,6 +57,7 @@ protected:
     QFont m_dataFont;
     QFont m_labelFont;
     int m_labelShift = 0;   // labels are drawn this much lower than values
+    std::vector<int> m_columnWidths;   // [n]: the width of n "A" in the label font
 };
 
 // The index card of one person ("Karteiblatt"): labelled fields in columns,
