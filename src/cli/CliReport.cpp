@@ -172,7 +172,7 @@ int cardReportCommand(const QStringList &args)
 {
     const auto parsed = parseArguments(args,
                                        {u"--person"_s, u"--paper"_s, u"--pdf"_s, u"--txt"_s, u"--name"_s, u"--ort"_s,
-                                        u"--geburt-nach"_s, u"--geburt-vor"_s},
+                                        u"--buergerort"_s, u"--geburt-nach"_s, u"--geburt-vor"_s},
                                        {u"--frauen"_s, u"--landscape"_s});
     if (!parsed)
         return exitUsage;
@@ -189,11 +189,12 @@ int cardReportCommand(const QStringList &args)
     if (!card && anyPerson)
         return usageError(u"--person gilt nur für karteiblatt."_s);
     const bool searchOptions = parsed->flags.contains(u"--frauen"_s) || parsed->values.contains(u"--name"_s)
-        || parsed->values.contains(u"--ort"_s) || parsed->values.contains(u"--geburt-nach"_s)
+        || parsed->values.contains(u"--ort"_s) || parsed->values.contains(u"--buergerort"_s)
+        || parsed->values.contains(u"--geburt-nach"_s)
         || parsed->values.contains(u"--geburt-vor"_s);
     if (!book && searchOptions)
-        return usageError(u"--name, --ort, --geburt-nach, --geburt-vor und --frauen gelten nur für "
-                          u"ortsfamilienbuch."_s);
+        return usageError(u"--name, --ort, --buergerort, --geburt-nach, --geburt-vor und --frauen gelten nur "
+                          u"für ortsfamilienbuch."_s);
     TOFBSearch search;
     for (const auto &[option, target] : {std::pair{u"--geburt-nach"_s, &search.geburtStart},
                                          std::pair{u"--geburt-vor"_s, &search.geburtEnd}}) {
@@ -238,6 +239,7 @@ int cardReportCommand(const QStringList &args)
         const TDruckListOptions &options = TheConfiguration->druckListOptions(TDruckListKind::OFB);
         search.name = parsed->values.value(u"--name"_s);
         search.ort = parsed->values.value(u"--ort"_s);
+        search.buergerort = parsed->values.value(u"--buergerort"_s);
         search.womenToo = parsed->flags.contains(u"--frauen"_s);
         search.marriedName = options.bools[1];
         const std::optional<std::vector<TOFBEntry>> entries = searchFamilyBook(*TheDatabase, search);
