@@ -34,14 +34,14 @@ void addWebCommands(TCommandRegistry &registry)
                          .caption = u"Nachkommenlisten erzeugen ..."_s, .visible = false});
 }
 
-// The printed reports not built yet (the person list takes position 30,
-// the tree lists 50 to 70),
+// The printed reports not built yet (the cards take positions 10 and 20,
+// the person list 30, the tree lists 50 to 70, the family book 110),
 // and printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
     const QPair<QString, QString> entries[] = {
-        {u"DruckKarteiblatt1"_s, u"&Karteiblatt..."_s},
-        {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
+        {QString(), QString()},   // the index cards: 10, 20 (CardCommandsM.cpp)
+        {QString(), QString()},
         {QString(), QString()},
         {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
         {QString(), QString()},   // the tree lists: 50, 60, 70
@@ -50,7 +50,7 @@ void addReportCommands(TCommandRegistry &registry)
         {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
         {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
         {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
-        {u"DruckOrtsfamilienbuch1"_s, u"Ortsfamilien&buch..."_s},
+        {QString(), QString()},   // the local family book: 110
         {u"DruckFotoalbum1"_s, u"&Fotoalbum..."_s},
         {u"DruckKalender1"_s, u"&Kalender..."_s},
         {u"DruckGeburtenregister1"_s, u"Geburten-/Tauf&register..."_s},
