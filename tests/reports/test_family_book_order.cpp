@@ -164,6 +164,8 @@ TEST(FamilyBookOrder, FastPassesGiveTheNaiveOrder)
         EXPECT_EQ(fast.passes, naive.passes);
         EXPECT_EQ(fast.onCycle, naive.onCycle);
         EXPECT_FALSE(fast.capped);
+        // One pass settles every position for good; the second confirms.
+        EXPECT_LE(fast.passes, 2);
         if (cycles)
             continue;
         // Every entry stands behind those of its parents.
