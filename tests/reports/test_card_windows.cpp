@@ -1,6 +1,7 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestFamily.h"
 #include "reports/DruckKarteiLeerM.h"
+#include "reports/DruckKarteiblatt.h"
 #include "reports/DruckOFBM.h"
 #include "reports/Preview2M.h"
 #include "shell/AccessLayerHooks.h"
@@ -8,10 +9,12 @@
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
 #include "store/DatabaseCreation.h"
+#include "store/Person.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -142,6 +145,33 @@ private slots:
         child<QPushButton>(window, u"SuchenBtn"_s)->click();
         // Born 1801 or later; women too, as the settings say by default.
         QCOMPARE(window.entryIds(), (QList<int>{m_vater, m_mutter}));
+    }
+
+    // A picture named relative to the database's media directory is found:
+    // the configuration hands that directory to the records.
+    void cardFindsPicturesInTheMediaDirectory()
+    {
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(QDir().mkpath(m_dir->filePath(u"Media"_s)));
+        QVERIFY(image.save(m_dir->filePath(u"Media/bild.jpg"_s)));
+        TMedia media;
+        media.Id = m_vater;
+        media.Title = u"Bild"_s;
+        media.File = u"bild.jpg"_s;
+        media.insertMedia();
+        TDruckPerson2 cards;
+        cards.persons = {m_vater};
+        cards.options.Attribute = {u"23"_s};
+        TPagePrinter printer;
+        QCOMPARE(cards.runJob(printer, false), TJobEnd::Done);
+        int images = 0;
+        for (int page = 0; page < printer.pageCount(); ++page) {
+            for (const TPageOp &op : printer.page(page))
+                images += op.kind == TPageOp::Image ? 1 : 0;
+        }
+        QCOMPARE(images, 1);
+        QVERIFY(m_ui->status.filter(u"kann nicht geladen werden"_s).isEmpty());
     }
 
     void blankCardPreviewIsOnePage()
