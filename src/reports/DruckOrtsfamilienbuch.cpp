@@ -91,7 +91,7 @@ QString ofbTitle(const QString &name, const QString &ort)
     return u"Ortsfamilienbuch ("_s + inner + u')';
 }
 
-std::optional<std::vector<TOFBEntry>> searchFamilyBook(TAhnenDB &db, const TOFBSearch &search)
+std::optional<std::vector<TOFBEntry>> searchFamilyBook(TAhnenDB &db, const TOFBSearch &search, int limit)
 {
     TUserInterface &ui = userInterface();
     ui.showStatus(u"Bestehende Listeneinträge werden gelöscht..."_s);
@@ -118,7 +118,7 @@ std::optional<std::vector<TOFBEntry>> searchFamilyBook(TAhnenDB &db, const TOFBS
                 if (!detail || !textMatches(search.buergerort, detail->BuergerOrt, search.vergleichBuergerort))
                     continue;
             }
-            if (int(entries.size()) >= kOFBMaxEntries) {
+            if (int(entries.size()) >= limit) {
                 more = true;
                 break;
             }

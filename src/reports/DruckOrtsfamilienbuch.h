@@ -47,7 +47,9 @@ QString ofbTitle(const QString &name, const QString &ort);
 // case ignored; equal texts in Id order); with the "Datum" order, then the
 // parent passes. Shows its steps in the status line and logs parent cycles
 // and a pass limit that ended the passes.
-std::optional<std::vector<TOFBEntry>> searchFamilyBook(TAhnenDB &db, const TOFBSearch &search);
+// `limit` is kOFBMaxEntries but for tests.
+std::optional<std::vector<TOFBEntry>> searchFamilyBook(TAhnenDB &db, const TOFBSearch &search,
+                                                       int limit = kOFBMaxEntries);
 
 // The book paragraph: the standard person paragraph, with the name first as
 // the book's order shows it, and after every related person who is an entry

@@ -86,6 +86,41 @@ TEST_F(FamilyBookTest, SexNamesPlacesAndDatesSelectTheEntries)
     }
 }
 
+TEST_F(FamilyBookTest, TheLimitStopsTheSearchAndSaysSo)
+{
+    for (int i = 0; i < 3; ++i)
+        insert(u"Hans"_s, u"Keller"_s, 0);
+    struct Case
+    {
+        const char *name;
+        int limit;
+        qsizetype found;
+        QString status;
+    } const cases[] = {
+        {"below the limit", 4, 3, u"3 Personen gefunden."_s},
+        {"at the limit", 3, 3, u"3 Personen gefunden."_s},
+        {"beyond the limit", 2, 2, u"2 Personen angezeigt. Weitere Personen erfüllen das Suchkriterium."_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptedUserInterface ui;
+        const std::optional<std::vector<TOFBEntry>> entries = searchFamilyBook(*m_db, TOFBSearch(), c.limit);
+        ASSERT_TRUE(entries);
+        EXPECT_EQ(qsizetype(entries->size()), c.found);
+        EXPECT_EQ(ui.status.last(), c.status);
+    }
+}
+
+TEST_F(FamilyBookTest, AStoppedSearchGivesNoBook)
+{
+    for (int i = 0; i < 5; ++i)
+        insert(u"Hans"_s, u"Keller"_s, 0);
+    TScriptedUserInterface ui;
+    ui.cancelAfterSteps = 2;
+    EXPECT_FALSE(searchFamilyBook(*m_db, TOFBSearch()));
+    EXPECT_FALSE(ui.status.contains(u"5 Personen gefunden."_s));
+}
+
 TEST_F(FamilyBookTest, TitleNamesTheSearchTexts)
 {
     struct Case
