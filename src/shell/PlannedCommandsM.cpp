@@ -34,37 +34,12 @@ void addWebCommands(TCommandRegistry &registry)
                          .caption = u"Nachkommenlisten erzeugen ..."_s, .visible = false});
 }
 
-// The printed reports not built yet (the person list takes position 30,
-// the tree lists 50 to 70, the registers and special lists 40, 80 to 100
-// and 120 to 160),
-// and printing the active window.
+// The printed reports register themselves from src/reports (positions 10 to
+// 160 of "Druc&ken"); still planned are the hidden entry after them and
+// printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
-    const QPair<QString, QString> entries[] = {
-        {u"DruckKarteiblatt1"_s, u"&Karteiblatt..."_s},
-        {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},   // the tree lists: 50, 60, 70
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},
-        {u"DruckOrtsfamilienbuch1"_s, u"Ortsfamilien&buch..."_s},
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},
-        {QString(), QString()},
-    };
-    int position = 0;
-    for (const auto &[id, caption] : entries) {
-        position += 10;
-        if (!id.isEmpty())
-            registry.addCommand({.id = id, .menu = u"Drucken1"_s, .position = position, .caption = caption});
-    }
-    registry.addCommand({.id = u"Dadavbuch1"_s, .menu = u"Drucken1"_s, .position = position += 10,
+    registry.addCommand({.id = u"Dadavbuch1"_s, .menu = u"Drucken1"_s, .position = 170,
                          .caption = u"Dadav&buch"_s, .visible = false});
     registry.addCommand({.id = u"FensterDrucken1"_s, .menu = u"Fenster1"_s, .position = 80,
                          .caption = u"Aktuelles &Fenster drucken..."_s});
