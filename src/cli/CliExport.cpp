@@ -1,7 +1,9 @@
 // kinlore-cli export-text, foko, tinytafel: the exports for other programs
 // without their windows.
 #include "cli/CliSupport.h"
+#include "exchange/FokoExport.h"
 #include "exchange/TextExport.h"
+#include "exchange/TinyTafelExport.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
 
@@ -24,6 +26,45 @@ int runFormat(TExportFormat &format)
     out() << done->message << '\n';
     out().flush();
     return exitOk;
+}
+
+// The persons of a surname list: the whole database, or with --person ID
+// the person and its ancestors. nullopt after the usage error or failure
+// (`code` set).
+std::optional<TSurnameListOptions> surnameScope(const TArguments &parsed, int &code)
+{
+    TSurnameListOptions list;
+    if (!parsed.values.contains(u"--person"_s))
+        return list;
+    if (parsed.flags.contains(u"--all"_s)) {
+        code = usageError(u"--all und --person schliessen sich aus."_s);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const int id = parsed.values.value(u"--person"_s).toInt(&ok);
+    if (!ok || id <= 0) {
+        code = usageError(u"--person erwartet eine Personennummer."_s);
+        return std::nullopt;
+    }
+    if (!TheDatabase->existsPerson(id)) {
+        code = failure(u"Eine Person mit der Nummer %1 gibt es nicht."_s.arg(id));
+        return std::nullopt;
+    }
+    list.scope = TPersonScope::Vorfahren;
+    list.startId = id;
+    return list;
+}
+
+// foko and tinytafel: KL OUT and the person options.
+std::optional<TArguments> surnameArguments(const QString &command, const QStringList &args, bool withAll)
+{
+    std::optional<TArguments> parsed =
+        parseArguments(args, {u"--person"_s}, withAll ? QStringList{u"--all"_s} : QStringList{});
+    if (parsed && parsed->positional.size() != 2) {
+        usageError(u"%1 erwartet eine Konfigurationsdatei und eine Ausgabedatei."_s.arg(command));
+        return std::nullopt;
+    }
+    return parsed;
 }
 
 } // namespace
@@ -57,5 +98,41 @@ int exportTextCommand(const QStringList &args)
     options.title = TheConfiguration->allgemein().Titel;
     options.mediaDirectory = TheConfiguration->mediaDirectory();
     TTextExport format(options);
+    return runFormat(format);
+}
+
+int fokoCommand(const QStringList &args)
+{
+    const std::optional<TArguments> parsed = surnameArguments(u"foko"_s, args, true);
+    if (!parsed)
+        return exitUsage;
+    TCliUserInterface ui;
+    TCliDatabase database(parsed->positional[0]);
+    if (!database.ok())
+        return exitFailure;
+    int code = exitOk;
+    const std::optional<TSurnameListOptions> list = surnameScope(*parsed, code);
+    if (!list)
+        return code;
+    const TBenutzerSettings &user = TheConfiguration->benutzer();
+    TFokoExport format(*list, QFileInfo(parsed->positional[1]).absoluteFilePath(), user.GenealVerein,
+                       user.MitgliedNr);
+    return runFormat(format);
+}
+
+int tinyTafelCommand(const QStringList &args)
+{
+    const std::optional<TArguments> parsed = surnameArguments(u"tinytafel"_s, args, false);
+    if (!parsed)
+        return exitUsage;
+    TCliUserInterface ui;
+    TCliDatabase database(parsed->positional[0]);
+    if (!database.ok())
+        return exitFailure;
+    int code = exitOk;
+    const std::optional<TSurnameListOptions> list = surnameScope(*parsed, code);
+    if (!list)
+        return code;
+    TTinyTafelExport format(*list, QFileInfo(parsed->positional[1]).absoluteFilePath(), TheConfiguration->benutzer());
     return runFormat(format);
 }
