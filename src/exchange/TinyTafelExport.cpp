@@ -30,7 +30,9 @@ char soundexClass(char16_t c)
     }
 }
 
-// The letters A–Z of `name`: accents and umlauts dropped, "ß" as "S".
+// The letters A–Z of `name`: accents and umlauts dropped; the letters that
+// have no decomposition as what they are read as ("ß" S, "Ł" L, "Ø" O,
+// "Đ" D, "Æ" AE, "Œ" OE).
 QString baseLetters(const QString &name)
 {
     QString letters;
@@ -39,8 +41,18 @@ QString baseLetters(const QString &name)
         const char16_t u = c.toUpper().unicode();
         if (u >= u'A' && u <= u'Z')
             letters += QChar(u);
-        else if (c == u'ß' || c == u'ẞ')
+        else if (c == u'ß' || u == u'ẞ')
             letters += u'S';
+        else if (u == u'Ł')
+            letters += u'L';
+        else if (u == u'Ø')
+            letters += u'O';
+        else if (u == u'Đ')
+            letters += u'D';
+        else if (u == u'Æ')
+            letters += u"AE"_s;
+        else if (u == u'Œ')
+            letters += u"OE"_s;
     }
     return letters;
 }

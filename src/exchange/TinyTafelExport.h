@@ -14,8 +14,9 @@
 // following letters; a letter with the class of the letter before it gives
 // none, also across H and W, while a vowel or Y separates two equal classes;
 // padded with "0" to four characters). Umlauts and other accented letters
-// count as their base letter ("Öhler" O460), "ß" as "S"; characters that are
-// not letters are left out. A name without letters gives "0000".
+// count as their base letter ("Öhler" O460), "ß" as "S", "Ł" as "L";
+// characters that are not letters are left out. A name without letters
+// gives "0000".
 //
 // Not PhoneticCode: the duplicate search keeps its own variant, which other
 // programs reading Tiny Tafel files would not match.
