@@ -1,7 +1,5 @@
 #include "exchange/ExportFormat.h"
-#include "base/JobRunner.h"
 #include "base/TextFile.h"
-#include "base/UserInterface.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,22 +10,6 @@ constexpr qsizetype kBlockBytes = 1 << 20;
 } // namespace
 
 TExportFormat::~TExportFormat() = default;
-
-TResult<TExportDone> runExport(TExportFormat &format, TAhnenDB &db)
-{
-    TResult<TExportDone> result = resultError(QString());
-    const TJobResult ended = jobRunner().run(format.caption(), [&] {
-        result = format.write(db);
-        return !result || !result->cancelled;
-    });
-    if (!ended)   // the runner showed the failure it caught
-        return resultError(ended.error());
-    if (!result)
-        userInterface().errorBox(result.error());
-    else if (!result->cancelled)
-        userInterface().informationBox(result->message);
-    return result;
-}
 
 void TExportFile::write(const QByteArray &bytes)
 {

@@ -35,10 +35,6 @@ public:
     virtual TResult<TExportDone> write(TAhnenDB &db) = 0;
 };
 
-// Runs `format` as a job of the job runner: the closing message as an
-// information box, a failure as one error box. Returns what write() gave.
-TResult<TExportDone> runExport(TExportFormat &format, TAhnenDB &db);
-
 // A file of an export, written through TSafeFile in blocks of about a
 // megabyte, so that a walk of a million rows makes no system call per row.
 class TExportFile

@@ -1,4 +1,6 @@
 #include "exchange/FokoExport.h"
+#include "base/ProgramDirectory.h"
+#include "base/TextFile.h"
 #include "base/TextUtils.h"
 #include "base/UserInterface.h"
 
@@ -73,6 +75,20 @@ TResult<QString> writeFokoFile(const QString &path, const std::vector<QStringLis
     if (encoder.replaced() > 0)
         message += u"\n"_s + replacedCharactersNotice(encoder.replaced());
     return message;
+}
+
+TResult<QStringList> fokoValueList(const QString &fileName)
+{
+    const QString path = findFileIgnoringCase(programDirectory(), fileName);
+    bool ok = false;
+    const QStringList lines = readTextLines(path, &ok);
+    if (!ok)
+        return resultError(u"Die Datei \"%1\" konnte nicht gelesen werden."_s.arg(QDir::toNativeSeparators(path)));
+    QStringList values;
+    for (const QString &line : lines)
+        if (!line.trimmed().isEmpty())
+            values << line.trimmed();
+    return values;
 }
 
 TFokoExport::TFokoExport(const TSurnameListOptions &list, const QString &path, const QString &gvText,

@@ -34,6 +34,13 @@ QByteArray fokoLine(const QStringList &row, const QString &society, const QStrin
 TResult<QString> writeFokoFile(const QString &path, const std::vector<QStringList> &rows, const QString &gvText,
                                const QString &memberNumber);
 
+// The values of a FOKO value list ("foko-gv.lst", "foko-bek.lst",
+// "foko-staat.lst", "foko-ter.lst", "foko-mk.lst", "foko-mkz.lst") in the
+// program directory: one value a line, its code the first word, then a
+// description. Empty lines are left out. A missing file gives its error
+// text "Die Datei "…" konnte nicht gelesen werden.".
+TResult<QStringList> fokoValueList(const QString &fileName);
+
 // Builds the FOKO table of `list` and writes it: the command line's export.
 class TFokoExport final : public TExportFormat
 {
