@@ -210,13 +210,19 @@ void TAbstractFOKODlg::dragEnterEvent(QDragEnterEvent *event)
         event->acceptProposedAction();
 }
 
+bool TAbstractFOKODlg::takeDrop(const QMimeData *mime)
+{
+    const std::optional<TPersonDragData> data = personDragData(mime);
+    if (!data || data->currentPerson <= 0 || jobRunning())
+        return false;
+    setStartPerson(data->currentPerson);
+    return true;
+}
+
 void TAbstractFOKODlg::dropEvent(QDropEvent *event)
 {
-    const std::optional<TPersonDragData> data = personDragData(event->mimeData());
-    if (!data || data->currentPerson <= 0)
-        return;
-    setStartPerson(data->currentPerson);
-    event->acceptProposedAction();
+    if (takeDrop(event->mimeData()))
+        event->acceptProposedAction();
 }
 
 void TAbstractFOKODlg::ErstellenBtnClick()

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QListWidget;
+class QMimeData;
 class QPlainTextEdit;
 class QRadioButton;
 class QTableView;
@@ -44,6 +45,9 @@ public:
     // Makes `id` the start person (its identText in selPerson); 0 or a
     // missing person changes nothing.
     void setStartPerson(int id);
+    // A drop on the dialog: the focused person of a person drag becomes the
+    // start person. False (and nothing changed) for a drop without one.
+    bool takeDrop(const QMimeData *mime);
     int startPerson() const { return m_startId; }
     void ErstellenBtnClick();
     void LoeschenBtnClick();
