@@ -146,6 +146,7 @@ TAbstractFOKODlg::TAbstractFOKODlg(TSurnameListKind kind, QWidget *parent) : TSt
     personsLayout->addWidget(VorfahrenChbx);
     personsLayout->addWidget(NachkommenChbx);
     personsLayout->addWidget(selPerson);
+    personsLayout->addStretch();
     auto *build = new QVBoxLayout;
     build->addWidget(ErstellenBtn);
     build->addWidget(LoeschenBtn);
@@ -169,8 +170,12 @@ TAbstractFOKODlg::TAbstractFOKODlg(TSurnameListKind kind, QWidget *parent) : TSt
 void TAbstractFOKODlg::setInitialWidths(const QStringList &texts)
 {
     const QFontMetrics metrics = tabelle->fontMetrics();
-    for (int i = 0; i < texts.size(); ++i)
-        tabelle->setColumnWidth(i, metrics.horizontalAdvance(texts[i]) + 5);
+    const QFontMetrics header = tabelle->horizontalHeader()->fontMetrics();
+    // Never narrower than the column's header, which would be cut.
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString title = m_model->headerData(i, Qt::Horizontal).toString();
+        tabelle->setColumnWidth(i, qMax(metrics.horizontalAdvance(texts[i]), header.horizontalAdvance(title) + 8) + 5);
+    }
 }
 
 void TAbstractFOKODlg::updateButtons()
