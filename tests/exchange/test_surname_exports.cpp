@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <map>
+#include <random>
 
 using namespace Qt::StringLiterals;
 
@@ -154,11 +155,112 @@ TEST(SurnameCollector, TinyTafelRows)
 
 namespace {
 
+// The collection as the surname dialogs describe it, row by row: every
+// person is compared with every row. Quadratic; the reference for the
+// hashed collector.
+std::vector<QStringList> collectNaively(TSurnameListKind kind, bool separatePlaces,
+                                        const std::vector<TExportPerson> &persons)
+{
+    const bool tiny = kind == TSurnameListKind::TinyTafel;
+    const int von = 2, bis = 3, count = tiny ? 6 : 4;
+    std::vector<QStringList> rows;
+    const auto update = [&](QStringList &row, const GenDate &date, const QString &place) {
+        const QString year = date.left(4) == u"0000"_s ? QString() : date.left(4);
+        if (year.isEmpty())
+            return;
+        if (row[von].isEmpty() || row[von] > year) {
+            row[von] = year;
+            if (tiny)
+                row[4] = place.trimmed();
+        }
+        if (year > row[bis]) {
+            row[bis] = year;
+            if (tiny)
+                row[5] = place.trimmed();
+        }
+    };
+    const auto apply = [&](QStringList &row, const TExportPerson &p) {
+        if (tiny) {
+            update(row, p.Geburt, p.GeburtOrt);
+            update(row, p.Taufe, p.TaufeOrt);
+        } else {
+            for (const GenDate &d : {p.Geburt, p.Taufe, p.Tod, p.Bestattung})
+                update(row, d, QString());
+            if (row[5].trimmed().isEmpty())
+                row[5] = p.Religion.left(2);
+        }
+        row[count] = QString::number(row[count].toInt() + 1);
+    };
+    for (const TExportPerson &p : persons) {
+        if (p.Nachname.trimmed().isEmpty())
+            continue;
+        bool matched = false;
+        for (QStringList &row : rows) {
+            if (row[0] == p.Nachname && (tiny || !separatePlaces || row[1] == p.Ort)) {
+                apply(row, p);
+                matched = true;
+            }
+        }
+        if (!matched) {
+            QStringList row(tiny ? 7 : 11);
+            row[0] = p.Nachname;
+            if (tiny)
+                row[1] = tinyTafelSoundex(p.Nachname);
+            else
+                row[1] = p.Ort;
+            row[count] = u"0"_s;
+            apply(row, p);
+            rows.push_back(row);
+        }
+    }
+    sortSurnameRows(rows, 0);
+    return rows;
+}
+
+} // namespace
+
+TEST(SurnameCollector, EqualsTheRowByRowCollection)
+{
+    std::mt19937 rng(11);
+    const auto pick = [&rng](int n) { return int(rng() % unsigned(n)); };
+    const QStringList names = {u"Meier"_s, u"meier"_s, u"Meier "_s, u" Meier"_s, u"Müller"_s, u"MÜLLER"_s,
+                               u"Abt"_s,   u"   "_s,   u""_s,       u"Zürcher"_s, u"Öhler"_s, u"Ohler"_s};
+    const QStringList places = {u""_s, u"Bern"_s, u" Bern"_s, u"Basel"_s, u"Zürich"_s};
+    const QStringList religions = {u""_s, u"  "_s, u"reformiert"_s, u"katholisch"_s, u"r"_s};
+    const auto date = [&]() -> GenDate {
+        switch (pick(4)) {
+        case 0: return kNoDate;
+        case 1: return QString();
+        default: return u"%1.%2.00"_s.arg(QString::number(1600 + pick(400)), QString::number(pick(13)).rightJustified(2, u'0'));
+        }
+    };
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<TExportPerson> persons;
+        for (int i = 0; i < 300; ++i) {
+            TExportPerson p = person(i + 1, names[pick(int(names.size()))], places[pick(int(places.size()))]);
+            p.Religion = religions[pick(int(religions.size()))];
+            p.Geburt = date();
+            p.Taufe = date();
+            p.Tod = date();
+            p.Bestattung = date();
+            p.GeburtOrt = places[pick(int(places.size()))];
+            p.TaufeOrt = places[pick(int(places.size()))];
+            persons.push_back(p);
+        }
+        for (const TSurnameListKind kind : {TSurnameListKind::Foko, TSurnameListKind::TinyTafel})
+            for (const bool ort : {true, false})
+                EXPECT_EQ(collect(kind, ort, persons), collectNaively(kind, ort, persons));
+    }
+}
+
+namespace {
+
 // A family in memory: id → (father, mother), children in the order given.
 struct TMemoryFamily
 {
-    std::map<int, std::pair<int, int>> parents;
-    std::map<int, std::vector<int>> children;
+    std::map<int, std::pair<int, int>> parents = {};
+    std::map<int, std::vector<int>> children = {};
 
     TReadPerson reader() const
     {

@@ -142,8 +142,9 @@ TEST_F(TextExportTest, ChoicesShapeTheFiles)
             for (const QString &name : TTextExport::fileNames(c.extension).mid(0, 5)) {
                 const QList<QByteArray> lines = file(name).split('\n');
                 for (const QByteArray &line : lines) {
-                    if (line.endsWith('\r'))
+                    if (line.endsWith('\r')) {
                         EXPECT_TRUE(line.chopped(1).endsWith(sep)) << line.toStdString();
+                    }
                 }
             }
         }
