@@ -259,6 +259,11 @@ TEST(TextExportCli, WritesTheFilesAndReportsUsage)
               "\xEF\xBB\xBF" "Familie Muster\r\n" + QDir::toNativeSeparators(dir.filePath(u"db/Media/"_s)).toUtf8()
                   + "\r\n");
 
+    const TCliRun help = runCli({u"--help"_s});
+    for (const QString &usage : {u"export-text KL VERZEICHNIS [--sep TAB|;|,] [--names] [--comments] [--crlf]"_s,
+                                 u"foko KL DATEI [--all | --person ID]"_s, u"tinytafel KL DATEI [--person ID]"_s})
+        EXPECT_TRUE(help.out.contains(usage)) << usage.toStdString();
+
     EXPECT_EQ(runCli({u"export-text"_s, kl, out, u"--sep"_s, u"|"_s}).exitCode, 1);
     EXPECT_EQ(runCli({u"export-text"_s, kl}).exitCode, 1);
     const TCliRun missing = runCli({u"export-text"_s, kl, dir.filePath(u"fehlt"_s)});
