@@ -80,6 +80,8 @@ bool readWholeDatabase(TAhnenDB &db, const TVisitPerson &visit)
               ort = at(u"Ort"), religion = at(u"Religion"), geburt = at(u"Geburt"), taufe = at(u"Taufe"),
               tod = at(u"Tod"), bestattung = at(u"Bestattung"), geburtOrt = at(u"GeburtOrt"),
               taufeOrt = at(u"TaufeOrt");
+    table.setFetchColumns(
+        {id, vater, mutter, nachname, ort, religion, geburt, taufe, tod, bestattung, geburtOrt, taufeOrt});
     const auto date = [&table](int column) {
         const QString text = table.fieldValueAt(column).toString();
         return text.isEmpty() ? kNoDate : text;

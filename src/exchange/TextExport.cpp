@@ -85,6 +85,10 @@ TResult<void> TTextExport::writeTable(const QString &directory, const QString &t
         columns.push_back({c, defs[c].type});
         header += defs[c].name + m_options.separator;
     }
+    QVector<int> fetched;
+    for (const TColumn &column : columns)
+        fetched << column.position;
+    table->setFetchColumns(fetched);
     const QString lineBreak = m_options.Zeilenumbruch == 1 ? u"\r\n"_s : u"\n"_s;
 
     TExportFile file(path);
