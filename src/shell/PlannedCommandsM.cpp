@@ -10,18 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The exports (positions 80 to 100 of "&Datenbank"; the printer set-up
-// takes 50, the archive 60, GEDCOM 70, the repair 110).
-void addExchangeCommands(TCommandRegistry &registry)
-{
-    const QString menu = u"Datenbank1"_s;
-    registry.addCommand({.id = u"FokoExport1"_s, .menu = menu, .position = 80, .caption = u"&FOKO Export..."_s});
-    registry.addCommand({.id = u"TinyTafelExport1"_s, .menu = menu, .position = 90,
-                         .caption = u"&Tiny Tafel Export..."_s});
-    registry.addCommand({.id = u"TextdateiExport1"_s, .menu = menu, .position = 100,
-                         .caption = u"Te&xtdatei Export..."_s});
-}
-
 // HTML pages and lists (the person pages and the viewer: HtmlCommandsM.cpp).
 void addWebCommands(TCommandRegistry &registry)
 {
@@ -49,7 +37,6 @@ void addReportCommands(TCommandRegistry &registry)
 
 void registerPlannedCommands(TCommandRegistry &registry)
 {
-    addExchangeCommands(registry);
     addWebCommands(registry);
     addReportCommands(registry);
 }
