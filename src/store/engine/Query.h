@@ -102,6 +102,7 @@ public:
     static bool wildcardMatch(QStringView pattern, QStringView text);
 
 private:
+    void start();   // prepares the statement at the first next()
     bool checkProgress();
 
     struct TPrivate;
