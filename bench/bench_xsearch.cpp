@@ -124,12 +124,13 @@ void timedSearch(const QString &dir, const QString &label, const std::function<v
     }
     setUserInterface(nullptr);
     const double first = ms.front();
+    const double firstCpu = cpu.front();
     std::sort(ms.begin(), ms.end());
     std::sort(cpu.begin(), cpu.end());
     std::printf("xsearch %s (%zu lines): %.1f ms best, %.1f ms median, %.1f ms first run; CPU %.1f ms best, "
-                "%.1f ms median; %lld progress steps\n",
+                "%.1f ms median, %.1f ms first run; %lld progress steps\n",
                 qPrintable(label), lines, ms.front(), ms[ms.size() / 2], first, cpu.front(), cpu[cpu.size() / 2],
-                static_cast<long long>(ui.steps / kRuns));
+                firstCpu, static_cast<long long>(ui.steps / kRuns));
     std::fflush(stdout);
 }
 
