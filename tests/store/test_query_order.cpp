@@ -9,12 +9,14 @@
 #include "store/engine/Query.h"
 #include "store/engine/Table.h"
 
+#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <numeric>
 
 using namespace Qt::StringLiterals;
