@@ -344,10 +344,10 @@ struct TQuery::TPrivate
     //    That key is a lower bound of the row's real key.
     // 2. In the order of those bounds, batches of rows are read by row id
     //    (ascending within a batch) for the other conditions and the real
-    //    keys, and the best `limit` real keys are kept; reading stops once
-    //    the next bound is not below the worst key kept, as no row left
-    //    can come before it. When the index holds every order column and
-    //    condition, the bounds are the keys and step 2 reads nothing.
+    //    keys, and the best `limit` real keys are kept; a row whose bound
+    //    is not below the worst key kept cannot come before it and is never
+    //    read. When the index holds every order column and condition, the
+    //    bounds are the keys and step 2 reads nothing.
     std::vector<qint64> narrowedWinners(int limit)
     {
         if (limit == 0)
@@ -453,25 +453,29 @@ struct TQuery::TPrivate
         sqlite3_stmt *h = rows.handle();
 
         const auto less = [&keys](size_t a, size_t b) { return keys.less(a, b); };
-        const auto greater = [&keys](size_t a, size_t b) { return keys.less(b, a); };
-        std::vector<size_t> bounds(candidates);   // a heap, the lowest bound on top
-        std::iota(bounds.begin(), bounds.end(), size_t(0));
-        std::make_heap(bounds.begin(), bounds.end(), greater);
+        std::vector<size_t> remaining(candidates);   // keys with bounds only
+        std::iota(remaining.begin(), remaining.end(), size_t(0));
         std::vector<size_t> best;   // a heap of real keys, the worst on top
         const size_t full = limit >= 0 ? size_t(limit) : candidates;
-        const size_t batchSize = std::max<size_t>(full, 256);
+        // Batches grow, so that bounds that tell little (every row beyond
+        // the lowest value) cost a few passes over the bounds, not one per
+        // batch of `full`.
+        size_t batchSize = std::max<size_t>(full, 256);
         std::vector<qint64> batch;
-        while (!bounds.empty() && !*cancelled) {
-            batch.clear();
-            while (!bounds.empty() && batch.size() < batchSize) {
-                if (best.size() == full && !keys.less(bounds.front(), best.front())) {
-                    bounds.clear();
+        while (!remaining.empty() && !*cancelled) {
+            if (best.size() == full) {
+                std::erase_if(remaining, [&](size_t key) { return !keys.less(key, best.front()); });
+                if (remaining.empty())
                     break;
-                }
-                std::pop_heap(bounds.begin(), bounds.end(), greater);
-                batch.push_back(keys.rowId(bounds.back()));
-                bounds.pop_back();
             }
+            const size_t take = std::min(batchSize, remaining.size());
+            if (take < remaining.size())
+                std::nth_element(remaining.begin(), remaining.begin() + qsizetype(take), remaining.end(), less);
+            batch.clear();
+            for (size_t i = 0; i < take; ++i)
+                batch.push_back(keys.rowId(remaining[i]));
+            remaining.erase(remaining.begin(), remaining.begin() + qsizetype(take));
+            batchSize *= 2;
             std::sort(batch.begin(), batch.end());
             sqlite3_reset(h);   // keeps the conditions' values bound
             bindRowIds(h, 1, &batch);
