@@ -2,11 +2,11 @@
 #include "cli/CliSupport.h"
 #include "reports/DruckBaumListe.h"
 #include "reports/DruckFotoalbum.h"
+#include "reports/DruckKarteiblatt.h"
+#include "reports/DruckOrtsfamilienbuch.h"
 #include "reports/DruckKalender.h"
 #include "reports/DruckRegister.h"
 #include "reports/DruckSonderListen.h"
-#include "reports/DruckKarteiblatt.h"
-#include "reports/DruckOrtsfamilienbuch.h"
 #include "search/PersonSelection.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
@@ -305,6 +305,72 @@ bool applySearchOptions(const QString &kind, const TArguments &parsed, TDruckSuc
         }
     }
     return true;
+}
+
+} // namespace
+
+int searchListCommand(const QStringList &args)
+{
+    const auto parsed = parseArguments(args,
+                                       {u"--paper"_s, u"--pdf"_s, u"--txt"_s, u"--csv"_s, u"--generations"_s,
+                                        u"--columns"_s, u"--rows"_s, u"--search"_s, u"--mode"_s, u"--fields"_s,
+                                        u"--year"_s, u"--from"_s, u"--to"_s, u"--every"_s, u"--event"_s},
+                                       {u"--landscape"_s, u"--women"_s, u"--salutation"_s, u"--phone"_s,
+                                        u"--by-frequency"_s, u"--filenames"_s, u"--sort-by-file"_s});
+    if (!parsed)
+        return exitUsage;
+    if (parsed->positional.size() != 2)
+        return usageError(u"report erwartet eine Listenart und eine Konfigurationsdatei."_s);
+    const QString kind = parsed->positional[0];
+    std::unique_ptr<TDruckSuchListe> list = makeSearchList(kind);
+    const int outputs = int(parsed->values.contains(u"--pdf"_s)) + int(parsed->values.contains(u"--txt"_s))
+        + int(parsed->values.contains(u"--csv"_s));
+    if (outputs != 1)
+        return usageError(u"report erwartet genau eine der Optionen --pdf, --txt und --csv."_s);
+    const auto *addresses = dynamic_cast<TDruckAddressListe *>(list.get());
+    if (parsed->values.contains(u"--csv"_s) && !addresses)
+        return usageError(u"--csv gibt es nur für die Adressliste."_s);
+    if (parsed->values.contains(u"--txt"_s) && !list->hasTextFile())
+        return usageError(u"Der Kalender hat keine Textausgabe; bitte --pdf verwenden."_s);
+    const QString paper = parsed->values.value(u"--paper"_s, u"A4"_s);
+    if (paper.compare(u"A4"_s, Qt::CaseInsensitive) != 0 && paper.compare(u"Letter"_s, Qt::CaseInsensitive) != 0)
+        return usageError(u"--paper erwartet A4 oder Letter."_s);
+
+    TCliUserInterface ui;
+    TCliDatabase database(parsed->positional[1]);
+    if (!database.ok())
+        return exitFailure;
+    list->general = TheConfiguration->druckAllgemeinOptions();
+    list->options = TheConfiguration->druckListOptions(list->settingsKind());
+    if (!applySearchOptions(kind, *parsed, *list))
+        return exitUsage;
+    if (auto *album = dynamic_cast<TDruckFotoalbum *>(list.get()))
+        album->mediaDirectory = TheConfiguration->mediaDirectory();
+    list->paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
+    list->orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
+
+    const TStatusOnStderr status(ui);
+    const TJobResult searched = jobRunner().run(list->reportTitle(nullptr).trimmed(), [&] { return list->search(*TheDatabase); });
+    if (!searched || *searched != TJobEnd::Done)
+        return exitFailure;
+    out() << list->statusText() << '\n';
+    if (list->entries.isEmpty())
+        return failure(u"Es gibt nichts zu drucken."_s);
+    if (parsed->values.contains(u"--csv"_s)) {
+        const TResult<void> written = addresses->writeCsvFile(parsed->values.value(u"--csv"_s));
+        return written ? exitOk : failure(written.error());
+    }
+    const bool pdf = parsed->values.contains(u"--pdf"_s);
+    const QString target = pdf ? parsed->values.value(u"--pdf"_s) : parsed->values.value(u"--txt"_s);
+    const TJobResult result = jobRunner().run(list->reportTitle(nullptr).trimmed(), [&] {
+        const TJobEnd end = pdf ? list->writePdfFile(target) : list->writeTextFile(target);
+        return end == TJobEnd::Done;
+    });
+    if (!result)
+        return exitFailure;
+    return *result == TJobEnd::Done ? exitOk : exitFailure;
+}
+
 // --- the index cards and the local family book
 
 namespace {
@@ -325,14 +391,6 @@ std::optional<GenDate> cliDate(const QString &text)
 
 } // namespace
 
-int searchListCommand(const QStringList &args)
-{
-    const auto parsed = parseArguments(args,
-                                       {u"--paper"_s, u"--pdf"_s, u"--txt"_s, u"--csv"_s, u"--generations"_s,
-                                        u"--columns"_s, u"--rows"_s, u"--search"_s, u"--mode"_s, u"--fields"_s,
-                                        u"--year"_s, u"--from"_s, u"--to"_s, u"--every"_s, u"--event"_s},
-                                       {u"--landscape"_s, u"--women"_s, u"--salutation"_s, u"--phone"_s,
-                                        u"--by-frequency"_s, u"--filenames"_s, u"--sort-by-file"_s});
 int cardReportCommand(const QStringList &args)
 {
     const auto parsed = parseArguments(args,
@@ -344,16 +402,6 @@ int cardReportCommand(const QStringList &args)
     if (parsed->positional.size() != 2)
         return usageError(u"report erwartet eine Listenart und eine Konfigurationsdatei."_s);
     const QString kind = parsed->positional[0];
-    std::unique_ptr<TDruckSuchListe> list = makeSearchList(kind);
-    const int outputs = int(parsed->values.contains(u"--pdf"_s)) + int(parsed->values.contains(u"--txt"_s))
-        + int(parsed->values.contains(u"--csv"_s));
-    if (outputs != 1)
-        return usageError(u"report erwartet genau eine der Optionen --pdf, --txt und --csv."_s);
-    const auto *addresses = dynamic_cast<TDruckAddressListe *>(list.get());
-    if (parsed->values.contains(u"--csv"_s) && !addresses)
-        return usageError(u"--csv gibt es nur für die Adressliste."_s);
-    if (parsed->values.contains(u"--txt"_s) && !list->hasTextFile())
-        return usageError(u"Der Kalender hat keine Textausgabe; bitte --pdf verwenden."_s);
     const bool card = kind == QLatin1String("karteiblatt");
     const bool book = kind == QLatin1String("ortsfamilienbuch");
     bool anyPerson = false;
@@ -394,30 +442,6 @@ int cardReportCommand(const QStringList &args)
     TCliDatabase database(parsed->positional[1]);
     if (!database.ok())
         return exitFailure;
-    list->general = TheConfiguration->druckAllgemeinOptions();
-    list->options = TheConfiguration->druckListOptions(list->settingsKind());
-    if (!applySearchOptions(kind, *parsed, *list))
-        return exitUsage;
-    if (auto *album = dynamic_cast<TDruckFotoalbum *>(list.get()))
-        album->mediaDirectory = TheConfiguration->mediaDirectory();
-    list->paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
-    list->orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
-
-    const TStatusOnStderr status(ui);
-    const TJobResult searched = jobRunner().run(list->reportTitle(nullptr).trimmed(), [&] { return list->search(*TheDatabase); });
-    if (!searched || *searched != TJobEnd::Done)
-        return exitFailure;
-    out() << list->statusText() << '\n';
-    if (list->entries.isEmpty())
-        return failure(u"Es gibt nichts zu drucken."_s);
-    if (parsed->values.contains(u"--csv"_s)) {
-        const TResult<void> written = addresses->writeCsvFile(parsed->values.value(u"--csv"_s));
-        return written ? exitOk : failure(written.error());
-    }
-    const bool pdf = parsed->values.contains(u"--pdf"_s);
-    const QString target = pdf ? parsed->values.value(u"--pdf"_s) : parsed->values.value(u"--txt"_s);
-    const TJobResult result = jobRunner().run(list->reportTitle(nullptr).trimmed(), [&] {
-        const TJobEnd end = pdf ? list->writePdfFile(target) : list->writeTextFile(target);
     std::unique_ptr<TDruckListe> report;
     if (card) {
         auto cards = std::make_unique<TDruckPerson2>();
