@@ -1,8 +1,12 @@
 #include "graphic/GraphViewM.h"
 #include "graphic/DruckGrafikM.h"
+#include "graphic/GraphObjBildM.h"
+#include "graphic/GraphObjPersonM.h"
+#include "graphic/GraphObjTextM.h"
 #include "graphic/GraphOptionViewM.h"
 #include "graphic/GraphicExport.h"
 #include "graphic/GraphicFile.h"
+#include "graphic/GraphicObjects.h"
 #include "graphic/GraphicSource.h"
 #include "base/DateText.h"
 #include "base/JobRunner.h"
@@ -199,6 +203,8 @@ void TGraphCanvas::mousePressEvent(QMouseEvent *event)
         m_lastPress.invalidate();
         if (auto *box = dynamic_cast<TGraphicElement *>(hit); box && box->personId > 0)
             emit personActivated(box->personId % 10000000);
+        else if (auto *object = dynamic_cast<TUserObject *>(hit))
+            emit objectActivated(object);
         return;
     }
     m_dragged = hit;
@@ -282,6 +288,9 @@ TGraphView::TGraphView(QWidget *parent)
 {
     setObjectName(u"GraphView"_s);
     setWindowTitle(u"Ahnengrafik"_s);
+    // Arial, 16 pixels (12 points at 96 dpi), bold, black.
+    m_keepFont = QFont(u"Arial"_s, 12);
+    m_keepFont.setBold(true);
     if (TheConfiguration)
         m_doc.loadOptions(graphicSettings(*TheConfiguration));
 
@@ -339,10 +348,8 @@ TGraphView::TGraphView(QWidget *parent)
     top->addWidget(header, 1);
     top->addLayout(buttons);
     m_canvas = new TGraphCanvas(m_doc);
-    connect(m_canvas, &TGraphCanvas::personActivated, this, [this](int id) {
-        if (TheViewManager)
-            TheViewManager->openView(vkPersonStd, this, id);
-    });
+    connect(m_canvas, &TGraphCanvas::personActivated, this, [this](int id) { openViewFor(vkPersonStd, id); });
+    connect(m_canvas, &TGraphCanvas::objectActivated, this, &TGraphView::editObject);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_canvas, 1);
@@ -499,58 +506,143 @@ void TGraphView::resizeDrawing(bool width, double factor)
     m_canvas->documentChanged();
 }
 
-void TGraphView::contextMenuEvent(QContextMenuEvent *event)
+void TGraphView::openViewFor(int kind, int personId)
 {
-    if (m_building || !m_canvas->geometry().contains(event->pos()))
-        return;
-    const QPoint at = m_canvas->viewport()->mapFrom(this, event->pos());
-    const QPointF d = m_canvas->toDrawing(at);
-    TGenericElement *hit = m_doc.hitTest(std::int64_t(std::floor(d.x())), std::int64_t(std::floor(d.y())));
+    if (TheViewManager && personId > 0)
+        TheViewManager->openView(kind, this, personId);
+}
+
+QMenu *TGraphView::createPopupMenu(const QPoint &viewportPos)
+{
+    const QPointF d = m_canvas->toDrawing(viewportPos);
+    const QPoint at(int(std::floor(d.x())), int(std::floor(d.y())));
+    TGenericElement *hit = m_doc.hitTest(at.x(), at.y());
     auto *free = dynamic_cast<TUserObject *>(hit);
     auto *box = dynamic_cast<TGraphicElement *>(hit);
-    QMenu menu(this);
-    QAction *deleteObject = menu.addAction(u"Objekt &löschen"_s, this, [this, free] {
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"PopupMenu1"_s);
+    auto add = [&](const QString &caption, bool enabled, auto slot) {
+        QAction *a = menu->addAction(caption, this, slot);
+        a->setEnabled(enabled);
+        return a;
+    };
+    add(u"&Neues Textobjekt..."_s, true, [this, at] { newTextObject(at); });
+    add(u"Neues &Bildobjekt..."_s, true, [this, at] { newPictureObject(at); });
+    add(u"Objekt be&arbeiten..."_s, free, [this, free] { editObject(free); });
+    add(u"Objekt &löschen"_s, free, [this, free] {
         m_doc.deleteFreeObject(free);
         m_canvas->viewport()->update();
     });
-    deleteObject->setEnabled(free);
-    QAction *background = menu.addAction(u"&Hintergrundbild löschen"_s, this, [this] {
+    add(u"&Hintergrundbild löschen"_s, !m_doc.backgroundFile().isEmpty(), [this] {
         m_doc.clearBackground();
         m_canvas->viewport()->update();
     });
-    background->setEnabled(!m_doc.backgroundFile().isEmpty());
-    menu.addSeparator();
-    QAction *deleteBox = menu.addAction(u"P&ersonenobjekt löschen"_s, this, [this, box] {
+    menu->addSeparator();
+    add(u"Personenobjekt &ändern"_s, box, [this, box] { editBox(box); });
+    auto deleteBox = [this, box] {
         m_doc.deleteBox(box);
         m_canvas->viewport()->update();
-    });
-    deleteBox->setEnabled(box);
-    const std::pair<QString, int> views[] = {{u"&Personendaten"_s, vkPersonStd},
-                                             {u"&Vorfahrenbaum"_s, vkVorfahren},
-                                             {u"&Nachkommenbaum"_s, vkNachfahren},
-                                             {u"Dadav&grafik"_s, vkGraph}};
-    for (const auto &[caption, kind] : views) {
-        const int id = box ? box->personId % 10000000 : 0;
-        QAction *a = menu.addAction(caption, this, [this, kind, id] {
-            if (TheViewManager)
-                TheViewManager->openView(kind, this, id);
-        });
-        a->setEnabled(id > 0);
+    };
+    add(u"P&ersonenobjekt löschen"_s, box, deleteBox);
+    add(u"Nachfahrenobjekte löschen"_s, box, deleteBox)->setVisible(false);
+    menu->addSeparator();
+    // A copy box opens its original person.
+    const int id = box ? box->personId % 10000000 : 0;
+    const struct { QString caption; int kind; QKeySequence key; } views[] = {
+        {u"&Personendaten"_s, vkPersonStd, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {u"&Vorfahrenbaum"_s, vkVorfahren, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {u"&Nachkommenbaum"_s, vkNachfahren, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {u"Dadav&grafik"_s, vkGraph, QKeySequence(Qt::CTRL | Qt::Key_G)},
+    };
+    for (const auto &v : views) {
+        QAction *a = add(v.caption, id > 0, [this, kind = v.kind, id] { openViewFor(kind, id); });
+        a->setShortcut(v.key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    menu.addSeparator();
-    menu.addAction(u"Als &Datei speichern..."_s, this, &TGraphView::saveGraphicFile);
-    menu.addAction(u"In &Zwischenablage kopieren"_s, this, [this] {
+    menu->addSeparator();
+    menu->addAction(u"Als &Datei speichern..."_s, this, &TGraphView::saveGraphicFile);
+    menu->addAction(u"In &Zwischenablage kopieren"_s, this, [this] {
         QMimeData *mime = nullptr;
         if (runGraphicStep([&] { mime = graphicMimeData(m_doc); }))
             QGuiApplication::clipboard()->setMimeData(mime);
     });
-    menu.addAction(u"Als EMF-Datei &speichern..."_s, this, &TGraphView::saveEmfFile);
-    QMenu *size = menu.addMenu(u"Zeichnungsfläche"_s);
+    menu->addAction(u"Als EMF-Datei &speichern..."_s, this, &TGraphView::saveEmfFile);
+    QMenu *size = menu->addMenu(u"Zeichnungsfläche"_s);
     size->addAction(u"Breite um 10% vergrössern"_s, this, [this] { resizeDrawing(true, 1.1); });
     size->addAction(u"Höhe um 10% vergrössern"_s, this, [this] { resizeDrawing(false, 1.1); });
     size->addAction(u"Breite um 10% reduzieren"_s, this, [this] { resizeDrawing(true, 0.9); });
     size->addAction(u"Höhe um 10% reduzieren"_s, this, [this] { resizeDrawing(false, 0.9); });
-    menu.exec(event->globalPos());
+    return menu;
+}
+
+void TGraphView::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (m_building || !m_canvas->geometry().contains(event->pos()))
+        return;
+    std::unique_ptr<QMenu> menu(createPopupMenu(m_canvas->viewport()->mapFrom(this, event->pos())));
+    menu->exec(event->globalPos());
+}
+
+void TGraphView::newTextObject(QPoint at)
+{
+    if (m_building)
+        return;
+    TGraphObjText dialog(this);
+    dialog.setChosenFont(m_keepFont);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_keepFont = dialog.chosenFont();
+    runGraphicStep([&] { addTextObject(m_doc, dialog.text(), dialog.chosenFont(), at); });
+    m_canvas->viewport()->update();
+}
+
+void TGraphView::newPictureObject(QPoint at)
+{
+    if (m_building)
+        return;
+    TGraphObjBild dialog(m_doc.settings().mediaDirectory, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    runGraphicStep([&] { addPicture(m_doc, dialog.file(), dialog.use(), dialog.percent(), at); });
+    m_canvas->viewport()->update();
+}
+
+void TGraphView::editObject(TUserObject *object)
+{
+    if (m_building || !object)
+        return;
+    if (auto *text = dynamic_cast<TUserObjectText *>(object)) {
+        TGraphObjText dialog(this);
+        dialog.setText(text->text);
+        dialog.setChosenFont(text->font);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        m_keepFont = dialog.chosenFont();
+        runGraphicStep([&] { editTextObject(*text, dialog.text(), dialog.chosenFont()); });
+    } else if (auto *image = dynamic_cast<TUserObjectImage *>(object)) {
+        TGraphObjBild dialog(m_doc.settings().mediaDirectory, this);
+        dialog.setUseEnabled(false);
+        dialog.setFile(image->fileName);
+        dialog.setPercent(percentOfScale(image->scale));
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        runGraphicStep([&] { editPictureObject(m_doc, *image, dialog.file(), dialog.percent()); });
+    }
+    m_canvas->viewport()->update();
+}
+
+void TGraphView::editBox(TGraphicElement *box)
+{
+    if (m_building || !box)
+        return;
+    TGraphObjPerson dialog(m_doc.settings().mediaDirectory, this);
+    dialog.showBox(*box);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    runGraphicStep([&] {
+        applyBoxEdit(m_doc, *box, dialog.partnershipText(), dialog.personText(), dialog.pictureFile());
+    });
+    m_canvas->viewport()->update();
 }
 
 void TGraphView::closeEvent(QCloseEvent *event)

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QRubberBand;
 class QSlider;
 
@@ -47,6 +48,8 @@ public:
 signals:
     // A double click on a person box: its person (a copy's original).
     void personActivated(int personId);
+    // A double click on a free object: it is to be edited. No drag follows.
+    void objectActivated(TUserObject *object);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -100,6 +103,18 @@ public:
     TGraphCanvas *canvas() const { return m_canvas; }
     QSlider *zoomBar() const { return m_zoomBar; }
     QLabel *zoomLabel() const { return m_zoomLabel; }
+    // The pop-up menu for a click at `viewportPos` of the canvas's viewport,
+    // its entries enabled by what lies there; the caller owns it.
+    QMenu *createPopupMenu(const QPoint &viewportPos);
+
+    // The object dialogs; each changes the graphic only on "&Speichern".
+    // New objects are placed at `at` (drawing units).
+    void newTextObject(QPoint at);
+    void newPictureObject(QPoint at);
+    void editObject(TUserObject *object);
+    void editBox(TGraphicElement *box);
+    // The font of the last text object saved; new text objects start with it.
+    const QFont &rememberedFont() const { return m_keepFont; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -113,6 +128,7 @@ private:
     void saveGraphicFile();
     void saveEmfFile();
     void resizeDrawing(bool width, double factor);
+    void openViewFor(int kind, int personId);
 
     TGraphicDoc m_doc;
     TGraphCanvas *m_canvas = nullptr;
@@ -123,6 +139,7 @@ private:
     QLabel *m_id = nullptr;
     bool m_building = false;
     bool m_closeAfterBuild = false;
+    QFont m_keepFont;
 };
 
 // Opens a graphic file in a new window of the main window's area; the

@@ -6,12 +6,8 @@
 #include "base/DateText.h"
 #include "base/FileUtils.h"
 #include "base/UserInterface.h"
-#include "imaging/PictureLoader.h"
 #include "store/Person.h"
 #include "store/PersonSelectionView.h"
-
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <unordered_set>
 
@@ -447,11 +443,7 @@ void TGraphicBuilder::readPicture(TGraphicElement &box, int id)
     if (stored.isEmpty())
         return;
     const QString file = absoluteMediaPath(stored, m_doc.m_settings.mediaDirectory);
-    QSize size;
-    if (hasOwnDecoder(file))
-        size = loadPicture(file).size();
-    else if (QFileInfo(file).isFile())
-        size = QImageReader(file).size();
+    const QSize size = readPictureSize(file);
     if (!size.isValid() || size.width() <= 0 || size.height() <= 0) {
         userInterface().showStatus(u"Bild \""_s + file + u"\" kann nicht geladen werden."_s);
         return;

@@ -301,20 +301,16 @@ void TGraphicDoc::clearFreeObjects()
     m_freeObjects.clear();
 }
 
-void TGraphicDoc::setBackground(const QString &file, bool tile, bool stretch)
+bool TGraphicDoc::setBackground(const QString &file, bool tile, bool stretch)
 {
     clearBackground();
-    const QFileInfo info(file);
-    if (!info.isFile())
-        return;
-    QImageReader reader(file);
-    const QImage image = reader.read();
-    if (image.isNull())
-        return;
-    m_background = image;
+    if (file.isEmpty())
+        return false;
+    m_background = readPictureFile(file);
     m_backgroundFile = file;
     m_backgroundTile = tile;
     m_backgroundStretch = stretch;
+    return !m_background.isNull();
 }
 
 void TGraphicDoc::clearBackground()
@@ -451,6 +447,26 @@ bool hasOwnDecoder(const QString &file)
 {
     const QString suffix = QFileInfo(file).suffix().toLower();
     return suffix == u"pcx"_s || suffix == u"tga"_s;
+}
+
+QImage readPictureFile(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return QImage();
+    if (hasOwnDecoder(file))
+        return loadPicture(file);
+    QImageReader reader(file);
+    reader.setAutoTransform(true);
+    return reader.read();
+}
+
+QSize readPictureSize(const QString &file)
+{
+    if (!QFileInfo(file).isFile())
+        return QSize();
+    if (hasOwnDecoder(file))
+        return loadPicture(file).size();
+    return QImageReader(file).size();
 }
 
 // --- moving

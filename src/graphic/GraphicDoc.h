@@ -244,7 +244,11 @@ public:
     void addFreeObject(std::unique_ptr<TUserObject> object);
     void deleteFreeObject(TUserObject *object);
     void clearFreeObjects();
-    void setBackground(const QString &file, bool tile, bool stretch);
+    // Reads the background picture (readPictureFile). Name and flags are
+    // taken even when the picture cannot be read, as a graphic file keeps
+    // them: the drawing then shows no background until one can be read.
+    // False in that case; an empty name clears the background.
+    bool setBackground(const QString &file, bool tile, bool stretch);
     void clearBackground();
     const QString &backgroundFile() const { return m_backgroundFile; }
     // The person the graphic belongs to: the first box's (0 for none).
@@ -284,6 +288,8 @@ public:
     // The picture of a box scaled for painting; cached per file, so copies
     // share it. A null image when it cannot be read.
     QImage boxPicture(const TGraphicElement &box);
+    // Forgets the painted picture of `file`, so the next paint reads it again.
+    void dropCachedPicture(const QString &file) { m_pictureCache.remove(file); }
     void moveCluster(TGraphicCluster &cluster, std::int64_t dx, std::int64_t dy);
     void moveBranch(TGraphicCluster &cluster, std::int32_t dx, std::int32_t dy);
     void invalidateRect(const TRect64 &r) const
@@ -352,6 +358,12 @@ inline void TGraphicCluster::setMoved()
 // PCX and TGA pictures, which the picture loader decodes itself (whole:
 // QImageReader cannot read their size alone).
 bool hasOwnDecoder(const QString &file);
+// A picture file read with the picture loader; a null image when it is no
+// regular file (a FIFO or a device could block) or cannot be decoded.
+QImage readPictureFile(const QString &file);
+// Its natural size, from the header alone where the format allows; an
+// invalid size when it cannot be read.
+QSize readPictureSize(const QString &file);
 
 // Runs one step of the graphic (build, layout, paint) at a boundary no
 // exception may pass (a Qt event handler, the command line): a failure is

@@ -4,13 +4,11 @@
 #include "base/SafeFile.h"
 #include "base/TextFile.h"
 #include "base/UserInterface.h"
-#include "imaging/PictureLoader.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QtEndian>
 
 #include <algorithm>
@@ -56,26 +54,6 @@ TIniFont iniFontOf(const QFont &font, const QColor &color)
     f.Style = (font.bold() ? fsBold : 0) | (font.italic() ? fsItalic : 0) | (font.underline() ? fsUnderline : 0)
         | (font.strikeOut() ? fsStrikeOut : 0);
     return f;
-}
-
-QImage readPictureFile(const QString &file)
-{
-    if (!QFileInfo(file).isFile())
-        return QImage();
-    if (hasOwnDecoder(file))
-        return loadPicture(file);
-    QImageReader reader(file);
-    reader.setAutoTransform(true);
-    return reader.read();
-}
-
-QSize pictureFileSize(const QString &file)
-{
-    if (!QFileInfo(file).isFile())
-        return QSize();
-    if (hasOwnDecoder(file))
-        return loadPicture(file).size();
-    return QImageReader(file).size();
 }
 
 // The picture file to use for a stored name: the name itself when it can
@@ -498,7 +476,7 @@ void TGraphicFileReader::header()
     m_doc.m_backgroundStretch = stretch;
     if (!background.isEmpty()) {
         const QString usable = usablePicture(background, s.mediaDirectory, m_settings.mediaDirectory,
-                                             [](const QString &f) { return !pictureFileSize(f).isEmpty(); });
+                                             [](const QString &f) { return !readPictureSize(f).isEmpty(); });
         if (!usable.isEmpty()) {
             m_doc.m_background = readPictureFile(usable);
             m_doc.m_backgroundFile = usable;
@@ -535,7 +513,7 @@ void TGraphicFileReader::elements()
             QSize size;
             const QString usable = usablePicture(b.pictureFile, s.mediaDirectory, m_settings.mediaDirectory,
                                                  [&size](const QString &f) {
-                                                     size = pictureFileSize(f);
+                                                     size = readPictureSize(f);
                                                      return size.width() >= 1 && size.height() >= 1;
                                                  });
             if (usable.isEmpty()) {

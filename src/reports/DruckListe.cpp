@@ -62,6 +62,7 @@ TJobEnd TDruckListe::runJob(TPagePrinter &printer, bool textOutput)
     printer.headerFont = fontFrom(textOutput ? kTextOutputFont : general.kopfzeileFont);
     printer.footerFont = fontFrom(textOutput ? kTextOutputFont : general.fusszeileFont);
     printer.setTextOutput(textOutput);
+    preparePrinter(printer);
 
     TProgressGuard progress(printer.title, persons.size());
     printer.beginDoc();

@@ -54,6 +54,9 @@ public:
     void newPage(TPrintArea &area) override;
 
 protected:
+    // Called by runJob once the settings are on `printer`, before the first
+    // page opens: a report whose pages differ (no footer) sets that here.
+    virtual void preparePrinter(TPagePrinter &printer) { Q_UNUSED(printer); }
     virtual void printBody() = 0;
     // Sets the title, starts a new page and sets it up.
     void startPageWithTitle(const QString &title);

@@ -3,6 +3,8 @@
 #include "reports/DruckBaumListe.h"
 #include "reports/DruckEinstellungenM.h"
 #include "reports/DruckListeM.h"
+#include "reports/DruckSucheM.h"
+#include "reports/DruckSuchListe.h"
 #include "reports/PrinterSetupM.h"
 #include "shell/AhnenViewM.h"
 #include "shell/ChildWindowM.h"
@@ -58,6 +60,50 @@ std::function<void(TDeskView &)> reportHandler(TDruckListKind kind, const QStrin
     return [kind, caption](TDeskView &desk) { showReport(desk, std::make_unique<TList>(), kind, caption); };
 }
 
+// The window of a register or special list; with ShowDruckDialog on, the
+// print settings at the list's page come first.
+void showSuchListe(TDeskView &desk, TSuchListeKind kind, TDruckPage page)
+{
+    if (!TheDatabase || !TheConfiguration)
+        return;
+    if (TheConfiguration->allgemein().ShowDruckDialog)
+        showPrintSettings(desk, page);
+    auto *window = new TDruckSucheWindow(makeSuchListe(kind), suchListeTexts(kind));
+    if (TViewManager *views = desk.viewManager()) {
+        QObject::connect(window, &TDruckSucheWindow::viewRequested, &desk,
+                         [views](int id, int viewKind) { views->openView(viewKind, nullptr, id); });
+    }
+    showChildWindow(desk.mdiArea(), window);
+}
+
+void registerSuchListenCommands(TCommandRegistry &registry)
+{
+    const struct
+    {
+        QString id;
+        int position;
+        QString caption;
+        TSuchListeKind kind;
+        TDruckPage page;
+    } commands[] = {
+        {u"DruckSpitzenahnen1"_s, 40, u"Spit&zenahnen..."_s, TSuchListeKind::Spitzenahnen, pgPersonenlisten},
+        {u"DruckAdressliste1"_s, 80, u"&Adressliste..."_s, TSuchListeKind::Adressliste, pgAllgListen},
+        {u"DruckNamenliste1"_s, 90, u"Na&menliste..."_s, TSuchListeKind::Namen, pgAllgListen},
+        {u"DruckOrtsliste1"_s, 100, u"&Ortsliste..."_s, TSuchListeKind::Orte, pgAllgListen},
+        {u"DruckFotoalbum1"_s, 120, u"&Fotoalbum..."_s, TSuchListeKind::Fotoalbum, pgFotoalbumKalender},
+        {u"DruckKalender1"_s, 130, u"&Kalender..."_s, TSuchListeKind::Kalender, pgFotoalbumKalender},
+        {u"DruckGeburtenregister1"_s, 140, u"Geburten-/Tauf&register..."_s, TSuchListeKind::Geburten, pgRegister},
+        {u"DruckEheregister1"_s, 150, u"&Eheregister..."_s, TSuchListeKind::Ehe, pgRegister},
+        {u"DruckSterberegister1"_s, 160, u"S&terbe-/Bestattungsregister..."_s, TSuchListeKind::Sterbe, pgRegister},
+    };
+    for (const auto &c : commands) {
+        const TSuchListeKind kind = c.kind;
+        const TDruckPage page = c.page;
+        registry.addCommand({.id = c.id, .menu = u"Drucken1"_s, .position = c.position, .caption = c.caption,
+                             .handler = [kind, page](TDeskView &desk) { showSuchListe(desk, kind, page); }});
+    }
+}
+
 } // namespace
 
 void registerReportCommands(TCommandRegistry &registry)
@@ -85,4 +131,5 @@ void registerReportCommands(TCommandRegistry &registry)
                          .caption = u"&Nachkommenliste..."_s,
                          .handler = reportHandler<TDruckNachkommenliste>(TDruckListKind::BaumList,
                                                                          u"Nachkommenliste drucken"_s)});
+    registerSuchListenCommands(registry);
 }

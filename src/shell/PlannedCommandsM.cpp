@@ -32,7 +32,8 @@ void addWebCommands(TCommandRegistry &registry)
 }
 
 // The printed reports not built yet (the person list takes position 30,
-// the tree lists 50 to 70),
+// the tree lists 50 to 70, the registers and special lists 40, 80 to 100
+// and 120 to 160),
 // and printing the active window.
 void addReportCommands(TCommandRegistry &registry)
 {
@@ -40,19 +41,19 @@ void addReportCommands(TCommandRegistry &registry)
         {u"DruckKarteiblatt1"_s, u"&Karteiblatt..."_s},
         {u"DruckLeeresKarteiblatt1"_s, u"&Leeres Karteiblatt..."_s},
         {QString(), QString()},
-        {u"DruckSpitzenahnen1"_s, u"Spit&zenahnen..."_s},
+        {QString(), QString()},
         {QString(), QString()},   // the tree lists: 50, 60, 70
         {QString(), QString()},
         {QString(), QString()},
-        {u"DruckAdressliste1"_s, u"&Adressliste..."_s},
-        {u"DruckNamenliste1"_s, u"Na&menliste..."_s},
-        {u"DruckOrtsliste1"_s, u"&Ortsliste..."_s},
+        {QString(), QString()},
+        {QString(), QString()},
+        {QString(), QString()},
         {u"DruckOrtsfamilienbuch1"_s, u"Ortsfamilien&buch..."_s},
-        {u"DruckFotoalbum1"_s, u"&Fotoalbum..."_s},
-        {u"DruckKalender1"_s, u"&Kalender..."_s},
-        {u"DruckGeburtenregister1"_s, u"Geburten-/Tauf&register..."_s},
-        {u"DruckEheregister1"_s, u"&Eheregister..."_s},
-        {u"DruckSterberegister1"_s, u"S&terbe-/Bestattungsregister..."_s},
+        {QString(), QString()},
+        {QString(), QString()},
+        {QString(), QString()},
+        {QString(), QString()},
+        {QString(), QString()},
     };
     int position = 0;
     for (const auto &[id, caption] : entries) {

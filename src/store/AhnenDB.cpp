@@ -269,7 +269,7 @@ bool TAhnenDB::existsPerson(int id)
     if (m_keywordsDeferred && collects(id) && m_collector->hasPerson(id))
         return true;
     m_person->setIndexFieldNames(u"id"_s);
-    return id > 0 && m_person->findKey({id});
+    return id > 0 && m_person->containsKey({id});
 }
 
 std::unique_ptr<TPersonDetail> TAhnenDB::getPersonDetail(int id)

@@ -27,6 +27,11 @@ TPersonIterator::TPersonIterator(TAhnenDB &db, const QString &order)
     , m_idColumn(m_cursor->fieldIndex(u"Id"_s))
     , m_changes(db.familyChangeCount())
 {
+    // Until somebody asks for whole records, rows come with the list
+    // columns only.
+    QVector<int> columns = m_personReader.positions();
+    columns.append(m_idColumn);
+    m_cursor->setFetchColumns(columns);
     m_key = m_cursor->eof() ? 0 : m_cursor->fieldValueAt(m_idColumn).toInt();
 }
 
@@ -79,6 +84,10 @@ bool TPersonIterator::advance()
 
 std::unique_ptr<TPersonDetail> TPersonIterator::next()
 {
+    if (!m_wholeRows) {
+        m_cursor->setFetchColumns({});
+        m_wholeRows = true;
+    }
     if (!advance())
         return nullptr;
     auto person = std::make_unique<TPersonDetail>();
@@ -105,8 +114,11 @@ bool TPersonIterator::positionOn(int id)
     if (id <= 0 || !m_db.existsPerson(id))
         return false;
     // The key of the row in the walk's index, read through the access
-    // layer's cursor (which existsPerson left on that row).
-    const TTable &row = m_db.personTable();
+    // layer's cursor.
+    TTable &row = m_db.personTable();
+    row.setIndexFieldNames(u"id"_s);
+    if (!row.findKey({id}))
+        return false;
     QStringList fields;
     for (const TIndexDef &index : m_cursor->indexDefs()) {
         if (index.name == m_cursor->indexName()) {

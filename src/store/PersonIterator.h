@@ -58,4 +58,5 @@ private:
     int m_key = 0;
     int m_idColumn = -1;
     quint64 m_changes = 0;   // the database's write count at the last step
+    bool m_wholeRows = false;   // next() was called: rows come with every column
 };

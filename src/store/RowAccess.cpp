@@ -39,6 +39,16 @@ void TRowReader<Record>::read(const TTable &table, Record &record) const
 }
 
 template <class Record>
+QVector<int> TRowReader<Record>::positions() const
+{
+    QVector<int> positions;
+    for (const TSlot &slot : m_slots)
+        if (slot.position >= 0)
+            positions.append(slot.position);
+    return positions;
+}
+
+template <class Record>
 void writeRow(TTable &table, const Record &record, std::initializer_list<std::u16string_view> kept)
 {
     for (const TColumnSchema &column : recordTable<Record>().columns) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "store/TableSchema.h"
 
+#include <QVector>
+
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,8 @@ class TRowReader
 public:
     explicit TRowReader(const TTable &table);
     void read(const TTable &table, Record &record) const;
+    // The positions of the columns read() reads (for TTable::setFetchColumns).
+    QVector<int> positions() const;
 
 private:
     struct TSlot

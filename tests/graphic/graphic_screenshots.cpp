@@ -1,12 +1,17 @@
-// Takes the screenshots of the graphic window (orientations 0 and 1) and of
-// the three pages of the graphic-options dialog on the demo family. Run
-// under Xvfb; not part of the test suite.
+// Takes the screenshots of the graphic window (orientations 0 and 1), of
+// the three pages of the graphic-options dialog, of the three object
+// dialogs and of a graphic with a free text and a picture object, on the
+// demo family. Run under Xvfb; not part of the test suite.
 //   kinlore_graphic_screenshots OUTPUT_DIR
 #include "common/YesUserInterface.h"
 #include "gedcom/AhnenImportTarget.h"
 #include "gedcom/GedImporter.h"
+#include "graphic/GraphObjBildM.h"
+#include "graphic/GraphObjPersonM.h"
+#include "graphic/GraphObjTextM.h"
 #include "graphic/GraphOptionViewM.h"
 #include "graphic/GraphViewM.h"
+#include "graphic/GraphicObjects.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
@@ -15,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -30,6 +36,16 @@ void settle()
         QApplication::processEvents();
         QTest::qWait(50);
     }
+}
+
+// The window with its frame and caption, as the window manager draws it.
+void grabFramed(QWidget &window, const QString &file)
+{
+    window.raise();
+    window.activateWindow();
+    settle();
+    const QRect frame = window.frameGeometry();
+    QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(file);
 }
 
 } // namespace
@@ -76,6 +92,56 @@ int main(int argc, char *argv[])
         dialog.grab().save(out.filePath(names[page]));
     }
     dialog.close();
+
+    // A graphic with a free text and a picture object, and the object
+    // dialogs as they open on it.
+    TheConfiguration->setOptionInt(0, 0);
+    TGraphView view;
+    view.resize(1100, 760);
+    view.show();
+    view.showPerson(TheDatabase->getPerson(1));
+    view.zoomBar()->setValue(15);
+    settle();
+    TGraphicDoc &doc = view.document();
+    QFont font(u"Arial"_s, 16);
+    font.setBold(true);
+    font.setItalic(true);
+    const TRect64 first = doc.elements().front()->getBounds();
+    addTextObject(doc, u"Familie Keller aus Zürich"_s, font,
+                  QPoint(int(first.right) + 60, int(first.top)));
+    const QString crest = QStringLiteral(KINLORE_DEMO_DIR) + u"/media/wappen-keller.bmp"_s;
+    addPicture(doc, crest, TPictureUse::Object, 100, QPoint(int(first.left) - 140, int(first.top) - 10));
+    view.canvas()->viewport()->update();
+    settle();
+    view.grab().save(out.filePath(u"graphic-window-objects.png"_s));
+
+    TGraphObjText text(&view);
+    text.setText(u"Familie Keller aus Zürich"_s);
+    text.setChosenFont(font);
+    text.show();
+    grabFramed(text, out.filePath(u"graphic-object-text.png"_s));
+    text.close();
+
+    TGraphObjBild picture(doc.settings().mediaDirectory, &view);
+    picture.setFile(crest);
+    picture.show();
+    grabFramed(picture, out.filePath(u"graphic-object-picture.png"_s));
+    picture.close();
+
+    TGraphObjPerson person(doc.settings().mediaDirectory, &view);
+    // A partner's box with its marriage line; the demo graphic shows no
+    // pictures, so the dialog gets her portrait from the demo media.
+    for (const auto &box : doc.elements()) {
+        if (box->displayName.contains(u"Verena"_s) && !box->lines[0].isEmpty()) {
+            TGraphicElement shown = *box;
+            shown.pictureFile = QStringLiteral(KINLORE_DEMO_DIR) + u"/media/verena-gaemperle.jpg"_s;
+            person.showBox(shown);
+            break;
+        }
+    }
+    person.show();
+    grabFramed(person, out.filePath(u"graphic-object-person.png"_s));
+    person.close();
     closeConfiguration();
     return 0;
 }

@@ -1,14 +1,24 @@
 // The graphic window's wiring: zoom slider and scroll positions, a graphic
 // file whose root person is missing, and editing with the mouse.
 #include "GraphicFixture.h"
+#include "ModalDriver.h"
+#include "graphic/GraphObjBildM.h"
+#include "graphic/GraphObjPersonM.h"
+#include "graphic/GraphObjTextM.h"
 #include "graphic/GraphViewM.h"
 #include "graphic/GraphicFile.h"
+#include "graphic/GraphicObjects.h"
 
 #include "common/ViewTestBed.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
@@ -63,9 +73,39 @@ const TGraphicElement *box(TGraphicDoc &doc, int id, bool copy = false)
     return nullptr;
 }
 
-QPoint centreOf(TGraphView &view, const TGraphicElement &b)
+QPoint centreOf(TGraphView &view, const TGenericElement &b)
 {
     return view.canvas()->toViewport(b.getBounds()).center();
+}
+
+// A graphic window on the saved graphic, shown.
+struct TShownGraphic
+{
+    TShownGraphic()
+    {
+        view.openGraphicFile(savedGraphic(bed.dir, 0, u"a.klg"_s));
+        view.resize(900, 700);
+        view.show();
+        QTest::qWaitForWindowExposed(&view);
+    }
+    TGraphicDoc &doc() { return view.document(); }
+    QWidget *viewport() { return view.canvas()->viewport(); }
+    // Triggers the pop-up menu entry `caption` for a click at `at`.
+    void popup(QPoint at, const QString &caption)
+    {
+        std::unique_ptr<QMenu> menu(view.createPopupMenu(at));
+        QAction *entry = menuEntry(menu.get(), caption);
+        QVERIFY2(entry && entry->isEnabled(), qPrintable(caption));
+        entry->trigger();
+    }
+
+    TViewTestBed bed;
+    TGraphView view;
+};
+
+void clickSave(QDialog *dialog)
+{
+    dialog->findChild<QPushButton *>(u"SaveBtn"_s)->click();
 }
 
 } // namespace
@@ -205,6 +245,193 @@ private slots:
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.front().front().toInt(), 3);
         QCOMPARE(copy->getBounds(), before);
+    }
+
+    // The pop-up menu's entries, and which of them a click on nothing, on
+    // a free object and on a person box enables ("Nachfahrenobjekte
+    // löschen" is hidden, so never enabled).
+    void popupMenu_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("enabled");
+        const QStringList always = {u"&Neues Textobjekt..."_s, u"Neues &Bildobjekt..."_s,
+                                    u"Als &Datei speichern..."_s, u"In &Zwischenablage kopieren"_s,
+                                    u"Als EMF-Datei &speichern..."_s, u"Zeichnungsfläche"_s};
+        QTest::newRow("nothing") << u"nothing"_s << always;
+        QTest::newRow("free object") << u"object"_s
+                                     << always + QStringList{u"Objekt be&arbeiten..."_s, u"Objekt &löschen"_s};
+        QTest::newRow("person box") << u"box"_s
+                                    << always + QStringList{u"Personenobjekt &ändern"_s, u"P&ersonenobjekt löschen"_s,
+                                                            u"&Personendaten"_s,
+                                                            u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s,
+                                                            u"Dadav&grafik"_s};
+    }
+    void popupMenu()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, enabled);
+        TShownGraphic g;
+        TUserObjectText *note = addTextObject(g.doc(), u"Notiz"_s, QFont(), QPoint(0, 0));
+        const QPoint at = target == u"object"_s ? g.view.canvas()->toViewport(note->getBounds()).topLeft() + QPoint(3, 3)
+                        : target == u"box"_s    ? centreOf(g.view, *box(g.doc(), 6))
+                                                : QPoint(g.viewport()->width() - 2, g.viewport()->height() - 2);
+        std::unique_ptr<QMenu> menu(g.view.createPopupMenu(at));
+        QCOMPARE(menuCaptions(menu.get()),
+                 (QStringList{u"&Neues Textobjekt..."_s, u"Neues &Bildobjekt..."_s, u"Objekt be&arbeiten..."_s,
+                              u"Objekt &löschen"_s, u"&Hintergrundbild löschen"_s, u"Personenobjekt &ändern"_s,
+                              u"P&ersonenobjekt löschen"_s, u"Nachfahrenobjekte löschen"_s, u"&Personendaten"_s,
+                              u"&Vorfahrenbaum"_s, u"&Nachkommenbaum"_s, u"Dadav&grafik"_s,
+                              u"Als &Datei speichern..."_s, u"In &Zwischenablage kopieren"_s,
+                              u"Als EMF-Datei &speichern..."_s, u"Zeichnungsfläche"_s}));
+        QStringList on;
+        for (const QAction *a : menu->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                on << a->text();
+        std::sort(on.begin(), on.end());
+        std::sort(enabled.begin(), enabled.end());
+        QCOMPARE(on, enabled);
+        QVERIFY(!menuEntry(menu.get(), u"Nachfahrenobjekte löschen"_s)->isVisible());
+        QCOMPARE(menuEntry(menu.get(), u"&Personendaten"_s)->shortcut(), QKeySequence(u"Ctrl+D"_s));
+        QCOMPARE(menuEntry(menu.get(), u"&Vorfahrenbaum"_s)->shortcut(), QKeySequence(u"Ctrl+O"_s));
+        QCOMPARE(menuEntry(menu.get(), u"&Nachkommenbaum"_s)->shortcut(), QKeySequence(u"Ctrl+A"_s));
+        QCOMPARE(menuEntry(menu.get(), u"Dadav&grafik"_s)->shortcut(), QKeySequence(u"Ctrl+G"_s));
+    }
+
+    // "&Neues Textobjekt..." places the text where the menu was opened, in
+    // the remembered font; "&Abbrechen" adds nothing.
+    void newTextObjectAtTheMenuPosition()
+    {
+        TShownGraphic g;
+        const size_t before = g.doc().freeObjects().size();
+        const QPoint at = QPoint(g.viewport()->width() - 40, g.viewport()->height() - 30);
+        {
+            TModalDriver<TGraphObjText> driver([](TGraphObjText *d) { d->reject(); });
+            g.popup(at, u"&Neues Textobjekt..."_s);
+            QVERIFY(driver.seen());
+            QCOMPARE(g.doc().freeObjects().size(), before);
+        }
+        QFont openedWith;
+        TModalDriver<TGraphObjText> driver([&](TGraphObjText *d) {
+            openedWith = d->chosenFont();
+            d->setText(u"Familie <Keller>"_s);
+            clickSave(d);
+        });
+        g.popup(at, u"&Neues Textobjekt..."_s);
+        QVERIFY(driver.seen());
+        QCOMPARE(openedWith.family(), u"Arial"_s);
+        QVERIFY(openedWith.bold());
+        QCOMPARE(g.doc().freeObjects().size(), before + 1);
+        const auto *text = dynamic_cast<const TUserObjectText *>(g.doc().freeObjects().back().get());
+        QVERIFY(text);
+        QCOMPARE(text->text, u"Familie <Keller>"_s);
+        const QPointF d = g.view.canvas()->toDrawing(at);
+        QCOMPARE(QPoint(text->left, text->top), QPoint(int(std::floor(d.x())), int(std::floor(d.y()))));
+        QVERIFY(text->width > 0 && text->height > 0);
+        QCOMPARE(g.doc().hitTest(text->left, text->top), text);
+    }
+
+    // A double click on a free object opens its dialog; the object stays
+    // where it was and no drag follows.
+    void doubleClickEditsAFreeObject()
+    {
+        TShownGraphic g;
+        TUserObjectText *note = addTextObject(g.doc(), u"Notiz"_s, QFont(u"Arial"_s, 12), QPoint(0, 0));
+        const TRect64 before = note->getBounds();
+        const QPoint at = g.view.canvas()->toViewport(before).topLeft() + QPoint(3, 3);
+        QString shown;
+        TModalDriver<TGraphObjText> driver([&](TGraphObjText *d) {
+            shown = d->text();
+            d->setText(u"Notiz zur Familie"_s);
+            clickSave(d);
+        });
+        mouse(g.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        mouse(g.viewport(), QEvent::MouseButtonRelease, at, Qt::NoButton);
+        mouse(g.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton);
+        QVERIFY(driver.seen());
+        mouse(g.viewport(), QEvent::MouseMove, at + QPoint(30, 30), Qt::LeftButton);
+        mouse(g.viewport(), QEvent::MouseButtonRelease, at + QPoint(30, 30), Qt::NoButton);
+        QCOMPARE(shown, u"Notiz"_s);
+        QCOMPARE(note->text, u"Notiz zur Familie"_s);
+        QCOMPARE(note->left, before.left);
+        QCOMPARE(note->top, before.top);
+        QVERIFY(note->width > before.width());
+        QCOMPARE(g.view.canvas()->dragMode(), TGraphCanvas::NoDrag);
+    }
+
+    // A picture object opens the picture dialog with its file and scale,
+    // the choice `art` fixed.
+    void editPictureObjectFromTheMenu()
+    {
+        TShownGraphic g;
+        QImage image(40, 20, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QString file = g.bed.dir.filePath(u"foto.png"_s);
+        QVERIFY(image.save(file));
+        QVERIFY(addPicture(g.doc(), file, TPictureUse::Object, 150, QPoint(0, 0)));
+        auto *object = dynamic_cast<TUserObjectImage *>(g.doc().freeObjects().back().get());
+        const QPoint at = g.view.canvas()->toViewport(object->getBounds()).topLeft() + QPoint(3, 3);
+        QString shownFile;
+        int shownPercent = 0;
+        bool artEnabled = true;
+        TModalDriver<TGraphObjBild> driver([&](TGraphObjBild *d) {
+            shownFile = d->file();
+            shownPercent = d->percent();
+            artEnabled = d->findChildren<QRadioButton *>().front()->isEnabled();
+            d->setPercent(50);
+            clickSave(d);
+        });
+        g.popup(at, u"Objekt be&arbeiten..."_s);
+        QVERIFY(driver.seen());
+        QCOMPARE(shownFile, file);
+        QCOMPARE(shownPercent, 150);
+        QVERIFY(!artEnabled);
+        QCOMPARE(QSize(object->width, object->height), QSize(20, 10));
+    }
+
+    // "Neues &Bildobjekt..." with a background entry replaces the
+    // background; "&Hintergrundbild löschen" is then offered.
+    void newBackgroundPicture()
+    {
+        TShownGraphic g;
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::yellow);
+        const QString file = g.bed.dir.filePath(u"hintergrund.png"_s);
+        QVERIFY(image.save(file));
+        TModalDriver<TGraphObjBild> driver([&](TGraphObjBild *d) {
+            d->setFile(file);
+            d->findChildren<QRadioButton *>().at(1)->click();   // "Auf Hintergrund kacheln"
+            clickSave(d);
+        });
+        const size_t objects = g.doc().freeObjects().size();
+        g.popup(QPoint(5, 5), u"Neues &Bildobjekt..."_s);
+        QVERIFY(driver.seen());
+        QCOMPARE(g.doc().backgroundFile(), file);
+        QCOMPARE(g.doc().freeObjects().size(), objects);
+        g.popup(QPoint(5, 5), u"&Hintergrundbild löschen"_s);
+        QVERIFY(g.doc().backgroundFile().isEmpty());
+    }
+
+    // "Personenobjekt &ändern": the dialog shows the box; its lines are
+    // taken, the box keeps its size.
+    void editPersonBox()
+    {
+        TShownGraphic g;
+        auto *m = const_cast<TGraphicElement *>(box(g.doc(), 3));
+        const TRect64 before = m->getBounds();
+        QString hint, personText;
+        TModalDriver<TGraphObjPerson> driver([&](TGraphObjPerson *d) {
+            hint = d->findChild<QLineEdit *>(u"personHint"_s)->text();
+            personText = d->personText();
+            d->findChild<QPlainTextEdit *>(u"PersonText"_s)->setPlainText(u"Maria\nein sehr langer Zusatz"_s);
+            clickSave(d);
+        });
+        g.popup(centreOf(g.view, *m), u"Personenobjekt &ändern"_s);
+        QVERIFY(driver.seen());
+        QCOMPARE(hint, m->displayName);
+        QCOMPARE(personText, u"M"_s);
+        QCOMPARE(m->lines[2], u"Maria"_s);
+        QCOMPARE(m->lines[3], u"ein sehr langer Zusatz"_s);
+        QCOMPARE(m->getBounds(), before);
     }
 };
 

@@ -275,6 +275,13 @@ private slots:
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other, 5000));
         QVERIFY(personCommandsEnabled());
+        // The area may also give up its active child while the focus is
+        // elsewhere; the person window is still the current one, and its
+        // commands stay.
+        mdi.setActiveSubWindow(nullptr);
+        QVERIFY(!mdi.activeSubWindow());
+        QCOMPARE(mdi.currentSubWindow(), person);
+        QVERIFY(personCommandsEnabled());
         other.close();
         desk.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&desk, 5000));

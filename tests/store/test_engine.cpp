@@ -456,6 +456,125 @@ TEST_F(EngineTest, WalkWritingAtEveryStepKeepsTheOrderAcrossGroupsOfEqualKeys)
     }
 }
 
+// A walk may fetch only some columns; every other column still reads what
+// the row holds, and an edit through such a walk keeps them.
+TEST_F(EngineTest, NarrowedFetchStillReadsAndKeepsEveryColumn)
+{
+    TTable t;
+    open(t);
+    for (int i = 1; i <= 40; ++i) {
+        add(t, i, u"N%1"_s.arg(41 - i, 2, 10, QLatin1Char('0')), i % 4, u"19%1.01.01"_s.arg(i, 2, 10, QLatin1Char('0')),
+            u"K%1"_s.arg(i));
+        ASSERT_TRUE(t.findKey({i}));
+        t.edit();
+        t.setMemoLines(u"Kommentar"_s, {u"Zeile %1"_s.arg(i), u"zwei"_s});
+        t.setFieldValue(u"Ja"_s, i % 2 == 0);
+        t.setFieldValue(u"Zahl"_s, i * 3);
+        t.post();
+    }
+    auto rowOf = [](const TTable &table) {
+        QVariantList row;
+        for (int c = 0; c < table.fieldDefs().size(); ++c)
+            row << table.fieldValueAt(c);
+        return row;
+    };
+    TTable reference;
+    open(reference);
+
+    struct Case
+    {
+        const char *name;
+        QStringList columns;   // empty: every column
+    };
+    const Case cases[] = {
+        {"the row id's column only", {u"Id"_s}},
+        {"a memo and a flag", {u"Kommentar"_s, u"Ja"_s}},
+        {"every column", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVector<int> positions;
+        for (const QString &name : c.columns)
+            positions << t.fieldIndex(name);
+        t.setIndexFieldNames(u"Name"_s);
+        t.setFetchColumns(positions);
+        int rows = 0;
+        for (t.first(); !t.eof(); t.next(), ++rows) {
+            const int id = t.fieldValueAt(t.fieldIndex(u"Id"_s)).toInt();
+            ASSERT_TRUE(reference.findKey({id}));
+            EXPECT_EQ(rowOf(t), rowOf(reference)) << "Id " << id;
+        }
+        EXPECT_EQ(rows, 40);
+    }
+
+    // Editing through a narrowed walk writes back every column it did not
+    // fetch unchanged.
+    t.setFetchColumns({t.fieldIndex(u"Zahl"_s)});
+    for (t.first(); !t.eof(); t.next()) {
+        t.edit();
+        t.setFieldValue(u"Zahl"_s, t.asInteger(u"Zahl"_s) + 1);
+        t.post();
+    }
+    for (int i = 1; i <= 40; ++i) {
+        ASSERT_TRUE(reference.findKey({i}));
+        EXPECT_EQ(reference.asInteger(u"Zahl"_s), i * 3 + 1);
+        EXPECT_EQ(reference.memoLines(u"Kommentar"_s), (QStringList{u"Zeile %1"_s.arg(i), u"zwei"_s}));
+        EXPECT_EQ(reference.asString(u"KarteiNr"_s), u"K%1"_s.arg(i));
+        EXPECT_EQ(reference.asBoolean(u"Ja"_s), i % 2 == 0);
+    }
+
+    // A row deleted by another cursor after it was fetched: what was fetched
+    // stays, the rest reads as the defaults.
+    t.setFetchColumns({t.fieldIndex(u"Id"_s)});
+    t.first();
+    const int first = t.asInteger(u"Id"_s);
+    ASSERT_TRUE(reference.findKey({first}));
+    reference.deleteRecord();
+    EXPECT_EQ(t.asInteger(u"Id"_s), first);
+    EXPECT_EQ(t.asString(u"KarteiNr"_s), QString());
+
+    EXPECT_THROW(t.setFetchColumns({99}), EDBEngineError);
+}
+
+TEST_F(EngineTest, ContainsKeyAnswersWithoutMovingTheCursor)
+{
+    TTable t;
+    open(t);
+    add(t, 1, u"a"_s, 0, {}, u"123"_s);
+    add(t, 2, u"b"_s, 0, {}, u"12"_s);
+    add(t, 3, u"c"_s, 0, {}, u"13"_s);
+    t.setIndexFieldNames(u"KarteiNr"_s);
+    t.first();
+    EXPECT_EQ(t.asInteger(u"Id"_s), 2);
+
+    const struct
+    {
+        const char *name;
+        bool prefix;
+        QString key;
+        bool found;
+    } cases[] = {
+        {"present", false, u"13"_s, true},
+        {"a key that begins another one", false, u"12"_s, true},
+        {"absent", false, u"14"_s, false},
+        {"inside the prefix range", true, u"123"_s, true},
+        {"outside the prefix range", true, u"13"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.prefix)
+            t.setPrefixRange({}, u"12"_s);
+        else
+            t.cancelRange();
+        t.first();
+        const int before = t.asInteger(u"Id"_s);
+        EXPECT_EQ(t.containsKey({c.key}), c.found);
+        EXPECT_EQ(t.asInteger(u"Id"_s), before);
+        t.next();
+        EXPECT_FALSE(t.eof());
+    }
+}
+
 TEST_F(EngineTest, RowsSurviveBatchAndReopen)
 {
     {

@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include <numeric>
 #include <string_view>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +23,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxChunk = 512;
+// Offset of a column a narrowed fetch left out (see setFetchColumns).
+constexpr qint32 kColumnNotFetched = -1;
 const QString kParadox = u"PARADOX"_s;
 
 QString quoted(const QString &name)
@@ -403,10 +406,53 @@ void TTable::loadDefinitions()
         const TFieldType t = m_fieldDefs[c].type;
         m_defaultRow.values[c] = isTextType(t) ? QVariant(QString()) : t == TFieldType::Logical ? QVariant(false) : QVariant(0);
     }
+    m_allColumns.resize(m_fieldDefs.size());
+    std::iota(m_allColumns.begin(), m_allColumns.end(), 0);
     QStringList cols{u"rowid"_s};
     for (const TFieldDef &f : std::as_const(m_fieldDefs))
         cols << quoted(f.name);
+    m_selectAllColumns = cols.join(u", "_s);
+    m_fetchWanted.clear();
+    buildSelectList();
+}
+
+void TTable::buildSelectList()
+{
+    if (m_fetchWanted.isEmpty()) {
+        m_selectMap = m_allColumns;
+        m_selectColumns = m_selectAllColumns;
+        return;
+    }
+    QVector<bool> take(m_fieldDefs.size(), false);
+    for (const int c : std::as_const(m_fetchWanted))
+        take[c] = true;
+    // A walk compares keys of fetched rows: the index fields always come.
+    for (const TKeyPart &p : std::as_const(m_keyParts))
+        if (p.column >= 0)
+            take[p.column] = true;
+    m_selectMap.clear();
+    QStringList cols{u"rowid"_s};
+    for (int c = 0; c < m_fieldDefs.size(); ++c) {
+        if (take[c]) {
+            m_selectMap.append(c);
+            cols << quoted(m_fieldDefs[c].name);
+        }
+    }
     m_selectColumns = cols.join(u", "_s);
+}
+
+void TTable::setFetchColumns(const QVector<int> &columns)
+{
+    requireActive("setFetchColumns");
+    for (const int c : columns)
+        if (c < 0 || c >= m_fieldDefs.size())
+            throw EDBEngineError(u"Die Tabelle %1 hat keine Spalte Nummer %2."_s.arg(m_tableName).arg(c));
+    if (columns == m_fetchWanted)
+        return;
+    m_fetchWanted = columns;
+    // Rows already fetched describe their own columns and stay valid; only
+    // the statements name the old column list.
+    buildQueries();
 }
 
 void TTable::emptyTable()
@@ -603,6 +649,7 @@ void TTable::buildQueries()
         m_orderFor = m_indexPos;
     }
 
+    buildSelectList();
     m_fetchFirstStmt = m_fetchAfterStmt = m_fetchGroupStmt = m_fetchLaterStmt = nullptr;
     m_findKeyStmts.clear();
     m_rangeSql.clear();
@@ -705,14 +752,20 @@ bool TTable::inPrefix(const TPackedRow &row) const
 
 TTable::TPackedRow TTable::readRow(const TBackendStatement &st) const
 {
+    return readRow(st, m_selectMap);
+}
+
+TTable::TPackedRow TTable::readRow(const TBackendStatement &st, const QVector<int> &selected) const
+{
     const int columns = int(m_fieldDefs.size());
+    const int count = int(selected.size());
     // Each text is asked for once: the views stay valid until the next step.
-    QVarLengthArray<QByteArrayView, 64> texts(columns);
+    QVarLengthArray<QByteArrayView, 64> texts(count);
     qsizetype size = qsizetype(columns) * qsizetype(sizeof(qint32));
-    for (int c = 0; c < columns; ++c) {
-        if (isTextType(m_fieldDefs[c].type)) {
-            texts[c] = st.utf8(c + 1);
-            size += qsizetype(sizeof(qint32)) + texts[c].size();
+    for (int i = 0; i < count; ++i) {
+        if (isTextType(m_fieldDefs[selected[i]].type)) {
+            texts[i] = st.utf8(i + 1);
+            size += qsizetype(sizeof(qint32)) + texts[i].size();
         } else {
             size += qsizetype(sizeof(qint64));
         }
@@ -721,11 +774,17 @@ TTable::TPackedRow TTable::readRow(const TBackendStatement &st) const
     row.rowid = st.int64(0);
     row.bytes.resize(size);
     char *const base = row.bytes.data();
+    if (count < columns) {
+        const qint32 absent = kColumnNotFetched;
+        for (int c = 0; c < columns; ++c)
+            std::memcpy(base + c * sizeof(qint32), &absent, sizeof(qint32));
+    }
     qint32 at = qint32(columns * sizeof(qint32));
-    for (int c = 0; c < columns; ++c) {
+    for (int i = 0; i < count; ++i) {
+        const int c = selected[i];
         std::memcpy(base + c * sizeof(qint32), &at, sizeof(qint32));
         if (isTextType(m_fieldDefs[c].type)) {
-            const QByteArrayView text = texts[c];
+            const QByteArrayView text = texts[i];
             const qint32 length = text.data() ? qint32(text.size()) : -1;
             std::memcpy(base + at, &length, sizeof(qint32));
             at += qint32(sizeof(qint32));
@@ -733,13 +792,41 @@ TTable::TPackedRow TTable::readRow(const TBackendStatement &st) const
                 std::memcpy(base + at, text.data(), size_t(length));
             at += qMax(length, 0);
         } else {
-            const qint64 value = st.int64(c + 1);
+            const qint64 value = st.int64(i + 1);
             std::memcpy(base + at, &value, sizeof(qint64));
             at += qint32(sizeof(qint64));
         }
     }
     Q_ASSERT(at == size);
     return row;
+}
+
+bool TTable::fetched(const TPackedRow &row, int column) const
+{
+    qint32 at = 0;
+    std::memcpy(&at, row.bytes.constData() + column * sizeof(qint32), sizeof(qint32));
+    return at != kColumnNotFetched;
+}
+
+void TTable::completeCurrent() const
+{
+    // The row as it is stored now; a row deleted since it was fetched keeps
+    // what was fetched, and its other columns read as their defaults.
+    TBackendStatement &st =
+        const_cast<TTable *>(this)->statement(u"SELECT %1 FROM %2 WHERE rowid = ?"_s.arg(m_selectAllColumns, m_data));
+    st.reset();
+    st.bindInt64(1, m_current.rowid);
+    if (st.step()) {
+        m_current.bytes = readRow(st, m_allColumns).bytes;
+    } else {
+        for (int c = 0; c < m_fieldDefs.size(); ++c) {
+            if (!m_currentConverted[c] && !fetched(m_current, c)) {
+                m_currentValues[c] = m_defaultRow.values[c];
+                m_currentConverted[c] = true;
+            }
+        }
+    }
+    st.reset();
 }
 
 QVariant TTable::unpack(const TPackedRow &row, int column) const
@@ -771,6 +858,11 @@ QVariant TTable::unpack(const TPackedRow &row, int column) const
 const QVariant &TTable::currentValue(int column) const
 {
     if (!m_currentConverted[column]) {
+        if (!fetched(m_current, column)) {
+            completeCurrent();
+            if (m_currentConverted[column])
+                return m_currentValues[column];
+        }
         m_currentValues[column] = unpack(m_current, column);
         m_currentConverted[column] = true;
     }
@@ -1052,6 +1144,26 @@ bool TTable::findKey(const QVariantList &key)
     m_eof = false;
     invalidateChunk();
     return true;
+}
+
+bool TTable::containsKey(const QVariantList &key)
+{
+    requireBrowse("containsKey");
+    const int fields = qMax(int(m_keyParts.size()) - 1, 1);
+    if (key.isEmpty() || key.size() > fields)
+        throw EDBEngineError(u"Der Suchschlüssel passt nicht zum Index der Tabelle %1."_s.arg(m_tableName));
+    const int n = int(key.size());
+    // With a prefix range the prefix test needs the row's index fields.
+    TBackendStatement &st = statement(u"SELECT %1 FROM %2 WHERE %3 = %4%5 LIMIT 1"_s.arg(
+        m_prefixMode ? m_selectColumns : u"rowid"_s, m_data, tupleSql(0, n), placeholders(n), m_rangeSql));
+    int pos = 1;
+    bindKeyValues(st, pos, key, 0);
+    bindRange(st, pos);
+    bool found = st.step();
+    if (found && m_prefixMode)
+        found = inPrefix(readRow(st));
+    st.reset();
+    return found;
 }
 
 int TTable::recordCount()

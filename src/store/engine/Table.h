@@ -131,6 +131,8 @@ public:
     // Positions on the first row whose leading index fields equal `key`
     // (within the range); false leaves the cursor where it was.
     bool findKey(const QVariantList &key);
+    // Whether findKey(key) would find a row; the cursor does not move.
+    bool containsKey(const QVariantList &key);
 
     // --- editing
     void insert();
@@ -155,6 +157,14 @@ public:
     QStringList memoLines(const QString &name) const;
     void setMemoLines(const QString &name, const QStringList &lines);
     int fieldIndex(const QString &name) const;   // -1 when unknown
+
+    // The columns (positions fieldIndex() gave) a walk reads from each row;
+    // empty: all of them (the default, also after open()). Rows are then
+    // fetched with these columns and the current index's fields only, which
+    // makes long walks over wide tables cheaper. Reading any other column of
+    // a row looks the row up once more, so every column still reads
+    // correctly, only slower.
+    void setFetchColumns(const QVector<int> &columns);
 
     // Appends rows: `values` holds one value for each of `columns`
     // (positions fieldIndex() gave) per row, row after row; every other
@@ -247,6 +257,12 @@ private:
     void bindValue(TBackendStatement &st, int pos, int column, const QVariant &value) const;
     TBackendStatement &statement(const QString &sql);
     TPackedRow readRow(const TBackendStatement &st) const;
+    // `selected`: the table columns of the statement's columns 1…, in order.
+    TPackedRow readRow(const TBackendStatement &st, const QVector<int> &selected) const;
+    bool fetched(const TPackedRow &row, int column) const;
+    // Reads the columns the narrowed fetch left out of the current row.
+    void completeCurrent() const;
+    void buildSelectList();
     void bindKeyValues(TBackendStatement &st, int &pos, const QVariantList &values, int firstPart) const;
     void bindRange(TBackendStatement &st, int &pos) const;
     QString tupleSql(int firstPart, int count) const;
@@ -283,7 +299,11 @@ private:
     int m_prefixField = -1;     // key part index the prefix applies to
     QString m_prefixFolded;
     QString m_rangeSql;         // " AND (...)" or empty
-    QString m_selectColumns;
+    QString m_selectColumns;        // rowid, then the columns of m_selectMap
+    QString m_selectAllColumns;     // rowid, then every column
+    QVector<int> m_selectMap;
+    QVector<int> m_allColumns;      // 0 … columns-1
+    QVector<int> m_fetchWanted;     // setFetchColumns(); empty: all
     QString m_orderAsc;
     QString m_orderDesc;
     QString m_keyTuple;
@@ -291,7 +311,7 @@ private:
     // cursor
     bool m_eof = true;
     bool m_hasCurrent = false;
-    TPackedRow m_current;
+    mutable TPackedRow m_current;   // completeCurrent() may widen it
     // Converted columns of m_current (valid where m_currentConverted is set)
     // and its key, computed when first needed.
     mutable QVector<QVariant> m_currentValues;
