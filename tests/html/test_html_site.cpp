@@ -454,7 +454,10 @@ TEST_F(HtmlCliTest, WritesTheSiteOrSaysWhy)
     const TCliRun missing = runCli({u"html"_s, m_dir.filePath(u"keine.kl"_s), web()});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(runCli({u"html"_s, m_kl}).exitCode, 1);
-    EXPECT_TRUE(runCli({u"hilfe"_s}).out.contains(u"html KL VERZEICHNIS"_s));
+    const QString help = runCli({u"hilfe"_s}).out;
+    EXPECT_TRUE(help.contains(u"html KL VERZEICHNIS"_s));
+    EXPECT_TRUE(help.contains(u"--kind vorfahren [--person ID]..."_s));
+    EXPECT_TRUE(help.contains(u"--kind ofb [--ort TEXT]"_s));
 }
 
 } // namespace
