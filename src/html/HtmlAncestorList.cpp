@@ -155,7 +155,7 @@ TResult<TJobEnd> THtmlAncestorList::run()
             for (size_t n = 0; n < m_probands.size(); ++n) {
                 if (throttle.due() && !progress.step(qint64(n)))
                     return TJobEnd::Cancelled;
-                collectProband(m_probands[n], index, progress);
+                collectProband(m_probands[n], index);
             }
             index.line(H(u"</table><p>"));
             index.line(backLinks());
@@ -254,15 +254,15 @@ TPersonDetail *THtmlAncestorList::detail(int id)
     return found->get();
 }
 
-bool THtmlAncestorList::collectProband(int probandId, THtmlFile &index, TProgressGuard &)
+void THtmlAncestorList::collectProband(int probandId, THtmlFile &index)
 {
     m_details.clear();
     TPersonDetail *proband = detail(probandId);
     if (!proband)
-        return true;
+        return;
     const int n = ++m_tree.probands;
     const THtml page = T(ancestorPageFileName(n));
-    QString life = proband->lifeSpanText();
+    const QString life = proband->lifeSpanText();
     index.line(H(u"<tr>"));
     index.line(H(u"<td align=\"left\">")
                + T(proband->Nachname + blankPrefixed(proband->Vorname) + commaPrefixed(proband->Strasse)
@@ -300,7 +300,6 @@ bool THtmlAncestorList::collectProband(int probandId, THtmlFile &index, TProgres
         throw EHtmlWrite{file.errorText()};
     ++m_summary.files;
     m_summary.bytes += file.bytesWritten();
-    return true;
 }
 
 std::vector<std::vector<THtmlAncestorList::TNode>> THtmlAncestorList::buildTree(int proband)

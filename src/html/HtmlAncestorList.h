@@ -89,7 +89,8 @@ private:
     class TPlaces;
 
     void writeAncestorStartPage(THtmlFile &file);
-    bool collectProband(int proband, THtmlFile &index, TProgressGuard &progress);
+    // Writes the proband's index row and its page "vorfahrenN".
+    void collectProband(int proband, THtmlFile &index);
     std::vector<std::vector<TNode>> buildTree(int proband);
     void writeEntry(THtmlFile &file, int proband, int generation, const TNode &node);
     THtml mainParagraph(const TPersonDetail &person, bool compact, TPlaces &places) const;

@@ -383,7 +383,7 @@ std::vector<THtml> THtmlFamilyBook::personPieces(TPersonDetail &person, bool fir
     return pieces;
 }
 
-void THtmlFamilyBook::writeChildren(THtmlFile &file, TPersonDetail &person, int spouse, bool unknownOther, int)
+void THtmlFamilyBook::writeChildren(THtmlFile &file, TPersonDetail &person, int spouse, bool unknownOther)
 {
     int i = 0;
     for (const auto &child : person.children()) {
@@ -417,10 +417,11 @@ void THtmlFamilyBook::writeFamilyEntry(THtmlFile &file, TPersonDetail &person, i
     std::vector<THtml> pieces{head};
     for (THtml &piece : personPieces(person, first, true))
         pieces.push_back(std::move(piece));
-    // The row the spec's step leaves without <tr>; it renders the same.
+    // The person's row opens with its own <tr>: a cell outside a row is a
+    // parse error, though browsers render it the same.
     file.line(H(u"<tr><td valign=top>") + f + H(u"</td><td colspan=3>") + joinComma(pieces) + H(u"</td></tr>"));
     if (first && attr(28))
-        writeChildren(file, person, 0, true, number);
+        writeChildren(file, person, 0, true);
     if (marriage) {
         const THtml wedding = eventShortText(marriage->HeiratZusatz, marriage->Heirat, marriage->HeiratOrt);
         if (!wedding.isEmpty())
@@ -440,7 +441,7 @@ void THtmlFamilyBook::writeFamilyEntry(THtmlFile &file, TPersonDetail &person, i
                 spousePieces.push_back(std::move(piece));
             file.line(H(u"<tr><td valign=top>&amp;</td><td colspan=3>") + joinComma(spousePieces) + H(u"</td></tr>"));
             if (attr(28))
-                writeChildren(file, person, spouse->Id, false, number);
+                writeChildren(file, person, spouse->Id, false);
         }
     }
     if (first && attr(24) && person.links().count() > 0) {

@@ -58,7 +58,9 @@ private:
     void writeBook(THtmlFile &file, TProgressGuard &progress);
     void writeFamilyEntry(THtmlFile &file, TPersonDetail &person, int marriage, int number);
     std::vector<THtml> personPieces(TPersonDetail &person, bool first, bool labelled);
-    void writeChildren(THtmlFile &file, TPersonDetail &person, int spouse, bool unknownOther, int number);
+    // The children block of `person` with `spouse`, or of the children
+    // whose other parent is unknown.
+    void writeChildren(THtmlFile &file, TPersonDetail &person, int spouse, bool unknownOther);
     THtml familyLinks(int id) const;
     THtml bookLink(const TPerson &person, bool withSurname);
     void writeBookRegister(THtmlFile &file, THtmlDocument document);
