@@ -5,12 +5,15 @@
 #include "reports/DruckKalender.h"
 #include "reports/DruckRegister.h"
 #include "reports/DruckSonderListen.h"
+#include "reports/DruckKarteiblatt.h"
+#include "reports/DruckOrtsfamilienbuch.h"
 #include "search/PersonSelection.h"
 #include "shell/Configuration.h"
 #include "store/AhnenDB.h"
 #include "store/Person.h"
 #include "store/PersonIterator.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -100,11 +103,16 @@ std::unique_ptr<TDruckSuchListe> makeSearchList(const QString &kind)
 } // namespace
 
 int searchListCommand(const QStringList &args);
+int cardReportCommand(const QStringList &args);
 
 int reportCommand(const QStringList &args)
 {
     if (makeSearchList(args.value(0)))
         return searchListCommand(args);
+    if (!args.isEmpty()
+        && (args[0] == QLatin1String("karteiblatt") || args[0] == QLatin1String("leereskarteiblatt")
+            || args[0] == QLatin1String("ortsfamilienbuch")))
+        return cardReportCommand(args);
     const auto parsed = parseArguments(args,
                                        {u"--person"_s, u"--paper"_s, u"--pdf"_s, u"--txt"_s, u"--generations"_s,
                                         u"--start-number"_s},
@@ -297,6 +305,22 @@ bool applySearchOptions(const QString &kind, const TArguments &parsed, TDruckSuc
         }
     }
     return true;
+// --- the index cards and the local family book
+
+namespace {
+
+// A date of --geburt-nach and --geburt-vor: "1850.03.05" as stored, or
+// "05.03.1850" as the date fields show it; zeros for unknown parts.
+std::optional<GenDate> cliDate(const QString &text)
+{
+    static const QRegularExpression stored(u"^\\d{4}\\.\\d{2}\\.\\d{2}$"_s);
+    static const QRegularExpression shown(u"^(\\d{2})\\.(\\d{2})\\.(\\d{4})$"_s);
+    if (stored.match(text).hasMatch())
+        return text;
+    const QRegularExpressionMatch m = shown.match(text);
+    if (m.hasMatch())
+        return m.captured(3) + u'.' + m.captured(2) + u'.' + m.captured(1);
+    return std::nullopt;
 }
 
 } // namespace
@@ -309,6 +333,12 @@ int searchListCommand(const QStringList &args)
                                         u"--year"_s, u"--from"_s, u"--to"_s, u"--every"_s, u"--event"_s},
                                        {u"--landscape"_s, u"--women"_s, u"--salutation"_s, u"--phone"_s,
                                         u"--by-frequency"_s, u"--filenames"_s, u"--sort-by-file"_s});
+int cardReportCommand(const QStringList &args)
+{
+    const auto parsed = parseArguments(args,
+                                       {u"--person"_s, u"--paper"_s, u"--pdf"_s, u"--txt"_s, u"--name"_s, u"--ort"_s,
+                                        u"--buergerort"_s, u"--geburt-nach"_s, u"--geburt-vor"_s},
+                                       {u"--frauen"_s, u"--landscape"_s});
     if (!parsed)
         return exitUsage;
     if (parsed->positional.size() != 2)
@@ -324,6 +354,38 @@ int searchListCommand(const QStringList &args)
         return usageError(u"--csv gibt es nur für die Adressliste."_s);
     if (parsed->values.contains(u"--txt"_s) && !list->hasTextFile())
         return usageError(u"Der Kalender hat keine Textausgabe; bitte --pdf verwenden."_s);
+    const bool card = kind == QLatin1String("karteiblatt");
+    const bool book = kind == QLatin1String("ortsfamilienbuch");
+    bool anyPerson = false;
+    for (const auto &[option, value] : parsed->ordered)
+        anyPerson = anyPerson || option == QLatin1String("--person");
+    if (card && !anyPerson)
+        return usageError(u"karteiblatt erwartet --person."_s);
+    if (!card && anyPerson)
+        return usageError(u"--person gilt nur für karteiblatt."_s);
+    const bool searchOptions = parsed->flags.contains(u"--frauen"_s) || parsed->values.contains(u"--name"_s)
+        || parsed->values.contains(u"--ort"_s) || parsed->values.contains(u"--buergerort"_s)
+        || parsed->values.contains(u"--geburt-nach"_s)
+        || parsed->values.contains(u"--geburt-vor"_s);
+    if (!book && searchOptions)
+        return usageError(u"--name, --ort, --buergerort, --geburt-nach, --geburt-vor und --frauen gelten nur "
+                          u"für ortsfamilienbuch."_s);
+    TOFBSearch search;
+    for (const auto &[option, target] : {std::pair{u"--geburt-nach"_s, &search.geburtStart},
+                                         std::pair{u"--geburt-vor"_s, &search.geburtEnd}}) {
+        if (!parsed->values.contains(option))
+            continue;
+        const std::optional<GenDate> date = cliDate(parsed->values.value(option));
+        if (!date)
+            return usageError(option + u" erwartet ein Datum wie 05.03.1850 oder 1850.03.05."_s);
+        *target = *date;
+    }
+    const bool pdf = parsed->values.contains(u"--pdf"_s);
+    const bool txt = parsed->values.contains(u"--txt"_s);
+    if (pdf == txt)
+        return usageError(u"report erwartet genau eine der Optionen --pdf und --txt."_s);
+    if (txt && kind == QLatin1String("leereskarteiblatt"))
+        return usageError(u"Das leere Karteiblatt gibt es nicht als Textdatei."_s);
     const QString paper = parsed->values.value(u"--paper"_s, u"A4"_s);
     if (paper.compare(u"A4"_s, Qt::CaseInsensitive) != 0 && paper.compare(u"Letter"_s, Qt::CaseInsensitive) != 0)
         return usageError(u"--paper erwartet A4 oder Letter."_s);
@@ -356,6 +418,51 @@ int searchListCommand(const QStringList &args)
     const QString target = pdf ? parsed->values.value(u"--pdf"_s) : parsed->values.value(u"--txt"_s);
     const TJobResult result = jobRunner().run(list->reportTitle(nullptr).trimmed(), [&] {
         const TJobEnd end = pdf ? list->writePdfFile(target) : list->writeTextFile(target);
+    std::unique_ptr<TDruckListe> report;
+    if (card) {
+        auto cards = std::make_unique<TDruckPerson2>();
+        for (const auto &[option, value] : parsed->ordered) {
+            if (option != QLatin1String("--person"))
+                continue;
+            bool ok = false;
+            const int id = value.toInt(&ok);
+            if (!ok || id <= 0)
+                return usageError(u"--person erwartet eine Personennummer."_s);
+            if (!TheDatabase->existsPerson(id))
+                return failure(u"Eine Person mit der Nummer %1 gibt es nicht."_s.arg(id));
+            if (!cards->persons.contains(id))
+                cards->persons << id;
+        }
+        report = std::move(cards);
+    } else if (book) {
+        const TDruckListOptions &options = TheConfiguration->druckListOptions(TDruckListKind::OFB);
+        search.name = parsed->values.value(u"--name"_s);
+        search.ort = parsed->values.value(u"--ort"_s);
+        search.buergerort = parsed->values.value(u"--buergerort"_s);
+        search.womenToo = parsed->flags.contains(u"--frauen"_s);
+        search.marriedName = options.bools[1];
+        const std::optional<std::vector<TOFBEntry>> entries = searchFamilyBook(*TheDatabase, search);
+        if (!entries)
+            return exitFailure;
+        if (entries->empty())
+            return failure(u"Es gibt nichts zu drucken."_s);
+        auto ofb = std::make_unique<TDruckOFB>();
+        ofb->title = ofbTitle(search.name, search.ort);
+        for (const TOFBEntry &entry : *entries)
+            ofb->persons << entry.Id;
+        report = std::move(ofb);
+    } else {
+        auto blank = std::make_unique<TDruckKarteiLeer>();
+        blank->factTitles = TheConfiguration->diversesTitles();
+        report = std::move(blank);
+    }
+    report->general = TheConfiguration->druckAllgemeinOptions();
+    report->options = TheConfiguration->druckListOptions(book ? TDruckListKind::OFB : TDruckListKind::Person);
+    report->paper = paper.compare(u"Letter"_s, Qt::CaseInsensitive) == 0 ? QPageSize::Letter : QPageSize::A4;
+    report->orientation = parsed->flags.contains(u"--landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QString target = pdf ? parsed->values.value(u"--pdf"_s) : parsed->values.value(u"--txt"_s);
+    const TJobResult result = jobRunner().run(report->reportTitle(nullptr).trimmed(), [&] {
+        const TJobEnd end = pdf ? report->writePdfFile(target) : report->writeTextFile(target);
         return end == TJobEnd::Done;
     });
     if (!result)

@@ -101,3 +101,6 @@ int htmlCommand(const QStringList &args);
 int plausiCommand(const QStringList &args);
 int statsCommand(const QStringList &args);
 int repairCommand(const QStringList &args);
+int exportTextCommand(const QStringList &args);
+int fokoCommand(const QStringList &args);
+int tinyTafelCommand(const QStringList &args);

@@ -113,6 +113,18 @@ QString usageText()
         "        kalender [--year N] [--from N] [--to N] [--event geburt|tod]\n"
         "          [--every 1|5|50]\n"
         "          (nur --pdf; zwölf Monatsseiten)\n"
+        "  report karteiblatt KL --person ID... (--pdf DATEI | --txt DATEI)\n"
+        "  report leereskarteiblatt KL --pdf DATEI\n"
+        "  report ortsfamilienbuch KL [--name TEXT] [--ort TEXT] [--buergerort TEXT]\n"
+        "         [--geburt-nach DATUM] [--geburt-vor DATUM] [--frauen]\n"
+        "         (--pdf DATEI | --txt DATEI)\n"
+        "      Karteiblatt je Person (jedes auf eigener Seite), das leere Karteiblatt\n"
+        "      zum Ausfüllen von Hand, oder das Ortsfamilienbuch: die Personen, deren\n"
+        "      Nachname, Lebensort und Bürgerort mit dem jeweiligen TEXT beginnen, geboren\n"
+        "      (oder getauft) zwischen den Daten (wie 05.03.1850), nach Datum geordnet,\n"
+        "      Eltern vor ihren Kindern, mit Verweisen \"»N)\" auf die Einträge; ohne\n"
+        "      --frauen nur Männer. Sonst gelten die Druckeinstellungen der Datenbank;\n"
+        "      --paper und --landscape wie oben.\n"
         "  backup KL ZIP [--piece-size BYTES]\n"
         "      Sichert die Datenbank (Konfiguration, Hilfslisten, Tabellen) und die Dateien\n"
         "      ihres Media-Verzeichnisses in die Archivdatei ZIP und gibt die geschriebenen\n"
@@ -166,6 +178,21 @@ QString usageText()
         "      Sicherheitskopie des Datenbank-Verzeichnisses; gibt die Protokollzeilen aus.\n"
         "      Ohne --yes werden die Rückfragen im Terminal gestellt (j/N). Endet mit 0,\n"
         "      wenn jede Tabelle in Ordnung ist oder repariert wurde, sonst mit 2.\n"
+        "  export-text KL VERZEICHNIS [--sep TAB|;|,] [--names] [--comments] [--crlf]\n"
+        "      Textdatei Export: schreibt die Tabellen Person, Ehe, Link, Media und Divers\n"
+        "      als Textdateien (UTF-8) und die Datei \"info\" nach VERZEICHNIS, mit dem\n"
+        "      Feldtrennzeichen ; (Vorgabe, Dateiendung .csv), , (.csv) oder TAB (.txt);\n"
+        "      --names schreibt die Feldnamen in die erste Zeile, --comments die\n"
+        "      Kommentare mit, --crlf Zeilenumbrüche in Textfeldern als CR/LF (sonst LF).\n"
+        "  foko KL DATEI [--all | --person ID]\n"
+        "      FOKO Export: schreibt die Nachnamen der ganzen Datenbank (--all, Vorgabe)\n"
+        "      oder der Person ID und ihrer Vorfahren als FOKO-Datei, ein Eintrag je Name\n"
+        "      und Ort, mit Verein und Mitgliedsnummer aus den Benutzerangaben der\n"
+        "      Datenbank.\n"
+        "  tinytafel KL DATEI [--person ID]\n"
+        "      Tiny Tafel Export: schreibt die Nachnamen der ganzen Datenbank oder der\n"
+        "      Person ID und ihrer Vorfahren als Tiny-Tafel-Datei, mit Name, Adresse,\n"
+        "      Telefon, Mail und Text aus den Benutzerangaben der Datenbank.\n"
         "  hilfe\n"
         "      Zeigt diesen Text.\n"_s;
 }
@@ -210,6 +237,9 @@ int main(int argc, char *argv[])
         {u"plausi"_s, plausiCommand},
         {u"stats"_s, statsCommand},
         {u"repair"_s, repairCommand},
+        {u"export-text"_s, exportTextCommand},
+        {u"foko"_s, fokoCommand},
+        {u"tinytafel"_s, tinyTafelCommand},
     };
     if (command == QLatin1String("hilfe") || command == QLatin1String("--help") || command == QLatin1String("-h")) {
         out() << usageText();

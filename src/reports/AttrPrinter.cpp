@@ -283,22 +283,7 @@ int TAttrPrinter::printPerson(TPersonDetail &person, const QString &label, TAttr
 
     const bool wasBold = printer.bold();
     printer.setBold(true);
-    // 1. Label and name, not wrapped unless they are wider than a whole
-    // line (a long ancestor number in the narrow column of a deep tree):
-    // then they wrap rather than run past the right margin.
-    const QString name = person.displayName();
-    QString head = name;
-    if (!label.isEmpty()) {
-        // A label ending in a colon ("12.03.1850: ") keeps its own form; the
-        // character looked at is the one at the trimmed length, so a
-        // trailing blank after the colon stays.
-        const qsizetype at = label.trimmed().size() - 1;
-        head = at >= 0 && label.at(at) == u':' ? QString(label + name) : QString(label + u") "_s + name);
-    }
-    if (area.x <= area.left && printer.textWidth(head) > area.right - area.left)
-        printWrapped(head, area, host);
-    else
-        printChunk(head, area, host);
+    printHead(label, area, host);
     if (set[3])
         piece(u", verh. "_s, person.Famname);
     if (set[15])
@@ -359,6 +344,26 @@ int TAttrPrinter::printPerson(TPersonDetail &person, const QString &label, TAttr
     }
     printRelatives(set, area, host);
     return area.top + m_lineHeight;
+}
+
+void TAttrPrinter::printHead(const QString &label, TPrintArea &area, TAttrPrinterHost &host)
+{
+    // Label and name, not wrapped unless they are wider than a whole line (a
+    // long ancestor number in the narrow column of a deep tree): then they
+    // wrap rather than run past the right margin.
+    const QString name = m_person->displayName();
+    QString head = name;
+    if (!label.isEmpty()) {
+        // A label ending in a colon ("12.03.1850: ") keeps its own form; the
+        // character looked at is the one at the trimmed length, so a
+        // trailing blank after the colon stays.
+        const qsizetype at = label.trimmed().size() - 1;
+        head = at >= 0 && label.at(at) == u':' ? QString(label + name) : QString(label + u") "_s + name);
+    }
+    if (area.x <= area.left && host.printer().textWidth(head) > area.right - area.left)
+        printWrapped(head, area, host);
+    else
+        printChunk(head, area, host);
 }
 
 void TAttrPrinter::printAddress(TPrintArea &area, TAttrPrinterHost &host)

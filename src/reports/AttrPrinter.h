@@ -101,6 +101,15 @@ public:
     void newLineIfNeeded(TPrintArea &area, TAttrPrinterHost &host);
 
 protected:
+    // Step 1 of the person paragraph: label and name, in the bold the
+    // paragraph starts with.
+    virtual void printHead(const QString &label, TPrintArea &area, TAttrPrinterHost &host);
+    // The parents, marriages, children and links that end the paragraph.
+    virtual void printRelatives(const TAttributeSet &set, TPrintArea &area, TAttrPrinterHost &host);
+    // The text of a related person as the attributes 15 and 0 choose it.
+    QString relativeText(const TPerson &relative, const TAttributeSet &set) const;
+    void printBold(const QString &text, TPrintArea &area, TAttrPrinterHost &host);
+
     TPersonDetail *m_person = nullptr;   // the person being printed, not owned
     int m_lineHeight = 0;
 
@@ -108,9 +117,6 @@ private:
     // The longest prefix of `text` (in code units, on a grapheme boundary)
     // whose width is at most `width`.
     qsizetype fittingLength(const QString &text, int width, TPagePrinter &printer) const;
-    QString relativeText(const TPerson &relative, const TAttributeSet &set) const;
-    void printBold(const QString &text, TPrintArea &area, TAttrPrinterHost &host);
     void printAddress(TPrintArea &area, TAttrPrinterHost &host);
     void printMarriages(const TAttributeSet &set, TPrintArea &area, TAttrPrinterHost &host);
-    void printRelatives(const TAttributeSet &set, TPrintArea &area, TAttrPrinterHost &host);
 };

@@ -61,6 +61,7 @@ TJobEnd TDruckListe::runJob(TPagePrinter &printer, bool textOutput)
     printer.setMargins(general.RandLinks, general.RandOben, general.RandRechts, general.RandUnten);
     printer.headerFont = fontFrom(textOutput ? kTextOutputFont : general.kopfzeileFont);
     printer.footerFont = fontFrom(textOutput ? kTextOutputFont : general.fusszeileFont);
+    printer.footerFormat = footerFormat();
     printer.setTextOutput(textOutput);
     preparePrinter(printer);
 
@@ -178,7 +179,7 @@ int TDruckListe::printPersonBlock(TPersonDetail &person, const QString &label, T
     }
     blockStarts(block);
     m_blockInProgress = true;
-    const int bottom = m_engine.printPerson(person, label, *this, block, area.level, attributeList());
+    const int bottom = engine().printPerson(person, label, *this, block, area.level, attributeList());
     m_blockInProgress = false;
     if (!options.drawBox)
         return bottom;

@@ -40,6 +40,8 @@ public:
     virtual QString reportTitle(const TPersonDetail *person) const;
     virtual QString defaultTextFileName() const;
     virtual QStringList attributeList() const { return options.Attribute; }
+    // The page printer's footer template for this report.
+    virtual QString footerFormat() const { return u"&l&D&rSeite &P"_s; }
 
     // Composes the whole report on `printer`. Done, or Cancelled when the
     // user stopped the walk (the document is then incomplete).
@@ -72,6 +74,9 @@ protected:
     // The title of a page that a page break starts: that of the person
     // being printed.
     virtual QString continuationTitle() const { return reportTitle(m_current); }
+    // The text engine of the person blocks; a report with a paragraph of
+    // its own returns its engine.
+    virtual TAttrPrinter &engine() { return m_engine; }
     // The data font of the options, or Courier 10 in text output.
     void useDataFont();
     // False once the user asked to stop; call once per person.

@@ -243,6 +243,9 @@ void TConfiguration::resolveMediaDirectory()
         m_mediaDirectory += QLatin1Char('/');
         ui.logMessage(u"MediaPath mit \\ erweitert :"_s + native(m_mediaDirectory));
     }
+    // The records resolve relative media names (TMedia::absoluteFile)
+    // against the directory the settings carry.
+    pushStoreSettings();
 }
 
 void TConfiguration::setMediaDirectory(const QString &directory)
@@ -261,6 +264,7 @@ void TConfiguration::pushStoreSettings() const
     s.Monatsname = m_daten.Monatsname;
     s.sourceDetailSeparator = option(27, u":"_s);
     s.sourceSeparator = option(28, u";"_s);
+    s.mediaDirectory = m_mediaDirectory;
     for (int i = 0; i < 8; ++i)
         s.keywordGroups[i] = optionBool(52 + i, i < 4);
     setStoreSettings(s);

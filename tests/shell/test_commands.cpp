@@ -219,7 +219,7 @@ private slots:
         TDeskView desk;
         desk.startWith({kl});
         const QStringList pending = TCommandRegistry::instance().pendingCommands();
-        QVERIFY(pending.contains(u"FokoExport1"_s));
+        QVERIFY(pending.contains(u"FensterDrucken1"_s));
         for (const QString &id : pending) {
             QAction *a = desk.action(id);
             QVERIFY2(a, qPrintable(id));

@@ -390,7 +390,7 @@ private slots:
         const QString kl = createTestDatabase(dir);
         TDeskView desk;
         desk.startWith({kl});
-        desk.action(u"FokoExport1"_s)->trigger();
+        desk.action(u"FensterDrucken1"_s)->trigger();
         QCOMPARE(desk.statusText(), u"Diese Funktion ist noch nicht verfügbar."_s);
     }
 

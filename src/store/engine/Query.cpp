@@ -2,6 +2,7 @@
 #include "store/engine/Collation.h"
 #include "store/engine/Connection.h"
 #include "store/engine/EngineError.h"
+#include "store/engine/QueryOrder.h"
 #include "store/engine/Table.h"
 #include "store/engine/TableFiles.h"
 
@@ -9,6 +10,11 @@
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <string_view>
 
 using namespace Qt::StringLiterals;
 
@@ -34,36 +40,61 @@ QString argText(sqlite3_value *value)
     return p ? QString::fromUtf8(p, sqlite3_value_bytes(value)) : QString();
 }
 
+// The pattern of a match call and its last answer, kept with the pattern
+// argument (a bound value, constant for the statement): the pattern is
+// converted once, and a value equal to the one before (neighbours in an
+// index often are) gets the same answer without a second match.
+struct TMatchMemo
+{
+    QString pattern;
+    std::string lastValue;   // keeps its capacity from row to row
+    bool lastAnswer = false;
+    bool hasLast = false;
+};
+
 // A quick "no" for the common case: an ASCII first character of the value
 // that differs in capitals from the pattern's ASCII first character. Any
 // other case needs the full match.
-bool firstCharacterRules(sqlite3_value *value, const QString &pattern)
+bool firstCharacterRules(const unsigned char *value, const QString &pattern)
 {
     if (pattern.isEmpty() || pattern.at(0) == u'%' || pattern.at(0).unicode() >= 0x80)
         return false;
-    const auto *p = sqlite3_value_text(value);
-    if (!p || !*p || *p >= 0x80)
+    if (!value || !*value || *value >= 0x80)
         return false;
-    const unsigned char c = *p;
+    const unsigned char c = *value;
     const char16_t upper = (c >= 'a' && c <= 'z') ? char16_t(c - 'a' + 'A') : char16_t(c);
     return upper != pattern.at(0).unicode();
 }
 
 // kl_umatch(value, pattern): the value in capitals matches the pattern
 // (already in capitals). kl_match(value, pattern): case as it is.
-void upperMatchFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
-{
-    const QString pattern = argText(argv[1]);
-    if (firstCharacterRules(argv[0], pattern)) {
-        sqlite3_result_int(ctx, 0);
-        return;
-    }
-    sqlite3_result_int(ctx, TQuery::wildcardMatch(pattern, argText(argv[0]).toUpper()) ? 1 : 0);
-}
-
+template<bool upper>
 void matchFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    sqlite3_result_int(ctx, TQuery::wildcardMatch(argText(argv[1]), argText(argv[0])) ? 1 : 0);
+    auto *memo = static_cast<TMatchMemo *>(sqlite3_get_auxdata(ctx, 1));
+    const bool fresh = !memo;
+    if (fresh) {
+        memo = new TMatchMemo;
+        memo->pattern = argText(argv[1]);
+    }
+    const auto *text = sqlite3_value_text(argv[0]);
+    const std::string_view value(reinterpret_cast<const char *>(text), text ? size_t(sqlite3_value_bytes(argv[0])) : 0);
+    bool answer = false;
+    if (memo->hasLast && memo->lastValue == value) {
+        answer = memo->lastAnswer;
+    } else {
+        if (!(upper && firstCharacterRules(text, memo->pattern))) {
+            const QString v = QString::fromUtf8(value.data(), qsizetype(value.size()));
+            answer = TQuery::wildcardMatch(memo->pattern, upper ? v.toUpper() : v);
+        }
+        memo->lastValue.assign(value);
+        memo->lastAnswer = answer;
+        memo->hasLast = true;
+    }
+    sqlite3_result_int(ctx, answer ? 1 : 0);
+    // Last: SQLite may free the memo right here when it does not keep it.
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 1, memo, [](void *p) { delete static_cast<TMatchMemo *>(p); });
 }
 
 // kl_upper(value): the value in capitals, NULL as "".
@@ -83,12 +114,13 @@ void visitFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void registerFunctions(sqlite3 *db)
 {
+    registerRowIdsTable(db);
     // Not SQLITE_DETERMINISTIC for kl_visit: it must run for every row.
     const int flags = SQLITE_UTF8 | SQLITE_INNOCUOUS;
-    sqlite3_create_function_v2(db, "kl_umatch", 2, flags | SQLITE_DETERMINISTIC, nullptr, upperMatchFunction,
+    sqlite3_create_function_v2(db, "kl_umatch", 2, flags | SQLITE_DETERMINISTIC, nullptr, matchFunction<true>,
                                nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "kl_match", 2, flags | SQLITE_DETERMINISTIC, nullptr, matchFunction, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "kl_match", 2, flags | SQLITE_DETERMINISTIC, nullptr, matchFunction<false>,
+                               nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "kl_upper", 1, flags | SQLITE_DETERMINISTIC, nullptr, upperFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "kl_visit", 2, flags, nullptr, visitFunction, nullptr, nullptr, nullptr);
@@ -116,6 +148,11 @@ QString prefixUpperBound(QString folded)
     return QString();
 }
 
+int progressHandler(void *data)
+{
+    return (*static_cast<std::function<bool()> *>(data))() ? 0 : 1;
+}
+
 } // namespace
 
 struct TQuery::TPrivate
@@ -132,19 +169,34 @@ struct TQuery::TPrivate
         qint64 number = 0;
     };
 
+    // One AND term of the WHERE clause with the values its "?" take and
+    // the columns it reads.
+    struct TTerm
+    {
+        QString sql;
+        QList<TBinding> bindings;
+        QStringList columns;
+    };
+
     std::shared_ptr<TConnection> conn;
     std::unique_ptr<TTableLock> lock;
     QString tableName;
     QList<TColumn> columns;
     QList<QStringList> caseInsensitiveIndexes;   // the fields of each such index
-    QStringList where;
-    QList<TBinding> bindings;
+    QList<TTerm> where;
+    qsizetype narrowedTerm = -1;                 // the term of `where` the narrowing serves
     QStringList orderColumns;                    // names as the table spells them
     QStringList selected{u"rowid"_s};
-    QString narrowing;                           // " AND col >= ? AND col < ?"
-    QList<TBinding> narrowingBindings;
+    TTerm narrowing;                             // "col >= ? AND col < ?"
+    QStringList narrowingFields;                 // of the index the narrowing reads
+    // The statement whose rows next() returns: the query itself, or the
+    // read of `winners`.
     std::unique_ptr<TStatement> statement;
+    // A narrowed query whose order the narrowing index does not give: the
+    // row ids of the rows to return, in order.
+    std::vector<qint64> winners;
     bool done = false;
+    const bool *cancelled = nullptr;       // the query's flag, set by checkProgress
     qint64 reached = 0;
     qint64 maxRowId = 0;
     QElapsedTimer clock;
@@ -179,10 +231,14 @@ struct TQuery::TPrivate
         return {false, QString(), n};
     }
 
-    QString conditionSql(const TQueryCondition &cond)
+    // The SQL of `cond`; its values are appended to `term.bindings`, its
+    // column to `term.columns`.
+    QString conditionSql(const TQueryCondition &cond, TTerm &term) const
     {
         QString col;
         const TColumn &c = column(cond.column, &col);
+        term.columns << c.name;
+        QList<TBinding> &bindings = term.bindings;
         const QString value = u"IFNULL(%1, %2)"_s.arg(col, isNumberType(c.type) ? u"0"_s : u"''"_s);
         switch (cond.op) {
         case TQueryOp::UpperMatch:
@@ -214,11 +270,238 @@ struct TQuery::TPrivate
         return u"1"_s;
     }
 
+    QString data() const { return conn->qualified(u"data"_s); }
+
+    // The ORDER BY terms. Unless `byIndex`, no sort column may steer the
+    // plan ("+"): walking a sort column's index would visit the whole table
+    // in random order instead of one pass and a sort.
+    QString orderBy(bool byIndex) const
+    {
+        QStringList order;
+        for (const QString &name : orderColumns) {
+            QString col;
+            const TColumn &c = column(name, &col);
+            const QString term = byIndex ? col : u"+"_s + col;
+            order << (isNumberType(c.type) ? term : term + u" COLLATE "_s + QLatin1String(kCollationName));
+        }
+        order << u"rowid"_s;
+        return order.join(u", "_s);
+    }
+
+    // Binds the pointer of kl_visit to position 1, then the terms' values
+    // in the order of `terms` (the order their SQL appears in).
+    void bind(TStatement &statement, const QList<const TTerm *> &terms)
+    {
+        sqlite3_bind_pointer(statement.handle(), 1, &reached, kVisitPointerType, nullptr);
+        bindFrom(statement, 2, terms);
+    }
+
+    void bindFrom(TStatement &statement, int pos, const QList<const TTerm *> &terms)
+    {
+        for (const TTerm *term : terms)
+            for (const TBinding &b : term->bindings) {
+                if (b.isText)
+                    statement.bindText(pos++, b.text);
+                else
+                    statement.bindInt64(pos++, b.number);
+            }
+    }
+
+    // One step with the progress handler on; false at the end and once the
+    // progress callback asked to stop.
+    bool step(TStatement &statement)
+    {
+        if (*cancelled)
+            return false;
+        sqlite3 *db = conn->db();
+        sqlite3_progress_handler(db, 1000, progressHandler, &checkProgress);
+        bool row = false;
+        try {
+            row = statement.step();
+        } catch (const EDBEngineError &) {
+            sqlite3_progress_handler(db, 0, nullptr, nullptr);
+            if (!*cancelled)
+                throw;
+        }
+        sqlite3_progress_handler(db, 0, nullptr, nullptr);
+        return row;
+    }
+
+    bool inNarrowingIndex(const QString &name) const
+    {
+        return narrowingFields.contains(name, Qt::CaseInsensitive);
+    }
+
+    // The rows of a narrowed query whose order the narrowing index does not
+    // give, in the query's order, at most `limit` (all when negative).
+    //
+    // One statement would read every row of the range by row id, whole,
+    // and sort whole rows. Instead:
+    // 1. The range is read from the index alone, with the conditions and
+    //    order columns whose columns the index holds. Each row gets a key
+    //    with the order values the index gave; where it gave none, the
+    //    lowest value of the column (from an index led by it) or "lowest".
+    //    That key is a lower bound of the row's real key.
+    // 2. In the order of those bounds, batches of rows are read by row id
+    //    (ascending within a batch) for the other conditions and the real
+    //    keys, and the best `limit` real keys are kept; a row whose bound
+    //    is not below the worst key kept cannot come before it and is never
+    //    read. When the index holds every order column and condition, the
+    //    bounds are the keys and step 2 reads nothing.
+    std::vector<qint64> narrowedWinners(int limit)
+    {
+        if (limit == 0)
+            return {};
+        std::vector<bool> collated;
+        std::vector<bool> known;
+        QStringList orderSql;
+        for (const QString &name : std::as_const(orderColumns)) {
+            QString col;
+            const TColumn &c = column(name, &col);
+            orderSql << col;
+            collated.push_back(!isNumberType(c.type));
+            known.push_back(inNarrowingIndex(c.name));
+        }
+        QList<const TTerm *> indexTerms{&where[narrowedTerm]};
+        QList<const TTerm *> rowTerms;
+        for (qsizetype i = 0; i < where.size(); ++i) {
+            if (i == narrowedTerm)
+                continue;
+            const bool inIndex = std::all_of(where[i].columns.cbegin(), where[i].columns.cend(),
+                                             [this](const QString &name) { return inNarrowingIndex(name); });
+            (inIndex ? indexTerms : rowTerms) << &where[i];
+        }
+        indexTerms << &narrowing;
+
+        TOrderKeys keys(collated);
+        const size_t width = keys.width();
+        {
+            QString sql = u"SELECT rowid"_s;
+            for (size_t c = 0; c < width; ++c)
+                if (known[c])
+                    sql += u", "_s + orderSql[c];
+            sql += u" FROM %1 WHERE 1"_s.arg(data());
+            for (const TTerm *term : std::as_const(indexTerms))
+                sql += u" AND "_s + term->sql;
+            TStatement range(conn->db(), sql);
+            bindFrom(range, 1, indexTerms);
+            sqlite3_stmt *h = range.handle();
+            while (step(range)) {
+                reached = sqlite3_column_int64(h, 0);   // the progress shown while the next row is sought
+                const size_t key = keys.add(reached);
+                int at = 1;
+                for (size_t c = 0; c < width; ++c)
+                    if (known[c])
+                        keys.read(key, c, h, at++);
+            }
+        }
+        if (*cancelled)
+            return {};
+        const size_t candidates = keys.size();
+        const bool allKnown = rowTerms.isEmpty() && std::all_of(known.cbegin(), known.cend(), [](bool k) { return k; });
+        std::vector<size_t> best;
+        if (allKnown) {
+            best = firstKeys(keys, limit);
+        } else {
+            setLowestValues(keys, known, orderSql);
+            best = readInBoundOrder(keys, candidates, orderSql, rowTerms, limit);
+            if (*cancelled)
+                return {};
+        }
+        std::vector<qint64> rows;
+        rows.reserve(best.size());
+        for (const size_t key : best)
+            rows.push_back(keys.rowId(key));
+        return rows;
+    }
+
+    // For each order column the index did not give: the column's lowest
+    // value, read from the start of a case-insensitive index the column
+    // leads (the order the query sorts texts by), into every key. Other
+    // columns keep "lowest".
+    void setLowestValues(TOrderKeys &keys, const std::vector<bool> &known, const QStringList &orderSql)
+    {
+        const size_t candidates = keys.size();
+        for (size_t c = 0; c < keys.width(); ++c) {
+            QString col;
+            const TColumn &column = this->column(orderColumns[c], &col);
+            if (known[c] || isNumberType(column.type) || !leadsCaseInsensitiveIndex(column.name))
+                continue;
+            TStatement lowest(conn->db(), u"SELECT %1 FROM %2 ORDER BY %1 COLLATE %3 LIMIT 1"_s.arg(
+                                              orderSql[c], data(), QLatin1String(kCollationName)));
+            if (!lowest.step())
+                continue;
+            const size_t bound = keys.add(0);
+            keys.read(bound, c, lowest.handle(), 0);
+            for (size_t key = 0; key < candidates; ++key)
+                keys.copy(key, bound, c);
+        }
+    }
+
+    // Step 2 of narrowedWinners over the keys 0 … candidates - 1 (bounds).
+    std::vector<size_t> readInBoundOrder(TOrderKeys &keys, size_t candidates, const QStringList &orderSql,
+                                         const QList<const TTerm *> &rowTerms, int limit)
+    {
+        QString sql = u"SELECT d.rowid"_s;
+        for (const QString &col : orderSql)
+            sql += u", d."_s + col;
+        sql += u" FROM kl_rowids(?) AS r CROSS JOIN %1 AS d ON d.rowid = r.kl_rowid WHERE 1"_s.arg(data());
+        for (const TTerm *term : rowTerms)
+            sql += u" AND "_s + term->sql;
+        TStatement rows(conn->db(), sql);
+        bindFrom(rows, 2, rowTerms);
+        sqlite3_stmt *h = rows.handle();
+
+        const auto less = [&keys](size_t a, size_t b) { return keys.less(a, b); };
+        std::vector<size_t> remaining(candidates);   // keys with bounds only
+        std::iota(remaining.begin(), remaining.end(), size_t(0));
+        std::vector<size_t> best;   // a heap of real keys, the worst on top
+        const size_t full = limit >= 0 ? size_t(limit) : candidates;
+        // Batches grow, so that bounds that tell little (every row beyond
+        // the lowest value) cost a few passes over the bounds, not one per
+        // batch of `full`.
+        size_t batchSize = std::max<size_t>(full, 256);
+        std::vector<qint64> batch;
+        while (!remaining.empty() && !*cancelled) {
+            if (best.size() == full) {
+                std::erase_if(remaining, [&](size_t key) { return !keys.less(key, best.front()); });
+                if (remaining.empty())
+                    break;
+            }
+            const size_t take = std::min(batchSize, remaining.size());
+            if (take < remaining.size())
+                std::nth_element(remaining.begin(), remaining.begin() + qsizetype(take), remaining.end(), less);
+            batch.clear();
+            for (size_t i = 0; i < take; ++i)
+                batch.push_back(keys.rowId(remaining[i]));
+            remaining.erase(remaining.begin(), remaining.begin() + qsizetype(take));
+            batchSize *= 2;
+            std::sort(batch.begin(), batch.end());
+            sqlite3_reset(h);   // keeps the conditions' values bound
+            bindRowIds(h, 1, &batch);
+            while (step(rows)) {
+                const size_t key = keys.add(sqlite3_column_int64(h, 0));
+                for (size_t c = 0; c < keys.width(); ++c)
+                    keys.read(key, c, h, int(c) + 1);
+                if (best.size() < full) {
+                    best.push_back(key);
+                    std::push_heap(best.begin(), best.end(), less);
+                } else if (keys.less(key, best.front())) {
+                    std::pop_heap(best.begin(), best.end(), less);
+                    best.back() = key;
+                    std::push_heap(best.begin(), best.end(), less);
+                }
+            }
+        }
+        std::sort(best.begin(), best.end(), less);
+        return best;
+    }
+
     // Narrows on the first single pattern condition whose column leads a
     // case-insensitive index and whose pattern begins with literal text.
     void considerNarrowing(const QList<TQueryCondition> &anyOf, QString *narrowedOn)
     {
-        if (!narrowing.isEmpty() || anyOf.size() != 1)
+        if (!narrowing.sql.isEmpty() || anyOf.size() != 1)
             return;
         const TQueryCondition &cond = anyOf.first();
         if (cond.op != TQueryOp::UpperMatch && cond.op != TQueryOp::Match)
@@ -232,24 +515,21 @@ struct TQuery::TPrivate
         if (folded.isEmpty() || upper.isEmpty())
             return;
         const QString collated = col + u" COLLATE "_s + QLatin1String(kCollationName);
-        narrowing = u" AND %1 >= ? AND %1 < ?"_s.arg(collated);
-        narrowingBindings = {TBinding{true, folded, 0}, TBinding{true, upper, 0}};
+        narrowing = {u"%1 >= ? AND %1 < ?"_s.arg(collated), {TBinding{true, folded, 0}, TBinding{true, upper, 0}}, {c.name}};
+        narrowedTerm = where.size() - 1;
         *narrowedOn = c.name;
+        // Of the indexes the column leads, SQLite reads the range on one
+        // that holds what the statement reads, so take the widest.
+        for (const QStringList &fields : std::as_const(caseInsensitiveIndexes))
+            if (fields.first().compare(c.name, Qt::CaseInsensitive) == 0 && fields.size() > narrowingFields.size())
+                narrowingFields = fields;
     }
 };
-
-namespace {
-
-int progressHandler(void *data)
-{
-    return (*static_cast<std::function<bool()> *>(data))() ? 0 : 1;
-}
-
-} // namespace
 
 TQuery::TQuery(const QString &directory, const QString &tableName) : d(std::make_unique<TPrivate>())
 {
     d->checkProgress = [this] { return checkProgress(); };
+    d->cancelled = &m_cancelled;
     d->tableName = tableName;
     const QString path = engineTablePath(directory, tableName);
     if (!QFileInfo::exists(path))
@@ -279,10 +559,12 @@ void TQuery::addAnyOf(const QList<TQueryCondition> &anyOf)
     Q_ASSERT(!d->statement);
     if (anyOf.isEmpty())
         return;
-    QStringList terms;
+    TPrivate::TTerm term;
+    QStringList alternatives;
     for (const TQueryCondition &cond : anyOf)
-        terms << d->conditionSql(cond);
-    d->where << (terms.size() == 1 ? terms.first() : u"("_s + terms.join(u" OR "_s) + u")"_s);
+        alternatives << d->conditionSql(cond, term);
+    term.sql = alternatives.size() == 1 ? alternatives.first() : u"("_s + alternatives.join(u" OR "_s) + u")"_s;
+    d->where << term;
     d->considerNarrowing(anyOf, &m_narrowedOn);
 }
 
@@ -321,60 +603,50 @@ bool TQuery::next()
 {
     if (d->done)
         return false;
-    sqlite3 *db = d->conn->db();
-    if (!d->statement) {
-        TStatement maxId(db, u"SELECT IFNULL(MAX(rowid), 0) FROM %1"_s.arg(d->conn->qualified(u"data"_s)));
-        maxId.step();
-        d->maxRowId = maxId.int64(0);
-        // When the first sort column is the one a narrowing index leads,
-        // the index gives the order as it is read (with the index's further
-        // fields) and LIMIT stops early. Otherwise no sort column may steer
-        // the plan ("+"): walking a sort column's index would visit the
-        // whole table in random order instead of one pass and a sort.
-        const bool byIndex = !d->orderColumns.isEmpty() && d->orderColumns.first() == m_narrowedOn;
-        QStringList order;
-        for (const QString &name : std::as_const(d->orderColumns)) {
-            QString col;
-            const TPrivate::TColumn &c = d->column(name, &col);
-            const QString term = byIndex ? col : u"+"_s + col;
-            order << (isNumberType(c.type) ? term : term + u" COLLATE "_s + QLatin1String(kCollationName));
-        }
-        order << u"rowid"_s;
-        QString sql = u"SELECT %1 FROM %2 WHERE kl_visit(?, rowid)"_s.arg(d->selected.join(u", "_s),
-                                                                           d->conn->qualified(u"data"_s));
-        for (const QString &term : std::as_const(d->where))
-            sql += u" AND "_s + term;
-        sql += d->narrowing + u" ORDER BY "_s + order.join(u", "_s);
-        if (m_limit >= 0)
-            sql += u" LIMIT %1"_s.arg(m_limit);
-        d->statement = std::make_unique<TStatement>(db, sql);
-        sqlite3_stmt *stmt = d->statement->handle();
-        int pos = 1;
-        sqlite3_bind_pointer(stmt, pos++, &d->reached, kVisitPointerType, nullptr);
-        for (const auto *list : {&d->bindings, &d->narrowingBindings})
-            for (const TPrivate::TBinding &b : *list) {
-                if (b.isText)
-                    d->statement->bindText(pos++, b.text);
-                else
-                    d->statement->bindInt64(pos++, b.number);
-            }
-        d->clock.start();
-    }
-    sqlite3_progress_handler(db, 1000, progressHandler, &d->checkProgress);
-    bool row = false;
-    try {
-        row = d->statement->step();
-    } catch (const EDBEngineError &) {
-        sqlite3_progress_handler(db, 0, nullptr, nullptr);
-        if (!m_cancelled)
-            throw;
-    }
-    sqlite3_progress_handler(db, 0, nullptr, nullptr);
+    if (!d->statement)
+        start();
+    const bool row = d->step(*d->statement);
     if (!row) {
         d->done = true;
         d->statement->reset();
     }
     return row;
+}
+
+void TQuery::start()
+{
+    sqlite3 *db = d->conn->db();
+    TStatement maxId(db, u"SELECT IFNULL(MAX(rowid), 0) FROM %1"_s.arg(d->data()));
+    maxId.step();
+    d->maxRowId = maxId.int64(0);
+    d->clock.start();
+    // When the first sort column is the one a narrowing index leads, the
+    // index gives the order as it is read (with the index's further fields)
+    // and LIMIT stops early.
+    const bool byIndex = !d->orderColumns.isEmpty() && d->orderColumns.first() == m_narrowedOn;
+    const QString limit = m_limit >= 0 ? u" LIMIT %1"_s.arg(m_limit) : QString();
+    if (d->narrowedTerm < 0 || byIndex) {
+        QString sql = u"SELECT %1 FROM %2 WHERE kl_visit(?, rowid)"_s.arg(d->selected.join(u", "_s), d->data());
+        QList<const TPrivate::TTerm *> terms;
+        for (const TPrivate::TTerm &term : std::as_const(d->where))
+            terms << &term;
+        if (d->narrowedTerm >= 0)
+            terms << &d->narrowing;
+        for (const TPrivate::TTerm *term : std::as_const(terms))
+            sql += u" AND "_s + term->sql;
+        sql += u" ORDER BY "_s + d->orderBy(byIndex) + limit;
+        d->statement = std::make_unique<TStatement>(db, sql);
+        d->bind(*d->statement, terms);
+        return;
+    }
+    d->winners = d->narrowedWinners(m_limit);
+    QStringList selected;
+    for (const QString &col : std::as_const(d->selected))
+        selected << u"d."_s + col;
+    d->statement = std::make_unique<TStatement>(
+        db, u"SELECT %1 FROM kl_rowids(?) AS r CROSS JOIN %2 AS d ON d.rowid = r.kl_rowid"_s.arg(
+                selected.join(u", "_s), d->data()));
+    bindRowIds(d->statement->handle(), 1, &d->winners);
 }
 
 QString TQuery::text(int column) const

@@ -48,6 +48,11 @@ struct TQueryCondition
 //   the file, and whose pattern has literal text before its first "%", is
 //   narrowed on that index to the rows beginning with that text (folded);
 //   the exact match then filters those. Other conditions read the table.
+// - A narrowed query that sorts by other columns than the index's reads
+//   the range from the index and reads rows only where the index lacks a
+//   condition's or an order column's value and the row could still be
+//   among the first limit(): about limit() rows when the index holds the
+//   order columns, or when the others hold their lowest value in most rows.
 // - The progress callback is called at most every 50 ms while rows are
 //   sought, with the row id reached and the highest row id; false stops
 //   the query: next() then returns false and cancelled() is true.
@@ -102,6 +107,7 @@ public:
     static bool wildcardMatch(QStringView pattern, QStringView text);
 
 private:
+    void start();   // prepares the statement at the first next()
     bool checkProgress();
 
     struct TPrivate;
