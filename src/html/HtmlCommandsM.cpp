@@ -1,6 +1,9 @@
-// "Karteiblätter && Listen erzeugen..." and "HTML-Dateien &anzeigen..." of
+// "Karteiblätter && Listen erzeugen...", "Ortsfamilienbuch erzeugen ...",
+// "Vorfahrenlisten erzeugen ..." and "HTML-Dateien &anzeigen..." of
 // "HT&ML, Web, Drucken".
 #include "html/HtmlBlattListeM.h"
+#include "html/HtmlOFBM.h"
+#include "html/HtmlVorfahrenListeM.h"
 #include "html/HtmlViewerM.h"
 #include "shell/ChildWindowM.h"
 #include "shell/CommandRegistryM.h"
@@ -30,6 +33,14 @@ void showGenerator(TDeskView &desk)
     showChildWindow(desk.mdiArea(), window);
 }
 
+template <class Window>
+void showBookWindow(TDeskView &desk)
+{
+    auto *window = new Window;
+    window->showSite = [&desk](const QString &index) { showPage(desk, index); };
+    showChildWindow(desk.mdiArea(), window);
+}
+
 void chooseAndShowPage(TDeskView &desk)
 {
     const QString start = TheConfiguration ? TheConfiguration->databaseDirectory() : QString();
@@ -51,6 +62,10 @@ void registerHtmlCommands(TCommandRegistry &registry)
                          .caption = u"Karteiblätter && Listen erzeugen..."_s + QLatin1Char('\t')
                                     + QKeySequence(Qt::CTRL | Qt::Key_H).toString(QKeySequence::NativeText),
                          .handler = showGenerator});
+    registry.addCommand({.id = u"Ortsfamilienbuch1"_s, .menu = menu, .position = 20,
+                         .caption = u"Ortsfamilienbuch erzeugen ..."_s, .handler = showBookWindow<THtmlOFB>});
+    registry.addCommand({.id = u"Vorfahrenlisten1"_s, .menu = menu, .position = 30,
+                         .caption = u"Vorfahrenlisten erzeugen ..."_s, .handler = showBookWindow<THtmlVorfahrenListe>});
     registry.addCommand({.id = u"HtmlAnzeigen1"_s, .menu = menu, .position = 50, .separatorBefore = true,
                          .caption = u"HTML-Dateien &anzeigen..."_s, .handler = chooseAndShowPage});
 }

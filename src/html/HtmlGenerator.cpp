@@ -333,17 +333,25 @@ THtml THtmlGenerator::compactEntry(const TPerson &person, bool withSurname) cons
     return T(text);
 }
 
+THtml THtmlGenerator::eventSymbol(int event) const
+{
+    const bool special = m_options.specialFont;
+    switch (event) {
+    case 0: return H(u"*");
+    case 1: return H(u"~");
+    case 2:
+        return special ? (m_options.juedischeZeichen ? H(u"<span style=\"font-family:'Arial';\">&#x25B2;</span>")
+                                                     : H(u"<span style=\"font-family:'Arial';\">&#x2020;</span>"))
+                       : (m_options.juedischeZeichen ? H(u"^") : H(u"+"));
+    default: return special ? H(u"<span style=\"font-family:'Wingdings 2';\">\u00BE</span>") : H(u"=");
+    }
+}
+
 THtml THtmlGenerator::fullEntry(const TPersonDetail &person, bool insideLink, bool withSurname) const
 {
     THtml entry = T(person.Vorname);
     if (withSurname && !person.Nachname.isEmpty())
         entry += H(u" ") + T(person.Nachname);
-    const bool special = m_options.specialFont;
-    const THtml deathSymbol = special ? (m_options.juedischeZeichen
-                                             ? H(u"<span style=\"font-family:'Arial';\">&#x25B2;</span>")
-                                             : H(u"<span style=\"font-family:'Arial';\">&#x2020;</span>"))
-                                      : (m_options.juedischeZeichen ? H(u"^") : H(u"+"));
-    const THtml burialSymbol = special ? H(u"<span style=\"font-family:'Wingdings 2';\">\u00BE</span>") : H(u"=");
     const struct
     {
         QString cls;
@@ -352,10 +360,10 @@ THtml THtmlGenerator::fullEntry(const TPersonDetail &person, bool insideLink, bo
         const GenDate &date;
         const QString &place;
     } events[] = {
-        {u"geburt"_s, H(u"*"), person.GeburtZusatz, person.Geburt, person.GeburtOrt},
-        {u"taufe"_s, H(u"~"), person.TaufeZusatz, person.Taufe, person.TaufeOrt},
-        {u"tod"_s, deathSymbol, person.TodZusatz, person.Tod, person.TodOrt},
-        {u"bestattung"_s, burialSymbol, person.BestattungZusatz, person.Bestattung, person.BestattungOrt},
+        {u"geburt"_s, eventSymbol(0), person.GeburtZusatz, person.Geburt, person.GeburtOrt},
+        {u"taufe"_s, eventSymbol(1), person.TaufeZusatz, person.Taufe, person.TaufeOrt},
+        {u"tod"_s, eventSymbol(2), person.TodZusatz, person.Tod, person.TodOrt},
+        {u"bestattung"_s, eventSymbol(3), person.BestattungZusatz, person.Bestattung, person.BestattungOrt},
     };
     for (const auto &e : events) {
         const THtml piece = classSpan(e.cls, eventShortText(e.q, e.date, e.place));

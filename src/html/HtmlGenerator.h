@@ -129,13 +129,13 @@ class THtmlGenerator
 {
 public:
     THtmlGenerator(TAhnenDB &db, THtmlOptions options);
-    ~THtmlGenerator();
+    virtual ~THtmlGenerator();
     THtmlGenerator(const THtmlGenerator &) = delete;
     THtmlGenerator &operator=(const THtmlGenerator &) = delete;
 
     // The whole run. Cancelled when the user stopped the walk; a failure
     // carries the German text already shown.
-    TResult<TJobEnd> run();
+    virtual TResult<TJobEnd> run();
     const THtmlRunSummary &summary() const { return m_summary; }
 
     // --- pieces, public for the tests
@@ -152,7 +152,13 @@ public:
     // Whether person `id` gets a page in this run (after the walk).
     bool hasPage(int id) const;
 
-private:
+protected:
+    // A file of the site could not be written: the run ends with this text.
+    struct EHtmlWrite
+    {
+        QString text;
+    };
+
     struct TSummary
     {
         int id = 0;
@@ -174,10 +180,18 @@ private:
 
     // Run steps (HtmlRun.cpp).
     bool walkPersons(TProgressGuard &progress);
-    void collectPerson(TPersonDetail &person);
+    // Files one visited person into the registers and lists.
+    virtual void collectPerson(TPersonDetail &person);
+    // The place and Bürgerort registers' part of collectPerson.
+    virtual void collectPlaces(const TPersonDetail &person, int index);
     void collectSources(const TPersonDetail &person, int index);
     void orderCollections();
     bool writeSite(TProgressGuard &progress);
+    // The person pages of m_order, each once; progress goes on from `done`.
+    bool writePersonPages(TProgressGuard &progress, qint64 done);
+    // Checks the options and makes the directory; the German reason (already
+    // shown in an error box) when the run cannot start.
+    QString prepareDirectory();
     void writeDocument(THtmlFile &file, THtmlDocument document);
     void finishStalePages();
     // Opens, lets `body` write, finishes; throws on a failed write.
@@ -185,6 +199,8 @@ private:
     THtml compactEntry(const TPerson &person, bool withSurname) const;
     THtml fullEntry(const TPersonDetail &person, bool insideLink, bool withSurname) const;
     THtml eventShortText(DateQualifier q, const GenDate &date, const QString &place) const;
+    // The symbol of birth (0), baptism (1), death (2) or burial (3).
+    THtml eventSymbol(int event) const;
     // The path of a media file on a page; copies it on the first use in
     // this run when copying is on. Empty when it cannot be published.
     THtml publishMedia(const QString &absoluteFile, int autoInc);

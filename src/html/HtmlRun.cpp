@@ -25,12 +25,6 @@
 
 namespace {
 
-// A file of the site could not be written: the run ends with this text.
-struct EHtmlWrite
-{
-    QString text;
-};
-
 // Pictures a browser shows as they are; the other picture kinds of the
 // database (TGA, PCX, DIB, RLE) are published as PNG copies.
 bool isBrowserPicture(const QString &suffix)
@@ -82,20 +76,26 @@ bool THtmlGenerator::isWebPicture(const QString &file) const
     return isBrowserPicture(suffix) || (m_options.copyMedia && isConvertedPicture(suffix));
 }
 
-TResult<TJobEnd> THtmlGenerator::run()
+QString THtmlGenerator::prepareDirectory()
 {
-    const QString problem = checkHtmlOptions(m_options);
+    QString problem = checkHtmlOptions(m_options);
+    if (problem.isEmpty()) {
+        QDir().mkpath(m_options.directory);
+        if (!QFileInfo(m_options.directory).isDir())
+            problem = u"Verzeichnis %1 konnte nicht erstellt werden!"_s.arg(m_options.directory);
+    }
     if (!problem.isEmpty()) {
         userInterface().errorBox(problem);
-        return resultError(problem);
-    }
-    QDir().mkpath(m_options.directory);
-    if (!QFileInfo(m_options.directory).isDir()) {
-        const QString text = u"Verzeichnis %1 konnte nicht erstellt werden!"_s.arg(m_options.directory);
-        userInterface().errorBox(text);
-        return resultError(text);
+        return problem;
     }
     m_options.directory = QDir(m_options.directory).absolutePath();
+    return QString();
+}
+
+TResult<TJobEnd> THtmlGenerator::run()
+{
+    if (const QString problem = prepareDirectory(); !problem.isEmpty())
+        return resultError(problem);
     m_summary = THtmlRunSummary();
     try {
         const qint64 total = qint64(m_db.personTable().recordCount()) * 2;
@@ -146,23 +146,8 @@ void THtmlGenerator::collectPerson(TPersonDetail &person)
             m_pageIds.resize(size_t(person.Id) + 1 + m_pageIds.size() / 2, 0);
         m_pageIds[size_t(person.Id)] = 1;
     }
+    collectPlaces(person, index);
     auto wanted = [this](THtmlDocument reg, THtmlDocument list) { return on(reg) || on(list); };
-    if (wanted(THtmlDocument::Places, THtmlDocument::ListPlace)) {
-        if (m_options.placeOrt)
-            m_places.addCommaList(person.Ort, index);
-        const std::pair<bool, const QString *> whole[] = {{m_options.placeGeburt, &person.GeburtOrt},
-                                                          {m_options.placeTaufe, &person.TaufeOrt},
-                                                          {m_options.placeTod, &person.TodOrt},
-                                                          {m_options.placeBestattung, &person.BestattungOrt}};
-        for (const auto &[ticked, place] : whole) {
-            if (ticked && !place->isEmpty())
-                m_places.add(*place, index);
-        }
-        if (m_options.placeBuergerort)
-            m_places.addCommaList(person.BuergerOrt, index);
-    }
-    if (wanted(THtmlDocument::Buergerorte, THtmlDocument::ListBuergerort))
-        m_buergerorte.addCommaList(person.BuergerOrt, index);
     if (wanted(THtmlDocument::Berufe, THtmlDocument::ListBeruf)) {
         m_berufe.addCommaList(person.Beruf, index);
         m_berufe.addCommaList(person.Ausbildung, index);
@@ -190,6 +175,27 @@ void THtmlGenerator::collectPerson(TPersonDetail &person)
                                                 media->AutoInc});
         }
     }
+}
+
+void THtmlGenerator::collectPlaces(const TPersonDetail &person, int index)
+{
+    auto wanted = [this](THtmlDocument reg, THtmlDocument list) { return on(reg) || on(list); };
+    if (wanted(THtmlDocument::Places, THtmlDocument::ListPlace)) {
+        if (m_options.placeOrt)
+            m_places.addCommaList(person.Ort, index);
+        const std::pair<bool, const QString *> whole[] = {{m_options.placeGeburt, &person.GeburtOrt},
+                                                          {m_options.placeTaufe, &person.TaufeOrt},
+                                                          {m_options.placeTod, &person.TodOrt},
+                                                          {m_options.placeBestattung, &person.BestattungOrt}};
+        for (const auto &[ticked, place] : whole) {
+            if (ticked && !place->isEmpty())
+                m_places.add(*place, index);
+        }
+        if (m_options.placeBuergerort)
+            m_places.addCommaList(person.BuergerOrt, index);
+    }
+    if (wanted(THtmlDocument::Buergerorte, THtmlDocument::ListBuergerort))
+        m_buergerorte.addCommaList(person.BuergerOrt, index);
 }
 
 void THtmlGenerator::collectSources(const TPersonDetail &person, int index)
@@ -279,9 +285,13 @@ bool THtmlGenerator::writeSite(TProgressGuard &progress)
     }
     if (!on(THtmlDocument::Persons))
         return true;
+    return writePersonPages(progress, m_db.personTable().recordCount());
+}
+
+bool THtmlGenerator::writePersonPages(TProgressGuard &progress, qint64 walked)
+{
     TProgressThrottle throttle;
     throttle.restart();
-    const qint64 walked = m_db.personTable().recordCount();
     THtmlPageWriter pages;
     qint64 written = 0;
     for (const int index : m_order) {

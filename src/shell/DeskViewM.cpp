@@ -619,8 +619,26 @@ std::optional<QString> TDeskView::askText(const QString &caption, const QString 
 
 void TDeskView::logMessage(const QString &text)
 {
+    // O(1) per line: a long run may log a line per person (a million), and
+    // laying out the view per line would cost more than the run itself.
+    m_pendingLog.push_back(text);
+    if (m_pendingLog.size() > size_t(kLogLines))
+        m_pendingLog.pop_front();
+    if (!m_logFlushQueued) {
+        m_logFlushQueued = true;
+        QMetaObject::invokeMethod(this, [this] { flushLog(); }, Qt::QueuedConnection);
+    }
+}
+
+void TDeskView::flushLog() const
+{
+    m_logFlushQueued = false;
+    if (m_pendingLog.empty())
+        return;
+    QStringList lines(m_pendingLog.begin(), m_pendingLog.end());
+    m_pendingLog.clear();
     // The view holds at most 200 lines and drops the oldest first.
-    m_logView->appendPlainText(text);
+    m_logView->appendPlainText(lines.join(u'\n'));
 }
 
 void TDeskView::showStatus(const QString &text)

@@ -9,8 +9,11 @@
 #include "base/UserInterface.h"
 
 #include <QHash>
+#include <QString>
 #include <QMainWindow>
 #include <QPointer>
+
+#include <deque>
 
 class QLabel;
 class QMenu;
@@ -117,7 +120,13 @@ public:
     QString statusText() const;
     // How long a showStatus text stays (10000 ms; tests shorten it).
     void setStatusClearInterval(int milliseconds);
-    QPlainTextEdit *logView() const { return m_logView; }
+    // The log view with every line logged so far shown (the lines of the
+    // current event-loop turn are put in first).
+    QPlainTextEdit *logView() const
+    {
+        flushLog();
+        return m_logView;
+    }
     QWidget *logWindow() const { return m_logWindow; }
     // A dialog with its own progress bar (and status field) shows the
     // progress of the walks it starts there while it is set; nullptr returns
@@ -194,6 +203,12 @@ private:
     QTimer *m_statusTimer = nullptr;
     QWidget *m_logWindow = nullptr;
     QPlainTextEdit *m_logView = nullptr;
+    // Lines logged since the view was last updated, at most the view's
+    // 200 (the oldest dropped first); flushLog() moves them into the view
+    // once per event-loop turn.
+    mutable std::deque<QString> m_pendingLog;
+    mutable bool m_logFlushQueued = false;
+    void flushLog() const;
     QPointer<THelpWindow> m_help;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;

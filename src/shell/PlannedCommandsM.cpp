@@ -10,14 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// HTML pages and lists (the person pages and the viewer: HtmlCommandsM.cpp).
+// HTML pages and lists (the person pages, the ancestor lists, the family
+// book and the viewer: HtmlCommandsM.cpp).
 void addWebCommands(TCommandRegistry &registry)
 {
     const QString menu = u"HtmlWebDrucken1"_s;
-    registry.addCommand({.id = u"Ortsfamilienbuch1"_s, .menu = menu, .position = 20,
-                         .caption = u"Ortsfamilienbuch erzeugen ..."_s});
-    registry.addCommand({.id = u"Vorfahrenlisten1"_s, .menu = menu, .position = 30,
-                         .caption = u"Vorfahrenlisten erzeugen ..."_s});
     registry.addCommand({.id = u"Nachkommenlisten1"_s, .menu = menu, .position = 40,
                          .caption = u"Nachkommenlisten erzeugen ..."_s, .visible = false});
 }

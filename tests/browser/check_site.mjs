@@ -2,7 +2,7 @@
 // a real Chromium over a sample of pages.
 //
 //   node check_site.mjs SITE [--hostile] [--must-land "St. Gallen|O'Brien"]
-//                            [--screenshots DIR --prefix NAME]
+//                            [--follow REGEX] [--screenshots DIR --prefix NAME]
 //
 // Static, every file: valid UTF-8 with a byte order mark, charset=utf-8 in
 // the first 1024 bytes, no HTML parse error except the missing doctype
@@ -14,7 +14,10 @@
 // failed request; document.characterSet "UTF-8"; the title as written;
 // every image loaded; no element injected by the data; letter-index links
 // and the links of --must-land headings put their target at the top of the
-// window; a click on a picture opens a window showing that picture.
+// window; with --follow, up to eight links per page whose href matches
+// REGEX (an "N-K" occurrence, a «N» family link) put their target at the
+// top as well, and at least one such link must exist; a click on a picture
+// opens a window showing that picture.
 // Exit code 0 when everything holds, 1 otherwise (each fault on stderr).
 import { chromium } from 'playwright-core';
 import { parse } from 'parse5';
@@ -30,6 +33,8 @@ const option = (name) => (args.includes(name) ? args[args.indexOf(name) + 1] : u
 const mustLand = (option('--must-land') ?? '').split('|').filter(Boolean);
 const screenshots = option('--screenshots');
 const prefix = option('--prefix') ?? 'site';
+const follow = option('--follow') ? new RegExp(option('--follow')) : null;
+let followed = 0;
 
 const faults = [];
 const fault = (where, text) => faults.push(`${path.basename(where)}: ${text}`);
@@ -176,7 +181,9 @@ for (const name of sample) {
     if (info.title !== (titles.get(name) ?? '').replace(/\s+/g, ' ').trim()) fault(name, `title ${info.title}`);
     if (info.injected) fault(name, 'an element of the data exists');
     for (const image of info.images) if (!image.ok) fault(name, `picture not loaded: ${image.src}`);
-    if (hostile && name.startsWith('index.') && info.h1 !== HOSTILE) fault(name, `heading shows ${info.h1}`);
+    // The start pages of the ancestor lists and the family book put their
+    // own words before the title.
+    if (hostile && name.startsWith('index.') && !info.h1.endsWith(HOSTILE)) fault(name, `heading shows ${info.h1}`);
     if (!pictureClicked && info.images.length > 0) {
         const src = info.images[0].src;
         const [popup] = await Promise.all([page.waitForEvent('popup'), page.locator('img').first().click()]);
@@ -195,22 +202,32 @@ for (const name of otherPages) {
     await open(name, low);
     const links = await page.evaluate(() => [...document.querySelectorAll('a[href*="#"]')]
         .map((a, i) => ({ i, href: a.getAttribute('href'), index: a.closest('.verzeichnisindex') !== null })));
+    let followedHere = 0;
     for (const link of links) {
         const heading = decodeURIComponent(link.href.slice(link.href.indexOf('#') + 1));
-        if (!link.index && !mustLand.includes(heading)) continue;
+        const followIt = follow !== null && follow.test(link.href) && followedHere < 8;
+        if (!link.index && !mustLand.includes(heading) && !followIt) continue;
+        if (followIt) followedHere++;
         const here = pathToFileURL(path.join(site, name)).href;
         if (page.url().split('#')[0] !== here) await page.goto(here);
         await page.evaluate(() => window.scrollTo(0, 0));
         const click = page.evaluate((i) => document.querySelectorAll('a[href*="#"]')[i].click(), link.i);
-        if (link.href.startsWith('#')) await click;
-        else await Promise.all([page.waitForEvent('load'), click]);
+        const samePage = link.href.startsWith('#') || link.href.split('#')[0] === name;
+        if (samePage) {
+            await click;
+            await page.waitForTimeout(50);
+        } else {
+            await Promise.all([page.waitForEvent('load'), click]);
+        }
         const problem = await targetOnTop(page);
         if (problem) fault(name, `link ${link.href}: ${problem}`);
         else if (mustLand.includes(heading)) landed.add(heading);
+        else if (followIt) followed++;
     }
     for (const e of errors) fault(name, e);
 }
 for (const heading of mustLand) if (!landed.has(heading)) fault(site, `no link landed on "${heading}"`);
+if (follow !== null && followed === 0) fault(site, `no link matching ${follow} landed`);
 if (!pictureClicked && pages.some((n) => fs.readFileSync(path.join(site, n)).includes('<img'))) fault(site, 'no picture was clicked');
 
 if (screenshots) {
@@ -219,15 +236,17 @@ if (screenshots) {
         .map((n) => [n, (fs.readFileSync(path.join(site, n), 'utf8').match(/<img /g) ?? []).length])
         .sort((a, b) => b[1] - a[1])[0]?.[0];
     const shots = [['index', pages.find((n) => n.startsWith('index.'))], ['karteiblatt', withPictures],
-        ['register', pages.find((n) => n.startsWith('orte.'))], ['album', pages.find((n) => n.startsWith('fotos.'))]];
+        ['register', pages.find((n) => n.startsWith('orte.'))], ['album', pages.find((n) => n.startsWith('fotos.'))],
+        ['vorfahren', option('--shot-page')], ['ofb', pages.find((n) => n.startsWith('ofb.'))]];
+    const windowOnly = new Set(['album', 'vorfahren', 'ofb']);
     for (const [label, name] of shots) {
-        if (!name) continue;
+        if (!name || !pages.includes(name)) continue;
         await open(name);
-        await page.screenshot({ path: path.join(screenshots, `${prefix}-${label}.png`), fullPage: label !== 'album' });
+        await page.screenshot({ path: path.join(screenshots, `${prefix}-${label}.png`), fullPage: !windowOnly.has(label) });
     }
 }
 await browser.close();
 
-console.log(`chromium: ${sample.size} pages, ${landed.size} named headings landed, ${faults.length} faults in all`);
+console.log(`chromium: ${sample.size} pages, ${landed.size} named headings landed, ${followed} links followed, ${faults.length} faults in all`);
 for (const f of faults) console.error(f);
 process.exit(faults.length ? 1 : 0);

@@ -419,7 +419,16 @@ TEST_F(HtmlCliTest, WritesTheSiteOrSaysWhy)
     } const cases[] = {
         {"all", {}, 0, u"karteiblatt6.html"_s, u"Dateien wurden erstellt."_s},
         {"htm and start person", {u"--ext"_s, u"htm"_s, u"--start"_s, u"3"_s}, 0, u"index.htm"_s, QString()},
-        {"unknown kind", {u"--kind"_s, u"ofb"_s}, 1, QString(), u"Unbekannte Art"_s},
+        {"unknown kind", {u"--kind"_s, u"stammbaum"_s}, 1, QString(), u"Unbekannte Art"_s},
+        {"ancestor lists", {u"--kind"_s, u"vorfahren"_s, u"--person"_s, u"3"_s, u"--person"_s, u"1"_s,
+                            u"--generations"_s, u"1"_s}, 0, u"vorfahren2.html"_s, u"Dateien wurden erstellt."_s},
+        {"family book", {u"--kind"_s, u"ofb"_s, u"--ort"_s, u"Bern; Aarau"_s}, 0, u"ofb.html"_s, QString()},
+        {"person outside the ancestor lists", {u"--kind"_s, u"ofb"_s, u"--person"_s, u"1"_s}, 1, QString(),
+         u"--person gilt nur"_s},
+        {"place filter outside the book", {u"--ort"_s, u"Bern"_s}, 1, QString(), u"--ort gilt nur"_s},
+        {"bad generations", {u"--kind"_s, u"vorfahren"_s, u"--generations"_s, u"-1"_s}, 1, QString(),
+         u"--generations erwartet"_s},
+        {"missing proband", {u"--kind"_s, u"vorfahren"_s, u"--person"_s, u"99"_s}, 2, QString(), u"Nummer 99"_s},
         {"bad extension", {u"--ext"_s, u"php"_s}, 1, QString(), u"--ext erwartet"_s},
         {"bad start", {u"--start"_s, u"x"_s}, 1, QString(), u"--start erwartet"_s},
         {"missing start person", {u"--start"_s, u"99"_s}, 2, QString(), u"Nummer 99"_s},
@@ -436,7 +445,7 @@ TEST_F(HtmlCliTest, WritesTheSiteOrSaysWhy)
             EXPECT_TRUE(QFile::exists(QDir(web()).filePath(c.file)));
         }
         if (c.exitCode == 0) {
-            EXPECT_TRUE(run.out.startsWith(u"Dateien: "_s)) << run.out.toStdString();
+            EXPECT_TRUE(run.out.contains(u"Dateien: "_s)) << run.out.toStdString();
         }
         if (c.file == u"index.htm") {
             EXPECT_TRUE(readBytes(QDir(web()).filePath(c.file)).contains("<a href=\"karteiblatt3.htm\">"));
@@ -445,7 +454,10 @@ TEST_F(HtmlCliTest, WritesTheSiteOrSaysWhy)
     const TCliRun missing = runCli({u"html"_s, m_dir.filePath(u"keine.kl"_s), web()});
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(runCli({u"html"_s, m_kl}).exitCode, 1);
-    EXPECT_TRUE(runCli({u"hilfe"_s}).out.contains(u"html KL VERZEICHNIS"_s));
+    const QString help = runCli({u"hilfe"_s}).out;
+    EXPECT_TRUE(help.contains(u"html KL VERZEICHNIS"_s));
+    EXPECT_TRUE(help.contains(u"--kind vorfahren [--person ID]..."_s));
+    EXPECT_TRUE(help.contains(u"--kind ofb [--ort TEXT]"_s));
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "common/ScriptedUserInterface.h"
 #include "common/TestDatabase.h"
 #include "html/HtmlBlattListeM.h"
+#include "html/HtmlOFBM.h"
+#include "html/HtmlVorfahrenListeM.h"
 #include "html/HtmlViewerM.h"
 #include "shell/AccessLayerHooks.h"
 #include "shell/Configuration.h"
@@ -11,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -74,6 +78,48 @@ private slots:
         QCOMPARE(browser->source().toLocalFile(), shown);
         emit browser->anchorClicked(QUrl(u"https://example.org/"_s));
         QCOMPARE(m_opened, QList<QUrl>{QUrl(u"https://example.org/"_s)});
+    }
+
+    // The ancestor list window: its options go into the option list at each
+    // change, the probands are all persons when so chosen, and the run
+    // writes one page per proband and hands the start page on.
+    void ancestorWindowStoresOptionsAndRuns()
+    {
+        TScriptedUserInterface ui;
+        THtmlVorfahrenListe window;
+        QVERIFY(window.findChild<QRadioButton *>(u"ExportSelected"_s)->isChecked());
+        window.findChild<QSpinBox *>(u"maximumGenerations"_s)->setValue(1);
+        window.findChild<QCheckBox *>(u"parentLink"_s)->setChecked(true);
+        QCOMPARE(TheConfiguration->optionInt(19, 99), 1);
+        QCOMPARE(TheConfiguration->optionBool(21, false), true);
+        QCOMPARE(window.treeOptions().maximumGenerations, 1);
+        window.findChild<QRadioButton *>(u"ExportAll"_s)->setChecked(true);
+        QString shown;
+        window.showSite = [&shown](const QString &index) { shown = index; };
+        QTest::mouseClick(window.findChild<QPushButton *>(u"generateBtn"_s), Qt::LeftButton);
+        QCOMPARE(ui.informations, QStringList{u"Dateien wurden erstellt."_s});
+        const QDir web(QFileInfo(shown).absolutePath());
+        QCOMPARE(web.entryList({u"vorfahren*"_s}).size(), 6);
+        QVERIFY(web.exists(u"probanden.html"_s));
+    }
+
+    void familyBookWindowPassesThePlaceFilter()
+    {
+        TScriptedUserInterface ui;
+        THtmlOFB window;
+        QVERIFY(!window.findChild<QCheckBox *>(u"personEntryCompactForm"_s)->isChecked());
+        window.findChild<QLineEdit *>(u"ortsfilter"_s)->setText(u"Aarau; Bern"_s);
+        QString shown;
+        window.showSite = [&shown](const QString &index) { shown = index; };
+        QTest::mouseClick(window.findChild<QPushButton *>(u"generateBtn"_s), Qt::LeftButton);
+        QCOMPARE(ui.informations, QStringList{u"Dateien wurden erstellt."_s});
+        const QDir web(QFileInfo(shown).absolutePath());
+        QVERIFY(web.exists(u"ofb.html"_s));
+        QFile places(web.filePath(u"personenlisteNachOrt.html"_s));
+        QVERIFY(places.open(QIODevice::ReadOnly));
+        const QByteArray text = places.readAll();
+        QVERIFY(!text.contains("<h3>Aarau</h3>"));
+        QVERIFY(text.contains("<h3>St. Gallen</h3>"));
     }
 
     // A page over 5 MB is not laid out in the window.

@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -303,6 +304,27 @@ private slots:
         desk.show();
         desk.action(u"Debug1"_s)->trigger();
         QVERIFY(desk.logWindow()->isVisible());
+    }
+
+    // A long run may log a line per person: the lines wait in the ring and
+    // reach the view together, once per event-loop turn.
+    void logLinesReachTheViewOncePerEventLoopTurn()
+    {
+        TDeskView desk;
+        desk.logView()->clear();
+        auto *view = desk.findChild<QPlainTextEdit *>();
+        QCOMPARE(view, desk.logView());
+        for (int i = 1; i <= 100000; ++i)
+            desk.logMessage(u"[THtmlOFB.setChildFromId] Entry for childId %1 already set!"_s.arg(i));
+        QVERIFY(view->toPlainText().isEmpty());
+        QCoreApplication::processEvents();
+        const QStringList lines = view->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 200);
+        QCOMPARE(lines.first(), u"[THtmlOFB.setChildFromId] Entry for childId 99801 already set!"_s);
+        QCOMPARE(lines.last(), u"[THtmlOFB.setChildFromId] Entry for childId 100000 already set!"_s);
+        desk.logMessage(u"danach"_s);
+        QCoreApplication::processEvents();
+        QCOMPARE(view->toPlainText().split(u'\n').last(), u"danach"_s);
     }
 
     void statusTextVanishesAfterItsIntervalUnlessPermanent()
