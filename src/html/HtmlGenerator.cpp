@@ -211,6 +211,21 @@ THtml THtmlGenerator::separatorLine() const
     return H(u"<hr size=\"4\" width=\"80%\" class=\"separator\">");
 }
 
+THtml THtmlGenerator::decadeIndex(const std::vector<TDated> &list)
+{
+    THtml index = H(u"<div align=center class=\"verzeichnisindex\">");
+    QString lastDecade;
+    for (const TDated &d : list) {
+        const QString decade = d.key.left(3);
+        if (decade == lastDecade)
+            continue;
+        lastDecade = decade;
+        if (decade != u"000")
+            index += H(u"<a href=\"#") + THtml::urlPart(d.key.left(4)) + H(u"\">") + T(d.key.left(4)) + H(u"</a> ");
+    }
+    return index + H(u"</div>");
+}
+
 THtml THtmlGenerator::backLinks() const
 {
     return H(u"<div align=right class=\"backHome\"><a href=\"javascript:history.back()\" class=\"backHome\">Zurück</a> "

@@ -178,6 +178,11 @@ protected:
         int person = 0;
     };
 
+    // The line of decade links above a list of dated entries ordered by
+    // date: one link per decade that has entries, to the anchor of its
+    // first year; undated entries ("000…") get none.
+    static THtml decadeIndex(const std::vector<TDated> &list);
+
     // Run steps (HtmlRun.cpp).
     bool walkPersons(TProgressGuard &progress);
     // Files one visited person into the registers and lists.

@@ -284,20 +284,10 @@ void THtmlGenerator::writeDateList(THtmlFile &file, const std::vector<TDated> &l
     file.line(H(u"<div align=center>") + T(formatGenDate(list.front().key)) + H(u" bis ")
               + T(formatGenDate(list.back().key)) + H(u"</div>"));
     file.line(backLinks());
-    THtml index = H(u"<div align=center class=\"verzeichnisindex\">");
-    QString lastDecade;
-    for (const TDated &d : list) {
-        const QString decade = d.key.left(3);
-        if (decade == lastDecade)
-            continue;
-        lastDecade = decade;
-        if (decade != u"000")
-            index += H(u"<a href=\"#") + THtml::urlPart(d.key.left(4)) + H(u"\">") + T(d.key.left(4)) + H(u"</a> ");
-    }
-    file.line(index + H(u"</div>"));
+    file.line(decadeIndex(list));
     file.line(separatorLine());
     file.line(H(u"<table>"));
-    lastDecade.clear();
+    QString lastDecade;
     for (const TDated &d : list) {
         const QString decade = d.key.left(3);
         if (decade != lastDecade) {
