@@ -146,7 +146,7 @@ void TDruckNamensListe::printBody()
     setupPage();
     TPagePrinter &p = printer();
     const int groups = qMax(1, options.ints[0]);
-    // The spec's widths mix units: the number column is the printed width of
+    // Column widths are in millimetres; the number column is the printed width of
     // "10000", taken to millimetres here.
     const double pageMm = double(m_page.width()) / kUnitsPerMm;
     const double numberMm = double(p.textWidth(u"10000"_s)) / kUnitsPerMm;
